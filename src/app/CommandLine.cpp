@@ -1,0 +1,86 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+long long toInt(const std::string& opt, const std::string& v, long long min, long long max) {
+    long long out = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    if (ec != std::errc() || p != v.data() + v.size() || out < min || out > max)
+        throw std::invalid_argument(opt + " expects a whole number from " + std::to_string(min) + " to " +
+                                    std::to_string(max) + ", got '" + v + "'");
+    return out;
+}
+
+std::pair<long long, long long> toPair(const std::string& opt, const std::string& v, char sep, long long min,
+                                       long long max) {
+    auto at = v.find(sep);
+    if (at == std::string::npos)
+        throw std::invalid_argument(opt + " expects two numbers separated by '" + std::string(1, sep) + "', got '" +
+                                    v + "'");
+    return {toInt(opt, v.substr(0, at), min, max), toInt(opt, v.substr(at + 1), min, max)};
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: brisko [options]\n"
+           "  --headless            no window and no audio device; fixed frame delta of 1/60 s\n"
+           "  --frames N            quit after N frames\n"
+           "  --seed N              seed of the random source\n"
+           "  --data-dir DIR        where settings are stored (default: $XDG_DATA_HOME/brisko)\n"
+           "  --assets DIR          the assets folder\n"
+           "  --lang cn|en          language of the screens (default: the system language)\n"
+           "  --size WxH            window size in pixels (default 540x960)\n"
+           "  --safe-area TOP,BOTTOM  unsafe insets at the top and bottom, in pixels\n"
+           "  --input FILE          scripted pointer input, one JSON object per line\n"
+           "  --events FILE         write the event log, one JSON object per line\n"
+           "  --screenshot FILE     write the last rendered frame as PNG when the run ends\n"
+           "  --verbose             switch the framework log on\n"
+           "  --help                show this text\n"
+           "  --version             show the version\n";
+}
+
+Options parseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") o.engine.headless = true;
+        else if (a == "--frames") o.engine.frames = static_cast<int>(toInt(a, value(), 0, 100000000));
+        else if (a == "--seed") o.engine.seed = static_cast<uint64_t>(toInt(a, value(), 0, INT64_MAX));
+        else if (a == "--data-dir") o.engine.dataDir = value();
+        else if (a == "--assets") o.engine.assets = value();
+        else if (a == "--lang") {
+            o.lang = value();
+            if (o.lang != "cn" && o.lang != "en") throw std::invalid_argument("--lang expects cn or en, got '" + o.lang + "'");
+        } else if (a == "--size") {
+            auto [w, h] = toPair(a, value(), 'x', 64, 8192);
+            o.engine.width = static_cast<int>(w);
+            o.engine.height = static_cast<int>(h);
+        } else if (a == "--safe-area") {
+            auto [top, bottom] = toPair(a, value(), ',', 0, 4096);
+            o.engine.safeTop = static_cast<int>(top);
+            o.engine.safeBottom = static_cast<int>(bottom);
+        } else if (a == "--input") o.engine.inputFile = value();
+        else if (a == "--events") o.engine.eventsFile = value();
+        else if (a == "--screenshot") o.engine.screenshot = value();
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else throw std::invalid_argument("unknown option '" + a + "'");
+    }
+    if (o.engine.safeTop + o.engine.safeBottom >= o.engine.height)
+        throw std::invalid_argument("--safe-area leaves no room on a screen " + std::to_string(o.engine.height) +
+                                    " pixels tall");
+    return o;
+}
+
+}  // namespace app

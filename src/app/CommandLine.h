@@ -1,0 +1,24 @@
+#pragma once
+// The brisko command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace app {
+
+struct Options {
+    engine::EngineConfig engine;
+    std::string lang;  // "cn", "en" or empty for the device language
+    bool verbose = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Parses argv; throws std::invalid_argument with a message for a bad option.
+Options parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+}  // namespace app

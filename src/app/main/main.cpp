@@ -1,0 +1,37 @@
+// brisko: the game's executable.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    app::Options options;
+    try {
+        options = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brisko: %s\n\n%s", e.what(), app::usageText().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("brisko %s\n", BRISKO_VERSION);
+        return 0;
+    }
+    if (options.engine.assets == "assets") options.engine.assets = BRISKO_DEFAULT_ASSETS;
+
+    app::GameApp game(std::move(options));
+    std::string error;
+    if (!game.start(&error)) {
+        std::fprintf(stderr, "brisko: %s\n", error.c_str());
+        return 1;
+    }
+    game.run();
+    game.shutdown();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#include "engine/Component.h"
+
+#include "engine/GameObject.h"
+#include "engine/Reflection.h"
+#include "engine/World.h"
+
+namespace engine {
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (owner_ && awoken_) owner_->world().enableChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return !destroyed_ && enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+std::string_view Component::typeName() const {
+    if (const ComponentType* t = ComponentRegistry::global().typeOf(*this)) return t->name;
+    return typeid(*this).name();
+}
+
+}  // namespace engine

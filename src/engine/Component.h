@@ -1,0 +1,89 @@
+#pragma once
+// Component: a behaviour attached to a scene object. The world calls its
+// callbacks (creation, activation, first frame, per frame, per physics step,
+// contacts, destruction, pause, quit, rectangle size change) in execution
+// order, then in creation order.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Collider2D;
+struct Collision2D;
+class Routine;
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    GameObject* ownerOrNull() const { return owner_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const { return destroyed_; }
+
+    // Lower orders run each kind of callback first. Per component type.
+    virtual int executionOrder() const { return 0; }
+    // The registered type name (falls back to the C++ type name).
+    std::string_view typeName() const;
+
+    // Callbacks, in the order a component meets them.
+    virtual void onAwake() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onFixedUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onCollisionBegin(const Collision2D&) {}
+    virtual void onTriggerBegin(Collider2D&) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationQuit() {}
+    virtual void onRectSizeChanged() {}
+
+    // Frame routines bound to this component: they stop when it is destroyed.
+    void startRoutine(Routine routine);
+    void stopAllRoutines();
+    // A delayed call by name, on scaled time; stops when the component is destroyed.
+    void invoke(const std::string& name, float seconds, std::function<void()> fn);
+    void cancelInvoke(const std::string& name);
+    bool isInvoking(const std::string& name) const;
+    // Token that expires when the component is destroyed.
+    std::weak_ptr<void> lifetime() const { return lifetime_; }
+
+protected:
+    // Copying is for instantiation only: the copy belongs to no object yet.
+    Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // onEnable ran and onDisable has not
+    bool destroyed_ = false;
+    bool startQueued_ = false;
+    uint64_t sequence_ = 0;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+template <typename T>
+using ComponentRef = Ref<T>;
+
+}  // namespace engine

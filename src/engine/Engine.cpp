@@ -1,0 +1,175 @@
+#include "engine/Engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/EventLog.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#if __has_include("engine/async/Scheduler.h")
+#include "engine/async/Scheduler.h"
+#define BRISKO_HAS_SCHEDULER 1
+#endif
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+Engine* g_engine = nullptr;
+constexpr double kHeadlessDelta = 1.0 / 60.0;
+constexpr int kMaxCatchUpSteps = 5;
+
+#ifdef BRISKO_HAS_SCHEDULER
+class EngineClock : public Clock {
+public:
+    int frameCount() const override { return Time::frameCount(); }
+    double scaledTime() const override { return Time::timeAsDouble(); }
+    double realTime() const override { return Time::realtimeAsDouble(); }
+};
+EngineClock g_clock;
+#endif
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    g_engine = this;
+    World::setCurrent(&world_);
+}
+
+Engine::~Engine() {
+    shutdown();
+    if (g_engine == this) g_engine = nullptr;
+    if (&World::current() == &world_) World::setCurrent(nullptr);
+}
+
+Engine* Engine::instance() { return g_engine; }
+
+void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+
+double Engine::now() const {
+    if (config_.headless) return framesRun_ * kHeadlessDelta;
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool Engine::start(std::string* error) {
+    if (started_) return true;
+    if (config_.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = std::string("SDL could not start: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    Time::reset();
+    Screen::setSize(config_.width, config_.height);
+    Screen::setSafeInsets(config_.safeTop, config_.safeBottom);
+    Random::seed(config_.seed.value_or(config_.headless ? 1 : SDL_GetPerformanceCounter()));
+    Resources::instance().setRoot(config_.assets);
+    Settings::instance().open(config_.dataDir.empty() ? defaultDataDirectory() : config_.dataDir);
+#ifdef BRISKO_HAS_SCHEDULER
+    scheduler_ = std::make_unique<Scheduler>(g_clock);
+    previousScheduler_ = Scheduler::setCurrent(scheduler_.get());
+#endif
+    if (!config_.eventsFile.empty() && !EventLog::open(config_.eventsFile.string())) {
+        if (error) *error = "cannot open the event log " + config_.eventsFile.string();
+        return false;
+    }
+    if (!config_.inputFile.empty()) {
+        try {
+            script_ = InputScript::load(config_.inputFile);
+        } catch (const std::exception& e) {
+            if (error) *error = e.what();
+            return false;
+        }
+    }
+    for (auto& m : modules_)
+        if (!m->start(*this, error)) return false;
+    lastTime_ = now();
+    started_ = true;
+    return true;
+}
+
+void Engine::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        for (auto& m : modules_) m->handleEvent(e);
+    }
+}
+
+void Engine::frame() {
+    double t = now();
+    double delta = config_.headless ? kHeadlessDelta : std::clamp(t - lastTime_, 0.0, 0.1);
+    lastTime_ = t;
+    Time::beginFrame(delta, config_.headless ? (framesRun_ + 1) * kHeadlessDelta : t);
+
+    pollEvents();
+    if (script_) script_->deliver(Time::frameCount());
+    for (auto& m : modules_) m->beginFrame();
+
+    world_.runStarts();
+    accumulator_ += Time::deltaTime();
+    const double fixed = Time::fixedDeltaTime();
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= fixed && steps < kMaxCatchUpSteps) {
+        Time::setInFixedStep(true);
+        world_.runFixedUpdate();
+        if (PhysicsWorld* physics = world_.physics()) {
+            physics->syncTransforms();
+            physics->step(static_cast<float>(fixed));
+        }
+        for (auto& m : modules_) m->afterFixedStep();
+        Time::setInFixedStep(false);
+        accumulator_ -= fixed;
+        ++steps;
+    }
+    if (steps == kMaxCatchUpSteps) accumulator_ = std::min(accumulator_, fixed);
+
+    world_.runStarts();
+    world_.runUpdate();
+#ifdef BRISKO_HAS_SCHEDULER
+    Scheduler::current().tick();
+#endif
+    Resources::instance().tick();
+    for (auto& m : modules_) m->afterUpdate();
+    world_.runLateUpdate();
+    for (auto& m : modules_) m->render();
+    world_.flushDestroyed();
+    for (auto& m : modules_) m->endFrame();
+    Input::endFrame();
+    if (Settings::instance().dirty()) Settings::instance().flush();
+    ++framesRun_;
+}
+
+void Engine::run() {
+    while (!quit_ && (config_.frames < 0 || framesRun_ < config_.frames)) frame();
+}
+
+void Engine::shutdown() {
+    if (stopped_ || !started_) {
+        stopped_ = true;
+        return;
+    }
+    stopped_ = true;
+    world_.broadcastQuit();
+    Settings::instance().flush();
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->shutdown();
+    EventLog::close();
+#ifdef BRISKO_HAS_SCHEDULER
+    // Pending task and routine frames go before the world they point into.
+    if (scheduler_) {
+        scheduler_->clear();
+        Scheduler::setCurrent(previousScheduler_);
+    }
+#endif
+    if (sdlStarted_) SDL_Quit();
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// Engine: start-up and shutdown of the subsystems, and the frame loop.
+//
+// Per frame: time, window and scripted input events, first-frame callbacks,
+// fixed steps (0.02 s, at most a few catch-up steps) each followed by the
+// physics step and its contacts, per-frame callbacks, tasks and frame routines
+// waiting for this frame, late callbacks, rendering, deferred destruction.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/World.h"
+
+union SDL_Event;
+
+namespace engine {
+
+struct EngineConfig {
+    bool headless = false;
+    int frames = -1;  // quit after this many frames; -1: until the window closes
+    std::optional<uint64_t> seed;
+    std::filesystem::path dataDir;
+    std::filesystem::path assets = "assets";
+    int width = 540;
+    int height = 960;
+    int safeTop = 0;
+    int safeBottom = 0;
+    std::filesystem::path inputFile;
+    std::filesystem::path eventsFile;
+    std::filesystem::path screenshot;
+    std::string title = "Brisko";
+};
+
+class Engine;
+class Scheduler;
+
+// A subsystem that hooks into the frame loop (window and rendering, audio, UI
+// event system). Modules run in the order they were added.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual bool start(Engine&, std::string* /*error*/) { return true; }
+    virtual void handleEvent(const SDL_Event&) {}
+    virtual void beginFrame() {}
+    virtual void afterFixedStep() {}
+    virtual void afterUpdate() {}
+    virtual void render() {}
+    virtual void endFrame() {}
+    virtual void shutdown() {}
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* instance();
+
+    // Starts SDL (video only with a window), the settings store, the resource store
+    // and every module. Returns false with a reason on failure.
+    bool start(std::string* error);
+    void addModule(std::unique_ptr<EngineModule> module);
+    template <typename T>
+    T* module() const {
+        for (auto& m : modules_)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
+    }
+
+    // Runs frames until quit is requested or the frame budget is spent.
+    void run();
+    // One frame of the loop.
+    void frame();
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    // Calls the quit callbacks, flushes settings, stops modules. Idempotent.
+    void shutdown();
+
+    const EngineConfig& config() const { return config_; }
+    World& world() { return world_; }
+    int framesRun() const { return framesRun_; }
+
+private:
+    void pollEvents();
+    double now() const;
+
+    EngineConfig config_;
+    std::unique_ptr<Scheduler> scheduler_;
+    Scheduler* previousScheduler_ = nullptr;
+    World world_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::optional<InputScript> script_;
+    double accumulator_ = 0;
+    double lastTime_ = 0;
+    int framesRun_ = 0;
+    bool quit_ = false;
+    bool started_ = false;
+    bool stopped_ = false;
+    bool sdlStarted_ = false;
+};
+
+}  // namespace engine

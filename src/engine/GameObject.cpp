@@ -1,0 +1,196 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/World.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), id_(world.nextId()), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    updateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, true);
+}
+
+void GameObject::updateActiveInHierarchy(bool parentActive, bool notify) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Activation wakes components that were added while inactive; deactivation
+    // disables the enabled ones. Children follow their parent.
+    if (notify) {
+        auto comps = components_;
+        for (auto& c : comps)
+            if (!c->isDestroyed()) world_->enableChanged(*c);
+    }
+    auto kids = children_;
+    for (auto& ch : kids) ch->updateActiveInHierarchy(now, notify);
+}
+
+void GameObject::attach(std::shared_ptr<Component> c, bool runCallbacks) {
+    c->owner_ = this;
+    c->sequence_ = ++world_->sequence_;
+    components_.push_back(c);
+    if (runCallbacks) world_->enableChanged(*c);
+}
+
+void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    if (parent && parent->isChildOf(this)) return;  // would make a cycle
+    Vec3 worldPos = position();
+    float worldRot = rotation();
+    Vec3 worldScale = lossyScale();
+
+    std::shared_ptr<GameObject> self;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [this](auto& p) { return p.get() == this; });
+        self = *it;
+        sib.erase(it);
+    } else {
+        self = world_->detachRoot(this);
+    }
+    parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(self);
+    } else {
+        world_->addRoot(self);
+    }
+    if (worldPositionStays) {
+        if (parent) {
+            Vec3 ps = parent->lossyScale();
+            auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
+            localScale_ = {worldScale.x / safe(ps.x), worldScale.y / safe(ps.y), worldScale.z / safe(ps.z)};
+            localRotation_ = worldRot - parent->rotation();
+        } else {
+            localScale_ = worldScale;
+            localRotation_ = worldRot;
+        }
+        markTransformDirty();
+        setPosition(worldPos);
+    } else {
+        markTransformDirty();
+    }
+    updateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true, true);
+}
+
+int GameObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : world_->roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+void GameObject::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+    if (it == list.end()) return;
+    auto self = *it;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, self);
+}
+
+void GameObject::setAsLastSibling() {
+    const auto& list = parent_ ? parent_->children_ : world_->roots_;
+    setSiblingIndex(static_cast<int>(list.size()));
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto& ch : cur->children_)
+            if (!ch->destroyed_ && ch->name_ == part) {
+                next = ch.get();
+                break;
+            }
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+bool GameObject::isChildOf(const GameObject* ancestor) const {
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        if (o == ancestor) return true;
+    return false;
+}
+
+void GameObject::markTransformDirty() {
+    worldDirty_ = true;
+    ++transformVersion_;
+    for (auto& ch : children_) ch->markTransformDirty();
+}
+
+uint64_t GameObject::transformVersion() const { return transformVersion_; }
+
+void GameObject::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    markTransformDirty();
+}
+void GameObject::setLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    markTransformDirty();
+}
+void GameObject::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    markTransformDirty();
+}
+
+const Affine2& GameObject::worldMatrix() const {
+    if (worldDirty_) {
+        Affine2 local = Affine2::trs(localPosition_.xy(), localRotation_, {localScale_.x, localScale_.y});
+        if (parent_) {
+            world_matrix_ = parent_->worldMatrix() * local;
+            worldZ_ = parent_->worldZ_ + localPosition_.z * parent_->lossyScale().z;
+        } else {
+            world_matrix_ = local;
+            worldZ_ = localPosition_.z;
+        }
+        worldDirty_ = false;
+    }
+    return world_matrix_;
+}
+
+Vec3 GameObject::position() const {
+    const Affine2& m = worldMatrix();
+    return {m.tx, m.ty, worldZ_};
+}
+
+void GameObject::setPosition(Vec3 p) {
+    if (parent_) {
+        Vec2 local = parent_->worldMatrix().inverse().apply(p.xy());
+        float pz = parent_->position().z, sz = parent_->lossyScale().z;
+        localPosition_ = {local.x, local.y, std::fabs(sz) < 1e-12f ? p.z - pz : (p.z - pz) / sz};
+    } else {
+        localPosition_ = p;
+    }
+    markTransformDirty();
+}
+
+float GameObject::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+
+void GameObject::setRotation(float degrees) {
+    localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+    markTransformDirty();
+}
+
+Vec3 GameObject::lossyScale() const {
+    if (!parent_) return localScale_;
+    Vec3 p = parent_->lossyScale();
+    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+}
+
+}  // namespace engine

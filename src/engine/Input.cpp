@@ -1,0 +1,96 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/Resources.h"
+
+namespace engine {
+
+namespace {
+struct State {
+    std::vector<PointerEvent> pointer;
+    std::vector<int> keys;
+    bool held = false;
+    Vec2 pixel;
+};
+State& st() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void Input::push(const PointerEvent& e) {
+    st().pointer.push_back(e);
+    st().pixel = e.pixel;
+    if (e.type == PointerEvent::Type::Down) st().held = true;
+    if (e.type == PointerEvent::Type::Up) st().held = false;
+}
+
+std::vector<PointerEvent> Input::takePointerEvents() {
+    std::vector<PointerEvent> out;
+    out.swap(st().pointer);
+    return out;
+}
+
+bool Input::pointerHeld() { return st().held; }
+Vec2 Input::pointerPixel() { return st().pixel; }
+void Input::pushKey(int key) { st().keys.push_back(key); }
+bool Input::keyPressedThisFrame(int key) {
+    return std::find(st().keys.begin(), st().keys.end(), key) != st().keys.end();
+}
+void Input::endFrame() { st().keys.clear(); }
+
+InputScript InputScript::load(const std::filesystem::path& file) { return parse(readTextFile(file), file.string()); }
+
+InputScript InputScript::parse(const std::string& text, const std::string& name) {
+    InputScript script;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        auto fail = [&](const std::string& why) {
+            throw std::runtime_error(name + ":" + std::to_string(lineNo) + ": " + why);
+        };
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) fail("not a JSON object");
+        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long long>() < 0 ||
+            j["frame"].get<long long>() > 100000000)
+            fail("needs a non-negative integer \"frame\"");
+        int frame = j["frame"].get<int>();
+        int found = 0;
+        for (auto [key, type] : {std::pair{"down", PointerEvent::Type::Down}, std::pair{"move", PointerEvent::Type::Move},
+                                 std::pair{"up", PointerEvent::Type::Up}}) {
+            auto it = j.find(key);
+            if (it == j.end()) continue;
+            ++found;
+            if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+                fail(std::string("\"") + key + "\" needs [x, y] in window pixels");
+            double x = (*it)[0].get<double>(), y = (*it)[1].get<double>();
+            if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
+                fail(std::string("\"") + key + "\" has a coordinate that is not a finite pixel position");
+            script.events_[frame].push_back({type, {static_cast<float>(x), static_cast<float>(y)}});
+        }
+        if (found == 0) fail("needs one of \"down\", \"move\" or \"up\"");
+    }
+    return script;
+}
+
+void InputScript::deliver(int frame) const {
+    auto it = events_.find(frame);
+    if (it == events_.end()) return;
+    for (auto& e : it->second) Input::push(e);
+}
+
+size_t InputScript::size() const {
+    size_t n = 0;
+    for (auto& [f, list] : events_) n += list.size();
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// Input: pointer and key events of the current frame, from the window (mouse,
+// touch) or from a scripted input file. The UI event system consumes the
+// pointer events each frame.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+struct PointerEvent {
+    enum class Type { Down, Move, Up };
+    Type type = Type::Down;
+    Vec2 pixel;  // window pixels, y down from the top-left corner
+};
+
+class Input {
+public:
+    // Events queued for this frame, in arrival order.
+    static void push(const PointerEvent& e);
+    static std::vector<PointerEvent> takePointerEvents();
+    static bool pointerHeld();
+    static Vec2 pointerPixel();
+
+    static void pushKey(int sdlKeycode);
+    static bool keyPressedThisFrame(int sdlKeycode);
+    static void endFrame();
+};
+
+// A scripted input file: one JSON object per line, {"frame":N,"down"|"move"|"up":[x,y]}.
+class InputScript {
+public:
+    // Reads the whole file; throws std::runtime_error naming the file and line on
+    // a malformed line or a non-finite coordinate.
+    static InputScript load(const std::filesystem::path& file);
+    static InputScript parse(const std::string& text, const std::string& name);
+    // Queues the events of `frame` into Input.
+    void deliver(int frame) const;
+    size_t size() const;
+    int lastFrame() const { return events_.empty() ? 0 : events_.rbegin()->first; }
+
+private:
+    std::map<int, std::vector<PointerEvent>> events_;
+};
+
+}  // namespace engine

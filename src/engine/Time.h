@@ -1,0 +1,56 @@
+#pragma once
+// Time: frame delta (scaled and unscaled), the fixed step, the time scale,
+// scaled/unscaled time since start and the frame count. The frame loop advances
+// it; headless runs advance it by a fixed delta so they are deterministic.
+
+namespace engine {
+
+class Time {
+public:
+    static float deltaTime() { return static_cast<float>(s().delta * s().scale); }
+    static float unscaledDeltaTime() { return static_cast<float>(s().delta); }
+    static float fixedDeltaTime() { return s().fixedDelta; }
+    static void setFixedDeltaTime(float dt) { s().fixedDelta = dt; }
+    static float timeScale() { return static_cast<float>(s().scale); }
+    static void setTimeScale(float scale) { s().scale = scale < 0 ? 0 : scale; }
+    // Scaled time since start-up, in seconds.
+    static float time() { return static_cast<float>(s().scaledTime); }
+    static double timeAsDouble() { return s().scaledTime; }
+    static float unscaledTime() { return static_cast<float>(s().unscaledTime); }
+    // Real time since start-up (in headless runs: the simulated time, for determinism).
+    static float realtimeSinceStartup() { return static_cast<float>(s().realTime); }
+    static double realtimeAsDouble() { return s().realTime; }
+    static int frameCount() { return s().frame; }
+    // True inside a fixed step (deltaTime then reports the fixed delta).
+    static bool inFixedStep() { return s().inFixed; }
+
+    // Frame loop side.
+    static void beginFrame(double unscaledDelta, double realNow) {
+        State& st = s();
+        ++st.frame;
+        st.delta = unscaledDelta;
+        st.unscaledTime += unscaledDelta;
+        st.scaledTime += unscaledDelta * st.scale;
+        st.realTime = realNow;
+    }
+    static void setInFixedStep(bool on) { s().inFixed = on; }
+    static void reset() { s() = State{}; }
+
+private:
+    struct State {
+        double delta = 0;
+        double scale = 1;
+        float fixedDelta = 0.02f;
+        double scaledTime = 0;
+        double unscaledTime = 0;
+        double realTime = 0;
+        int frame = 0;
+        bool inFixed = false;
+    };
+    static State& s() {
+        static State state;
+        return state;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,354 @@
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() = default;
+
+World::~World() {
+    // Tear down without callbacks into half-destroyed game code: objects are released
+    // in reverse creation order of the roots.
+    dispatching_ = true;
+    while (!roots_.empty()) {
+        auto last = roots_.back();
+        roots_.pop_back();
+        last.reset();
+    }
+    if (g_current == this) g_current = nullptr;
+}
+
+World& World::current() {
+    if (!g_current) {
+        static World fallback;
+        g_current = &fallback;
+    }
+    return *g_current;
+}
+
+void World::setCurrent(World* world) { g_current = world; }
+
+void World::setPhysics(std::unique_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
+
+void World::addComponentHooks(ComponentHook onAdded, ComponentHook onRemoved) {
+    hooks_.emplace_back(std::move(onAdded), std::move(onRemoved));
+}
+
+GameObject* World::createObject(std::string name, GameObject* parent) {
+    auto obj = std::make_shared<GameObject>(*this, std::move(name));
+    GameObject* raw = obj.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(obj));
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+void World::addRoot(std::shared_ptr<GameObject> object) { roots_.push_back(std::move(object)); }
+
+std::shared_ptr<GameObject> World::detachRoot(GameObject* object) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [object](auto& p) { return p.get() == object; });
+    if (it == roots_.end()) return object->shared_from_this();
+    auto self = *it;
+    roots_.erase(it);
+    return self;
+}
+
+GameObject* World::findRoot(std::string_view name) const {
+    for (auto& r : roots_)
+        if (!r->destroyed_ && r->name_ == name) return r.get();
+    return nullptr;
+}
+
+GameObject* World::find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto& r : roots_) {
+        if (r->destroyed_ || !r->activeInHierarchy_ || r->name_ != first) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (auto* found = r->find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    std::vector<GameObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed_ || !o->activeInHierarchy_) continue;
+        if (o->tag_ == tag) out.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return out;
+}
+
+void World::dontDestroyOnLoad(GameObject* object) {
+    while (object->parent_) object = object->parent_;
+    object->persistent_ = true;
+}
+
+// --- component lifecycle ---------------------------------------------------
+
+void World::enableChanged(Component& c) {
+    if (c.destroyed_ || !c.owner_) return;
+    GameObject& o = *c.owner_;
+    if (!o.activeInHierarchy_) {
+        if (c.enableCalled_) {
+            c.enableCalled_ = false;
+            c.onDisable();
+        }
+        return;
+    }
+    if (!c.awoken_) {
+        if (batchDepth_ > 0) {
+            batch_.push_back(c.weak_from_this());
+            return;
+        }
+        wake(c);
+        if (c.destroyed_ || !o.activeInHierarchy_) return;
+    }
+    if (c.enabled_ && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        c.onEnable();
+        if (!c.started_ && !c.startQueued_ && !c.destroyed_) {
+            c.startQueued_ = true;
+            startQueue_.push_back(&c);
+        }
+    } else if (!c.enabled_ && c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void World::wake(Component& c) {
+    c.awoken_ = true;
+    registerComponent(c);
+    for (auto& h : hooks_)
+        if (h.first) h.first(c);
+    c.onAwake();
+}
+
+void World::registerComponent(Component& c) {
+    ordered_.push_back(&c);
+    orderDirty_ = true;
+}
+
+void World::sortIfDirty() {
+    if (!orderDirty_) return;
+    std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
+        int oa = a->executionOrder(), ob = b->executionOrder();
+        return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+    });
+    orderDirty_ = false;
+}
+
+void World::beginBatch() { ++batchDepth_; }
+
+void World::endBatch() {
+    if (--batchDepth_ > 0) return;
+    auto batch = std::move(batch_);
+    batch_.clear();
+    std::vector<std::shared_ptr<Component>> live;
+    for (auto& w : batch)
+        if (auto c = w.lock()) live.push_back(std::move(c));
+    std::stable_sort(live.begin(), live.end(), [](auto& a, auto& b) {
+        int oa = a->executionOrder(), ob = b->executionOrder();
+        return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+    });
+    for (auto& c : live) enableChanged(*c);
+}
+
+template <typename F>
+void World::forEachOrdered(F&& f) {
+    sortIfDirty();
+    bool outer = !dispatching_;
+    dispatching_ = true;
+    // Components woken during the pass join from the next pass on.
+    size_t n = ordered_.size();
+    for (size_t i = 0; i < n && i < ordered_.size(); ++i) {
+        Component* c = ordered_[i];
+        if (!c->destroyed_ && c->enableCalled_ && c->started_) f(*c);
+    }
+    if (outer) dispatching_ = false;
+}
+
+void World::runStarts() {
+    while (!startQueue_.empty()) {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        std::vector<std::shared_ptr<Component>> live;
+        live.reserve(queue.size());
+        for (Component* c : queue) {
+            c->startQueued_ = false;
+            if (!c->destroyed_) live.push_back(c->shared_from_this());
+        }
+        std::stable_sort(live.begin(), live.end(), [](auto& a, auto& b) {
+            int oa = a->executionOrder(), ob = b->executionOrder();
+            return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+        });
+        for (auto& c : live) {
+            if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+}
+
+void World::runUpdate() { forEachOrdered([](Component& c) { c.onUpdate(); }); }
+void World::runFixedUpdate() { forEachOrdered([](Component& c) { c.onFixedUpdate(); }); }
+void World::runLateUpdate() { forEachOrdered([](Component& c) { c.onLateUpdate(); }); }
+
+void World::broadcastPause(bool paused) {
+    sortIfDirty();
+    auto list = ordered_;
+    for (Component* c : list)
+        if (!c->destroyed_ && c->enableCalled_) c->onApplicationPause(paused);
+}
+
+void World::broadcastQuit() {
+    sortIfDirty();
+    auto list = ordered_;
+    for (Component* c : list)
+        if (!c->destroyed_ && c->awoken_) c->onApplicationQuit();
+}
+
+void World::broadcastRectSizeChanged() {
+    sortIfDirty();
+    auto list = ordered_;
+    for (Component* c : list)
+        if (!c->destroyed_ && c->enableCalled_) c->onRectSizeChanged();
+}
+
+// --- destruction -------------------------------------------------------------
+
+void World::destroy(GameObject* object) {
+    if (!object || object->destroyed_ || object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    destroyQueue_.push_back(object->weak_from_this());
+}
+
+void World::destroy(Component* component) {
+    if (!component || component->destroyed_) return;
+    componentDestroyQueue_.push_back(component->weak_from_this());
+}
+
+namespace {
+void collectTree(GameObject* o, std::vector<GameObject*>& out) {
+    out.push_back(o);
+    for (auto& ch : o->children()) collectTree(ch.get(), out);
+}
+}  // namespace
+
+void World::destroyNow(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    auto keep = object->shared_from_this();
+    std::vector<GameObject*> tree;
+    collectTree(object, tree);
+    for (GameObject* o : tree) {
+        auto comps = o->components_;
+        for (auto& c : comps)
+            if (!c->destroyed_ && c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->onDisable();
+            }
+    }
+    for (GameObject* o : tree) {
+        auto comps = o->components_;
+        for (auto& c : comps) destroyComponentNow(c.get());
+        o->destroyed_ = true;
+    }
+    // Detach last so that destruction callbacks still see the hierarchy.
+    if (object->parent_) {
+        auto& sib = object->parent_->children_;
+        sib.erase(std::remove_if(sib.begin(), sib.end(), [object](auto& p) { return p.get() == object; }),
+                  sib.end());
+        object->parent_ = nullptr;
+    } else {
+        roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [object](auto& p) { return p.get() == object; }),
+                     roots_.end());
+    }
+    graveyard_.push_back(std::move(keep));
+}
+
+void World::destroyComponentNow(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->onDisable();
+    }
+    if (c->awoken_) {
+        c->onDestroy();
+        for (auto& h : hooks_)
+            if (h.second) h.second(*c);
+    }
+    c->stopAllRoutines();
+    c->destroyed_ = true;
+    c->lifetime_.reset();
+    orderCompactNeeded_ = true;
+}
+
+void World::destroyImmediate(GameObject* object) {
+    destroyNow(object);
+    releaseGraveyard();
+}
+
+void World::destroyImmediate(Component* component) {
+    if (!component || component->destroyed_) return;
+    auto keep = component->shared_from_this();
+    destroyComponentNow(component);
+    if (GameObject* o = component->owner_) {
+        auto& list = o->components_;
+        list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    }
+    componentGraveyard_.push_back(std::move(keep));
+    releaseGraveyard();
+}
+
+void World::flushDestroyed() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& w : objects)
+            if (auto o = w.lock()) destroyNow(o.get());
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& w : comps)
+            if (auto c = w.lock()) {
+                destroyComponentNow(c.get());
+                if (GameObject* o = c->owner_) {
+                    auto& list = o->components_;
+                    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+                }
+                componentGraveyard_.push_back(std::move(c));
+            }
+    }
+    releaseGraveyard();
+}
+
+void World::releaseGraveyard() {
+    if (dispatching_) return;  // a callback pass still holds raw pointers
+    if (orderCompactNeeded_) {
+        ordered_.erase(std::remove_if(ordered_.begin(), ordered_.end(), [](Component* c) { return c->destroyed_; }),
+                       ordered_.end());
+        startQueue_.erase(
+            std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return c->destroyed_; }),
+            startQueue_.end());
+        orderCompactNeeded_ = false;
+    }
+    graveyard_.clear();
+    componentGraveyard_.clear();
+}
+
+}  // namespace engine

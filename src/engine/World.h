@@ -1,0 +1,130 @@
+#pragma once
+// World: the loaded scene objects, the objects that survive scene changes, and
+// the dispatch of component callbacks in execution order.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+class Template;
+class PhysicsWorld;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the running game uses. Tests make their own and install it.
+    static World& current();
+    static void setCurrent(World* world);
+
+    // A new root object, active, at the origin.
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+    GameObject* findRoot(std::string_view name) const;
+    // "root/child/..." lookup among active roots, like a path search of the scene.
+    GameObject* find(std::string_view path) const;
+    std::vector<GameObject*> findWithTag(std::string_view tag) const;
+
+    // Objects that survive loadScene.
+    void dontDestroyOnLoad(GameObject* object);
+    // Destroys every root that does not survive scene changes and instantiates the
+    // scene template's root objects.
+    void loadScene(const Template& scene);
+    const std::string& sceneName() const { return sceneName_; }
+
+    template <typename T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (auto& r : roots_)
+            if (auto* t = r->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& r : roots_) {
+            auto part = r->getComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    }
+
+    // Destruction at the end of the frame, or at once.
+    void destroy(GameObject* object);
+    void destroy(Component* component);
+    void destroyImmediate(GameObject* object);
+    void destroyImmediate(Component* component);
+    // Runs the destructions queued this frame.
+    void flushDestroyed();
+
+    // Frame phases, driven by the frame loop.
+    void runStarts();
+    void runUpdate();
+    void runFixedUpdate();
+    void runLateUpdate();
+    void broadcastPause(bool paused);
+    void broadcastQuit();
+    void broadcastRectSizeChanged();
+
+    // Deferred creation callbacks: while a batch is open, added components wait and are
+    // then woken together in execution order (templates use this).
+    void beginBatch();
+    void endBatch();
+
+    PhysicsWorld* physics() const { return physics_.get(); }
+    void setPhysics(std::unique_ptr<PhysicsWorld> physics);
+
+    // Called for every component that is about to be woken / destroyed (physics and
+    // rendering keep their own lists through these).
+    using ComponentHook = std::function<void(Component&)>;
+    void addComponentHooks(ComponentHook onAdded, ComponentHook onRemoved);
+
+    size_t componentCount() const { return ordered_.size(); }
+    uint64_t nextId() { return ++idCounter_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void wake(Component& c);
+    void enableChanged(Component& c);
+    void registerComponent(Component& c);
+    void unregisterComponent(Component& c);
+    void destroyNow(GameObject* object);
+    void releaseGraveyard();
+    void destroyComponentNow(Component* c);
+    void sortIfDirty();
+    template <typename F>
+    void forEachOrdered(F&& f);
+    void addRoot(std::shared_ptr<GameObject> object);
+    std::shared_ptr<GameObject> detachRoot(GameObject* object);
+
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<Component*> ordered_;  // awake components by (order, creation)
+    bool orderDirty_ = false;
+    std::vector<Component*> startQueue_;
+    std::vector<std::weak_ptr<GameObject>> destroyQueue_;
+    std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
+    int batchDepth_ = 0;
+    std::vector<std::weak_ptr<Component>> batch_;
+    uint64_t sequence_ = 0;
+    uint64_t idCounter_ = 0;
+    std::string sceneName_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<std::pair<ComponentHook, ComponentHook>> hooks_;
+    bool dispatching_ = false;
+    bool orderCompactNeeded_ = false;
+    // Destroyed objects are kept until no callback pass holds raw pointers to them.
+    std::vector<std::shared_ptr<GameObject>> graveyard_;
+    std::vector<std::shared_ptr<Component>> componentGraveyard_;
+};
+
+}  // namespace engine
