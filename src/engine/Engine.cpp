@@ -10,10 +10,8 @@
 #include "engine/Resources.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-#if __has_include("engine/async/Scheduler.h")
 #include "engine/async/Scheduler.h"
-#define BRISKO_HAS_SCHEDULER 1
-#endif
+#include "engine/async/TaskFailureLog.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -23,7 +21,6 @@ Engine* g_engine = nullptr;
 constexpr double kHeadlessDelta = 1.0 / 60.0;
 constexpr int kMaxCatchUpSteps = 5;
 
-#ifdef BRISKO_HAS_SCHEDULER
 class EngineClock : public Clock {
 public:
     int frameCount() const override { return Time::frameCount(); }
@@ -31,7 +28,6 @@ public:
     double realTime() const override { return Time::realtimeAsDouble(); }
 };
 EngineClock g_clock;
-#endif
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
@@ -73,10 +69,9 @@ bool Engine::start(std::string* error) {
     Random::seed(config_.seed.value_or(config_.headless ? 1 : SDL_GetPerformanceCounter()));
     Resources::instance().setRoot(config_.assets);
     Settings::instance().open(config_.dataDir.empty() ? defaultDataDirectory() : config_.dataDir);
-#ifdef BRISKO_HAS_SCHEDULER
     scheduler_ = std::make_unique<Scheduler>(g_clock);
     previousScheduler_ = Scheduler::setCurrent(scheduler_.get());
-#endif
+    setTaskFailureLogger([](std::string_view line) { EngineLog::error(line); });
     if (!config_.eventsFile.empty() && !EventLog::open(config_.eventsFile.string())) {
         if (error) *error = "cannot open the event log " + config_.eventsFile.string();
         return false;
@@ -134,9 +129,7 @@ void Engine::frame() {
 
     world_.runStarts();
     world_.runUpdate();
-#ifdef BRISKO_HAS_SCHEDULER
     Scheduler::current().tick();
-#endif
     Resources::instance().tick();
     for (auto& m : modules_) m->afterUpdate();
     world_.runLateUpdate();
@@ -162,13 +155,11 @@ void Engine::shutdown() {
     Settings::instance().flush();
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->shutdown();
     EventLog::close();
-#ifdef BRISKO_HAS_SCHEDULER
     // Pending task and routine frames go before the world they point into.
     if (scheduler_) {
         scheduler_->clear();
         Scheduler::setCurrent(previousScheduler_);
     }
-#endif
     if (sdlStarted_) SDL_Quit();
 }
 

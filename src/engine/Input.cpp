@@ -58,7 +58,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
         };
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) fail("not a JSON object");
+        if (j.is_discarded()) fail("not valid JSON (or a number out of range)");
+        if (!j.is_object()) fail("not a JSON object");
         if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long long>() < 0 ||
             j["frame"].get<long long>() > 100000000)
             fail("needs a non-negative integer \"frame\"");

@@ -13,7 +13,9 @@ struct Clock {
     virtual double scaledTime() const = 0;
     virtual double realTime() const = 0;
 
-    double time(TimeKind kind) const { return kind == TimeKind::Scaled ? scaledTime() : realTime(); }
+    double time(TimeKind kind) const {
+        return kind == TimeKind::Scaled ? scaledTime() : realTime();
+    }
 };
 
 }  // namespace engine

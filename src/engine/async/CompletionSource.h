@@ -21,15 +21,13 @@ namespace engine {
 
 template <typename T = void>
 class CompletionSource {
-public:
+  public:
     CompletionSource() : producer_(std::make_shared<Producer>()) {}
 
     Task<T> task() const { return Task<T>(producer_->state); }
     bool isDone() const noexcept { return producer_->state->isDone(); }
 
-    bool trySetResult()
-        requires std::is_void_v<T>
-    {
+    bool trySetResult() requires std::is_void_v<T> {
         auto& state = producer_->state;
         if (!state->beginCompletion()) return false;
         state->finish(false);
@@ -37,8 +35,7 @@ public:
     }
 
     template <typename U>
-        requires(!std::is_void_v<T> && std::is_convertible_v<U &&, T>)
-    bool trySetResult(U&& value) {
+    bool trySetResult(U&& value) requires(!std::is_void_v<T> && std::is_convertible_v<U&&, T>) {
         auto& state = producer_->state;
         if (!state->beginCompletion()) return false;
         state->value.emplace(std::forward<U>(value));
@@ -54,7 +51,7 @@ public:
         return true;
     }
 
-private:
+  private:
     struct Producer {
         std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
         Producer() = default;

@@ -41,7 +41,9 @@ Continuation& Continuation::operator=(Continuation&& other) noexcept {
     return *this;
 }
 
-Continuation::~Continuation() { abandon(); }
+Continuation::~Continuation() {
+    abandon();
+}
 
 void Continuation::resume() noexcept {
     if (auto frame = std::exchange(frame_, {})) {
@@ -59,7 +61,9 @@ void Continuation::resume() noexcept {
     }
 }
 
-std::coroutine_handle<> Continuation::takeFrame() noexcept { return std::exchange(frame_, {}); }
+std::coroutine_handle<> Continuation::takeFrame() noexcept {
+    return std::exchange(frame_, {});
+}
 
 void Continuation::abandon() noexcept {
     if (auto frame = std::exchange(frame_, {})) frame.destroy();

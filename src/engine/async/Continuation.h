@@ -21,7 +21,7 @@ struct RoutineControl;
 }
 
 class Continuation {
-public:
+  public:
     static Continuation frame(std::coroutine_handle<> handle);
     static Continuation routine(std::shared_ptr<detail::RoutineControl> control);
     static Continuation callback(std::function<void()> fn);
@@ -43,7 +43,7 @@ public:
     // of being resumed on this stack; anything else yields a null handle.
     std::coroutine_handle<> takeFrame() noexcept;
 
-private:
+  private:
     void abandon() noexcept;
 
     std::coroutine_handle<> frame_;

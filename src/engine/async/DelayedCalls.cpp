@@ -65,7 +65,8 @@ void DelayedCalls::run() {
         try {
             fn();
         } catch (...) {
-            reportTaskFailure("delayed call \"" + call.name + "\" failed", std::current_exception());
+            reportTaskFailure("delayed call \"" + call.name + "\" failed",
+                              std::current_exception());
         }
     }
     running_ = nullptr;

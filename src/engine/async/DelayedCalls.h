@@ -19,7 +19,7 @@
 namespace engine {
 
 class DelayedCalls {
-public:
+  public:
     explicit DelayedCalls(const Clock& clock) : clock_(clock) {}
 
     // Several pending calls may share a name; each runs once. A delay of zero
@@ -37,7 +37,7 @@ public:
     void clear() { calls_.clear(); }
     std::size_t pendingCount() const { return calls_.size(); }
 
-private:
+  private:
     struct Call {
         std::weak_ptr<void> owner;
         std::string name;

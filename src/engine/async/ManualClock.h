@@ -10,7 +10,7 @@
 namespace engine {
 
 class ManualClock : public Clock {
-public:
+  public:
     int frameCount() const override { return frame; }
     double scaledTime() const override { return scaled; }
     double realTime() const override { return real; }

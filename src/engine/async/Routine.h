@@ -46,7 +46,7 @@ concept SubscribableAwaiter = requires(A& a, Continuation c) {
 
 template <typename A>
 class RoutineAwaiter {
-public:
+  public:
     RoutineAwaiter(A&& inner, std::weak_ptr<RoutineControl> control)
         : inner_(std::forward<A>(inner)), control_(std::move(control)) {}
 
@@ -56,7 +56,7 @@ public:
     }
     decltype(auto) await_resume() { return inner_.await_resume(); }
 
-private:
+  private:
     A inner_;  // a reference when the routine awaits an lvalue awaiter
     std::weak_ptr<RoutineControl> control_;
 };
@@ -64,9 +64,9 @@ private:
 }  // namespace detail
 
 class Routine {
-public:
+  public:
     class promise_type {
-    public:
+      public:
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -100,7 +100,7 @@ public:
             }
         }
 
-    private:
+      private:
         friend class Scheduler;
         std::weak_ptr<detail::RoutineControl> control_;
     };
@@ -120,7 +120,7 @@ public:
         if (frame_) frame_.destroy();
     }
 
-private:
+  private:
     friend class Scheduler;
     explicit Routine(std::coroutine_handle<promise_type> frame) : frame_(frame) {}
     std::coroutine_handle<promise_type> frame_;
@@ -128,7 +128,7 @@ private:
 
 // Refers to one started routine without keeping it alive.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<detail::RoutineControl> control)
         : control_(std::move(control)) {}
@@ -143,7 +143,7 @@ public:
         if (auto control = control_.lock()) control->stopped = true;
     }
 
-private:
+  private:
     std::weak_ptr<detail::RoutineControl> control_;
 };
 

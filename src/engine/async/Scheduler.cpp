@@ -28,7 +28,9 @@ Scheduler& Scheduler::current() {
     return *g_current;
 }
 
-Scheduler* Scheduler::tryCurrent() noexcept { return g_current; }
+Scheduler* Scheduler::tryCurrent() noexcept {
+    return g_current;
+}
 
 Scheduler* Scheduler::setCurrent(Scheduler* scheduler) noexcept {
     return std::exchange(g_current, scheduler);

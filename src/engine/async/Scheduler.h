@@ -28,7 +28,7 @@
 namespace engine {
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Clock& clock);
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -58,7 +58,7 @@ public:
 
     DelayedCalls& delayedCalls() noexcept { return delayedCalls_; }
 
-private:
+  private:
     struct FrameWait {
         int dueFrame;
         Continuation next;
@@ -66,7 +66,9 @@ private:
     using TimeWaits = std::multimap<double, Continuation>;
 
     void reapRoutines() noexcept;
-    TimeWaits& timeWaits(TimeKind kind) { return kind == TimeKind::Scaled ? scaledWaits_ : realWaits_; }
+    TimeWaits& timeWaits(TimeKind kind) {
+        return kind == TimeKind::Scaled ? scaledWaits_ : realWaits_;
+    }
 
     const Clock& clock_;
     std::vector<FrameWait> frameWaits_;
@@ -79,7 +81,7 @@ private:
 
 // Awaitable: resumes once the given number of frames has begun.
 class FrameDelay {
-public:
+  public:
     explicit FrameDelay(int frames) : frames_(frames) {}
     bool await_ready() const noexcept { return frames_ <= 0; }
     void await_suspend(std::coroutine_handle<> waiting) {
@@ -92,13 +94,13 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     int frames_;
 };
 
 // Awaitable: resumes once the given time has passed on the chosen clock.
 class TimeDelay {
-public:
+  public:
     TimeDelay(double seconds, TimeKind kind) : seconds_(seconds), kind_(kind) {}
     bool await_ready() const noexcept { return !(seconds_ > 0.0); }
     void await_suspend(std::coroutine_handle<> waiting) {
@@ -110,13 +112,17 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     double seconds_;
     TimeKind kind_;
 };
 
-inline FrameDelay nextFrame() { return FrameDelay(1); }
-inline FrameDelay delayFrames(int frames) { return FrameDelay(frames); }
+inline FrameDelay nextFrame() {
+    return FrameDelay(1);
+}
+inline FrameDelay delayFrames(int frames) {
+    return FrameDelay(frames);
+}
 inline TimeDelay delaySeconds(double seconds, TimeKind kind = TimeKind::Scaled) {
     return TimeDelay(seconds, kind);
 }

@@ -5,7 +5,8 @@
 namespace engine::detail {
 
 TaskStateBase::~TaskStateBase() {
-    if (status_ == Status::Faulted && !observed_) reportTaskFailure("unobserved task failure", error_);
+    if (status_ == Status::Faulted && !observed_)
+        reportTaskFailure("unobserved task failure", error_);
 }
 
 bool TaskStateBase::beginCompletion() noexcept {

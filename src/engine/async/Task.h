@@ -37,7 +37,7 @@ namespace detail {
 
 // Result-independent part of a task's shared state.
 class TaskStateBase {
-public:
+  public:
     TaskStateBase() = default;
     TaskStateBase(const TaskStateBase&) = delete;
     TaskStateBase& operator=(const TaskStateBase&) = delete;
@@ -71,7 +71,7 @@ public:
         if (error_) std::rethrow_exception(error_);
     }
 
-private:
+  private:
     enum class Status { Pending, Succeeded, Faulted };
     Status status_ = Status::Pending;
     bool completing_ = false;
@@ -83,7 +83,7 @@ private:
 
 template <typename T>
 class TaskState : public TaskStateBase {
-public:
+  public:
     std::optional<T> value;
 };
 
@@ -92,7 +92,7 @@ class TaskState<void> : public TaskStateBase {};
 
 template <typename T>
 class TaskAwaiter {
-public:
+  public:
     explicit TaskAwaiter(std::shared_ptr<TaskState<T>> state) : state_(std::move(state)) {
         if (!state_) throw InvalidOperation("awaiting an empty task handle");
     }
@@ -109,7 +109,7 @@ public:
         if constexpr (!std::is_void_v<T>) return *state_->value;
     }
 
-private:
+  private:
     std::shared_ptr<TaskState<T>> state_;
 };
 
@@ -128,7 +128,7 @@ struct TaskFinalAwaiter {
 
 template <typename T>
 class TaskPromiseBase {
-public:
+  public:
     TaskPromiseBase() : state_(std::make_shared<TaskState<T>>()) { state_->beginCompletion(); }
     TaskPromiseBase(const TaskPromiseBase&) = delete;
     TaskPromiseBase& operator=(const TaskPromiseBase&) = delete;
@@ -140,7 +140,7 @@ public:
     std::suspend_never initial_suspend() const noexcept { return {}; }
     void unhandled_exception() noexcept { state_->storeError(std::current_exception()); }
 
-protected:
+  protected:
     template <typename>
     friend struct TaskFinalAwaiter;
     std::shared_ptr<TaskState<T>> state_;
@@ -148,19 +148,17 @@ protected:
 
 template <typename T>
 class TaskPromise : public TaskPromiseBase<T> {
-public:
+  public:
     Task<T> get_return_object();
     TaskFinalAwaiter<TaskPromise> final_suspend() const noexcept { return {}; }
     template <typename U>
-        requires std::is_convertible_v<U&&, T>
-    void return_value(U&& value) {
-        this->state_->value.emplace(std::forward<U>(value));
-    }
+    requires std::is_convertible_v<U&&, T>
+    void return_value(U&& value) { this->state_->value.emplace(std::forward<U>(value)); }
 };
 
 template <>
 class TaskPromise<void> : public TaskPromiseBase<void> {
-public:
+  public:
     Task<void> get_return_object();
     TaskFinalAwaiter<TaskPromise> final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
@@ -179,7 +177,7 @@ struct TaskResultRef<void> {
 
 template <typename T>
 class Task {
-public:
+  public:
     using promise_type = detail::TaskPromise<T>;
     using value_type = T;
 
@@ -190,17 +188,15 @@ public:
     Task(const Task&) = delete;
     Task& operator=(const Task&) = delete;
 
-    static Task completed()
-        requires std::is_void_v<T>
-    {
+    static Task completed() requires std::is_void_v<T> {
         auto state = std::make_shared<detail::TaskState<T>>();
         state->beginCompletion();
         state->finish(false);
         return Task(std::move(state));
     }
     template <typename U>
-        requires(!std::is_void_v<T> && std::is_convertible_v<U &&, T>)
-    static Task fromResult(U&& value) {
+    static Task fromResult(U&& value) requires(!std::is_void_v<T> &&
+                                               std::is_convertible_v<U&&, T>) {
         auto state = std::make_shared<detail::TaskState<T>>();
         state->beginCompletion();
         state->value.emplace(std::forward<U>(value));
@@ -239,13 +235,13 @@ public:
     // result() or exception() there counts as observing a failure.
     void onComplete(std::function<void(const Task&)> fn) const {
         if (!state_) throw InvalidOperation("onComplete on an empty task handle");
-        state_->addWaiter(Continuation::callback(
-            [state = state_, fn = std::move(fn)] { fn(Task(state)); }));
+        state_->addWaiter(
+            Continuation::callback([state = state_, fn = std::move(fn)] { fn(Task(state)); }));
     }
 
     detail::TaskAwaiter<T> operator co_await() const { return detail::TaskAwaiter<T>(state_); }
 
-private:
+  private:
     std::shared_ptr<detail::TaskState<T>> state_;
 };
 
@@ -254,6 +250,8 @@ Task<T> detail::TaskPromise<T>::get_return_object() {
     return Task<T>(this->state_);
 }
 
-inline Task<void> detail::TaskPromise<void>::get_return_object() { return Task<void>(state_); }
+inline Task<void> detail::TaskPromise<void>::get_return_object() {
+    return Task<void>(state_);
+}
 
 }  // namespace engine

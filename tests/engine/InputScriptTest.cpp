@@ -1,0 +1,40 @@
+// The scripted pointer input: well-formed lines become events of their frame;
+// a malformed line is an error naming the line.
+
+#include <gtest/gtest.h>
+
+#include "engine/Input.h"
+
+using engine::InputScript;
+
+TEST(InputScript, EventsArriveAtTheirFrame) {
+    auto s = InputScript::parse("{\"frame\":3,\"down\":[270,800]}\n\n{\"frame\":4,\"move\":[300,700]}\n"
+                                "{\"frame\":4,\"up\":[300,700]}\n",
+                                "in.jsonl");
+    EXPECT_EQ(s.size(), 3u);
+    engine::Input::takePointerEvents();
+    s.deliver(4);
+    auto events = engine::Input::takePointerEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, engine::PointerEvent::Type::Move);
+    EXPECT_EQ(events[1].type, engine::PointerEvent::Type::Up);
+    EXPECT_FLOAT_EQ(events[1].pixel.x, 300);
+}
+
+TEST(InputScript, MalformedLinesNameTheLine) {
+    const char* cases[][2] = {
+        {"{\"frame\":1,\"down\":[1,2]}\n{\"frame\":2,\"down\":[1]}\n", "in.jsonl:2"},
+        {"{\"frame\":1,\"down\":[1e999,2]}\n", "in.jsonl:1"},
+        {"{\"frame\":-1,\"up\":[1,2]}\n", "in.jsonl:1"},
+        {"{\"frame\":1,\"tap\":[1,2]}\n", "needs one of"},
+        {"[1,2]\n", "not a JSON object"},
+    };
+    for (auto& c : cases) {
+        try {
+            InputScript::parse(c[0], "in.jsonl");
+            ADD_FAILURE() << "accepted: " << c[0];
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c[1]), std::string::npos) << e.what();
+        }
+    }
+}

@@ -1,0 +1,242 @@
+// Scene graph and component lifecycle: callback order across execution orders,
+// deferred destruction and handle validity, instantiation.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Reflection.h"
+#include "engine/Template.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Probe : public Component {
+public:
+    Probe() = default;
+    explicit Probe(int order) : order_(order) {}
+    int executionOrder() const override { return order_; }
+    void onAwake() override { g_calls.push_back("awake " + label()); }
+    void onEnable() override { g_calls.push_back("enable " + label()); }
+    void onStart() override { g_calls.push_back("start " + label()); }
+    void onUpdate() override { g_calls.push_back("update " + label()); }
+    void onDisable() override { g_calls.push_back("disable " + label()); }
+    void onDestroy() override { g_calls.push_back("destroy " + label()); }
+    std::string label() const { return ownerOrNull() ? gameObject().name() : "?"; }
+
+    int order_ = 0;
+    int value = 0;
+    Ref<GameObject> buddy;
+
+protected:
+    Probe(const Probe&) = default;
+    friend class engine::ComponentRegistry;
+};
+
+class Early : public Probe {
+public:
+    Early() : Probe(-35) {}
+    Early(const Early&) = default;
+};
+class Late : public Probe {
+public:
+    Late() : Probe(-10) {}
+    Late(const Late&) = default;
+};
+class Plain : public Probe {
+public:
+    Plain() : Probe(0) {}
+    Plain(const Plain&) = default;
+};
+
+void registerProbes() {
+    ComponentRegistry::global().add<Early>("Early").field("value", &Early::value).field("buddy", &Early::buddy);
+    ComponentRegistry::global().add<Late>("Late").field("value", &Late::value);
+    ComponentRegistry::global().add<Plain>("Plain").field("value", &Plain::value).field("buddy", &Plain::buddy);
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerProbes();
+        World::setCurrent(&world);
+        g_calls.clear();
+    }
+    void TearDown() override { World::setCurrent(nullptr); }
+    void frame() {
+        world.runStarts();
+        world.runUpdate();
+        world.flushDestroyed();
+    }
+    World world;
+};
+
+TEST_F(SceneTest, TemplateWakesComponentsInExecutionOrderThenCreationOrder) {
+    auto t = Template::parse(R"({"roots": [
+        {"name": "a", "components": [{"type": "Plain"}, {"type": "Late"}]},
+        {"name": "b", "components": [{"type": "Early"}, {"type": "Plain"}]}]})",
+                             "order.json");
+    t->instantiateAll(world);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"awake b", "enable b", "awake a", "enable a", "awake a", "enable a",
+                                                 "awake b", "enable b"}));
+    g_calls.clear();
+    frame();
+    // Start before the first update, both in execution order: b(-35), a(-10), a(0), b(0).
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"start b", "start a", "start a", "start b", "update b", "update a",
+                                                 "update a", "update b"}));
+}
+
+TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
+    GameObject* parent = world.createObject("parent");
+    GameObject* child = world.createObject("child", parent);
+    auto* probe = child->addComponent<Plain>();
+    Ref<GameObject> parentRef(parent), childRef(child);
+    Ref<Plain> probeRef(probe);
+    g_calls.clear();
+
+    world.destroy(parent);
+    EXPECT_TRUE(parentRef) << "still alive until the frame ends";
+    EXPECT_TRUE(childRef);
+    frame();  // the update still reaches the doomed component this frame
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"start child", "update child", "disable child", "destroy child"}));
+    EXPECT_EQ(world.findRoot("parent"), nullptr);
+}
+
+TEST_F(SceneTest, DestroyImmediateDuringUpdateIsSafe) {
+    struct Killer : Component {
+        GameObject* victim = nullptr;
+        void onUpdate() override {
+            if (victim) victim->world().destroyImmediate(victim);
+            victim = nullptr;
+        }
+    };
+    GameObject* a = world.createObject("a");
+    GameObject* b = world.createObject("b");
+    a->addComponent<Killer>()->victim = b;
+    b->addComponent<Plain>();
+    Ref<GameObject> bRef(b);
+    world.runStarts();
+    g_calls.clear();
+    world.runUpdate();
+    EXPECT_FALSE(bRef);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"disable b", "destroy b"}));
+    world.flushDestroyed();
+}
+
+TEST_F(SceneTest, InactiveObjectsWakeOnActivationAndChildrenFollowParents) {
+    GameObject* parent = world.createObject("p");
+    parent->setActive(false);
+    GameObject* child = world.createObject("c", parent);
+    child->addComponent<Plain>();
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->setActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"awake c", "enable c"}));
+    parent->setActive(false);
+    EXPECT_EQ(g_calls.back(), "disable c");
+}
+
+TEST_F(SceneTest, InstantiatedCopiesAreIndependentAndReferencesPointIntoTheCopy) {
+    GameObject* root = world.createObject("root");
+    GameObject* child = world.createObject("child", root);
+    child->setLocalPosition({1, 2, 0});
+    auto* p = root->addComponent<Plain>();
+    p->value = 7;
+    p->buddy = Ref<GameObject>(child);
+
+    GameObject* copy = instantiate(*root);
+    auto* cp = copy->getComponent<Plain>();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(copy->name(), "root(Clone)");
+    EXPECT_EQ(cp->value, 7);
+    EXPECT_EQ(cp->buddy.get(), copy->find("child")) << "reference rewired to the copy's child";
+    cp->value = 9;
+    copy->find("child")->setLocalPosition({5, 5, 0});
+    EXPECT_EQ(p->value, 7);
+    EXPECT_EQ(child->localPosition(), Vec3(1, 2, 0));
+    world.destroyImmediate(copy);
+    EXPECT_EQ(p->buddy.get(), child);
+}
+
+TEST_F(SceneTest, TransformsComposeThroughParents) {
+    GameObject* parent = world.createObject("p");
+    parent->setLocalPosition({10, 0, 0});
+    parent->setLocalRotation(90);
+    parent->setLocalScale({2, 2, 1});
+    GameObject* child = world.createObject("c", parent);
+    child->setLocalPosition({1, 0, 0});
+    Vec3 wp = child->position();
+    EXPECT_NEAR(wp.x, 10, 1e-5);
+    EXPECT_NEAR(wp.y, 2, 1e-5);
+    child->setParent(nullptr, true);  // keeps its world placement
+    EXPECT_NEAR(child->position().y, 2, 1e-5);
+    EXPECT_NEAR(child->rotation(), 90, 1e-5);
+    EXPECT_NEAR(child->lossyScale().x, 2, 1e-5);
+}
+
+TEST_F(SceneTest, PathLookupAndSurvivingSceneChanges) {
+    auto scene = Template::parse(R"({"roots": [{"name": "环境", "children": [{"name": "Walls",
+                                     "children": [{"name": "Top", "tag": "Wall"}]}]}]})",
+                                 "scene.json");
+    GameObject* keeper = world.createObject("keeper");
+    world.dontDestroyOnLoad(keeper);
+    world.loadScene(*scene);
+    GameObject* top = world.find("环境/Walls/Top");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->tag(), "Wall");
+    EXPECT_EQ(world.findWithTag("Wall").size(), 1u);
+    Ref<GameObject> topRef(top);
+    world.loadScene(*scene);
+    EXPECT_FALSE(topRef) << "the old scene's objects are gone";
+    EXPECT_NE(world.find("环境/Walls/Top"), nullptr);
+    EXPECT_NE(world.findRoot("keeper"), nullptr);
+}
+
+struct TemplateErrorCase {
+    const char* json;
+    const char* expected;  // a piece of the error message
+};
+
+class TemplateErrors : public SceneTest, public ::testing::WithParamInterface<TemplateErrorCase> {};
+
+TEST_P(TemplateErrors, NameFileObjectAndFieldAndLeaveNothingBehind) {
+    const auto& c = GetParam();
+    std::string message;
+    try {
+        auto t = Template::parse(c.json, "broken.json");
+        t->instantiate(world);
+    } catch (const TemplateError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("broken.json"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    EXPECT_TRUE(world.roots().empty()) << "a failed instantiation leaves no objects";
+    for (auto& call : g_calls) EXPECT_EQ(call.rfind("awake", 0), std::string::npos) << "nothing was woken";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplateErrors,
+    ::testing::Values(TemplateErrorCase{"{not json", "not valid JSON"},
+                      TemplateErrorCase{R"({"objects": []})", "\"root\""},
+                      TemplateErrorCase{R"({"root": {"name": "r", "components": [{"type": "Nope"}]}})",
+                                        "unknown component type 'Nope'"},
+                      TemplateErrorCase{R"({"root": {"name": "r", "children": [{"name": "kid",
+                          "components": [{"type": "Plain", "value": "seven"}]}]}})",
+                                        "object 'kid' field 'Plain.value': expected an integer"},
+                      TemplateErrorCase{R"({"root": {"name": "r", "components": [{"type": "Plain", "valu": 1}]}})",
+                                        "field 'Plain.valu': unknown field"},
+                      TemplateErrorCase{R"({"root": {"name": "r", "components": [{"type": "Plain",
+                          "buddy": {"ref": "missing/child"}}]}})",
+                                        "missing object 'missing/child'"},
+                      TemplateErrorCase{R"({"root": {"name": "r", "position": [1, "x"]}})", "field 'position'"},
+                      TemplateErrorCase{R"({"root": {"name": "r", "colour": 1}})", "field 'colour': unknown object key"}));
+
+}  // namespace
