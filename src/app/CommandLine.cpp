@@ -40,6 +40,9 @@ std::string usageText() {
            "  --input FILE          scripted pointer input, one JSON object per line\n"
            "  --events FILE         write the event log, one JSON object per line\n"
            "  --screenshot FILE     write the last rendered frame as PNG when the run ends\n"
+           "  --platform desktop|phone-sim  desktop: no ads, no analytics sent (default);\n"
+           "                        phone-sim: demo ad network and local analytics sinks\n"
+           "  --ad-outcome close|fail|noload  force what the demo ad network does\n"
            "  --verbose             switch the framework log on\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
@@ -72,7 +75,15 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--input") o.engine.inputFile = value();
         else if (a == "--events") o.engine.eventsFile = value();
         else if (a == "--screenshot") o.engine.screenshot = value();
-        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--platform") {
+            o.platform = value();
+            if (o.platform != "desktop" && o.platform != "phone-sim")
+                throw std::invalid_argument("--platform expects desktop or phone-sim, got '" + o.platform + "'");
+        } else if (a == "--ad-outcome") {
+            o.adOutcome = value();
+            if (o.adOutcome != "close" && o.adOutcome != "fail" && o.adOutcome != "noload")
+                throw std::invalid_argument("--ad-outcome expects close, fail or noload, got '" + o.adOutcome + "'");
+        } else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else throw std::invalid_argument("unknown option '" + a + "'");

@@ -13,6 +13,10 @@ struct Options {
     engine::EngineConfig engine;
     std::string lang;  // "cn", "en" or empty for the device language
     bool verbose = false;
+    // The device the platform services act as: "desktop" or "phone-sim".
+    std::string platform = "desktop";
+    // Forces what the demo ad network does: "close", "fail", "noload", or empty for the player.
+    std::string adOutcome;
     bool help = false;
     bool version = false;
 };

@@ -1,11 +1,24 @@
 #include "app/GameApp.h"
 
+#include "app/GameEntry.h"
+
 #include "engine/EventLog.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/EventSystemModule.h"
+#include "engine/ui/UiComponents.h"
+#include "framework/FrameworkComponents.h"
 #include "framework/Log.h"
+#include "gameplay/GameplayCoreComponents.h"
+#include "media/MediaComponents.h"
+#include "platform/PlatformComponents.h"
+#include "platform/PlatformServices.h"
+#include "services/DataComponents.h"
+#include "ui/WindowComponents.h"
 
 namespace app {
 
@@ -13,6 +26,15 @@ void registerAllComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    engine::registerRenderComponents();
+    engine::registerUiComponents();
+    Vorn::registerWindowComponents();
+    registerFrameworkComponents();
+    registerDataComponents();
+    registerGameplayCoreComponents();
+    registerPlatformComponents();
+    registerMediaComponents();
+    registerGameEntry();
 }
 
 GameApp::GameApp(Options options) : options_(std::move(options)) {
@@ -21,6 +43,15 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     if (options_.lang == "cn") engine::Device::overrideLanguage(engine::SystemLanguage::ChineseSimplified);
     if (options_.lang == "en") engine::Device::overrideLanguage(engine::SystemLanguage::English);
     engine_ = std::make_unique<engine::Engine>(options_.engine);
+    // Rendering first: the event system hit-tests what was laid out for drawing.
+    engine_->addModule(std::make_unique<engine::RenderModule>());
+    engine_->addModule(std::make_unique<engine::EventSystemModule>());
+
+    // Platform services: which device the game acts as, and the demo ad network's forced outcome.
+    auto& services = platform::PlatformServices::instance();
+    services.reset();
+    services.setPlatform(platform::parsePlatformKind(options_.platform));
+    if (!options_.adOutcome.empty()) services.setAdOutcome(platform::parseAdOutcome(options_.adOutcome));
 }
 
 GameApp::~GameApp() { shutdown(); }

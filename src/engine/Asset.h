@@ -16,9 +16,14 @@ public:
     virtual ~Asset() = default;
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
+    // The file the asset was read from, for messages about its content ("" when
+    // it was not read from a file).
+    const std::string& source() const { return source_; }
+    void setSource(std::string file) { source_ = std::move(file); }
 
 private:
     std::string name_;
+    std::string source_;
 };
 
 // A text file of the resource store; JSON files that are not templates load as this.

@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/assets/KeyedAssets.h"
 #include "engine/async/Scheduler.h"
 #include "engine/async/TaskFailureLog.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -131,6 +132,7 @@ void Engine::frame() {
     world_.runUpdate();
     Scheduler::current().tick();
     Resources::instance().tick();
+    KeyedAssets::instance().tick();
     for (auto& m : modules_) m->afterUpdate();
     world_.runLateUpdate();
     for (auto& m : modules_) m->render();

@@ -4,6 +4,8 @@
 // Field values are read from JSON by FieldCodec<T>; plain structs describe their
 // fields once (describeFields) and get reading and writing for free.
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -133,14 +136,28 @@ struct FieldCodec<bool> {
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const Json& j, T& v, ReadContext& ctx) {
-        if (!j.is_number_integer()) {
-            if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-                v = static_cast<T>(j.get<double>());
+        // Values that do not fit T are refused rather than wrapped.
+        if (j.is_number_unsigned()) {
+            uint64_t u = j.get<uint64_t>();
+            if (!std::in_range<T>(u)) ctx.fail("integer " + std::to_string(u) + " is out of range");
+            v = static_cast<T>(u);
+            return;
+        }
+        if (j.is_number_integer()) {
+            int64_t s = j.get<int64_t>();
+            if (!std::in_range<T>(s)) ctx.fail("integer " + std::to_string(s) + " is out of range");
+            v = static_cast<T>(s);
+            return;
+        }
+        // A whole number written with a fraction part (3.0) still counts as an integer.
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (std::trunc(d) == d && std::fabs(d) < 9.0e15 && std::in_range<T>(static_cast<int64_t>(d))) {
+                v = static_cast<T>(d);
                 return;
             }
-            ctx.fail("expected an integer, found " + detail::typeLabel(j));
         }
-        v = j.get<T>();
+        ctx.fail("expected an integer, found " + detail::typeLabel(j));
     }
     static OrderedJson write(T v) { return v; }
     static void remap(T&, const RemapTable&) {}

@@ -73,6 +73,7 @@ std::shared_ptr<Asset> Resources::loadFile(const fs::path& file, const std::stri
     }
     if (asset) {
         asset->setName(file.stem().string());
+        asset->setSource(file.string());
         cache_[key] = asset;
     }
     return asset;

@@ -1,0 +1,49 @@
+#include "engine/render/GeometryBatch.h"
+
+#include "engine/Log.h"
+
+namespace engine {
+
+void GeometryBatch::use(SDL_Texture* texture) {
+    if (texture == texture_) return;
+    flush();
+    texture_ = texture;
+}
+
+void GeometryBatch::quad(const Vec2 corners[4], SDL_Color color, const Vec2 uvs[4]) {
+    int b = base();
+    for (int i = 0; i < 4; ++i) vertex(corners[i], color, uvs[i]);
+    triangle(b, b + 1, b + 2);
+    triangle(b, b + 2, b + 3);
+}
+
+void GeometryBatch::reserve(size_t vertices, size_t indices) {
+    vertices_.reserve(vertices_.size() + vertices);
+    indices_.reserve(indices_.size() + indices);
+}
+
+void GeometryBatch::flush() {
+    if (indices_.empty() || !renderer_) {
+        vertices_.clear();
+        indices_.clear();
+        return;
+    }
+    if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size())) != 0) {
+        static bool reported = false;
+        if (!reported) EngineLog::error(std::string("drawing geometry failed: ") + SDL_GetError());
+        reported = true;
+    }
+    ++stats_.geometryCalls;
+    stats_.triangles += static_cast<int>(indices_.size() / 3);
+    vertices_.clear();
+    indices_.clear();
+}
+
+SDL_Color GeometryBatch::toSdl(Color c) {
+    auto u = [](float v) { return static_cast<Uint8>(clampf(v, 0, 1) * 255.0f + 0.5f); };
+    return {u(c.r), u(c.g), u(c.b), u(c.a)};
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// GeometryBatch: collects triangles in window pixels and draws consecutive runs
+// that use the same texture with one SDL_RenderGeometry call. Colors are baked
+// into the vertices on the CPU, so renderers with different materials still
+// share a call as long as their texture is the same.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+struct RenderStats {
+    int geometryCalls = 0;
+    int triangles = 0;
+    int renderers = 0;  // renderers that emitted geometry
+};
+
+class GeometryBatch {
+  public:
+    explicit GeometryBatch(SDL_Renderer* renderer = nullptr) : renderer_(renderer) {}
+    void setRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+    // Starts a run with `texture` (nullptr: untextured), flushing a different one.
+    void use(SDL_Texture* texture);
+    // Index of the next vertex, for the caller's indices.
+    int base() const { return static_cast<int>(vertices_.size()); }
+    void vertex(Vec2 pixel, SDL_Color color, Vec2 uv = {}) {
+        vertices_.push_back({{pixel.x, pixel.y}, color, {uv.x, uv.y}});
+    }
+    void index(int i) { indices_.push_back(i); }
+    void triangle(int a, int b, int c) {
+        indices_.push_back(a);
+        indices_.push_back(b);
+        indices_.push_back(c);
+    }
+    // A quad from four corners in order (0-1-2-3 around), with uvs.
+    void quad(const Vec2 corners[4], SDL_Color color, const Vec2 uvs[4]);
+    void reserve(size_t vertices, size_t indices);
+    void flush();
+
+    const RenderStats& stats() const { return stats_; }
+    void resetStats() { stats_ = {}; }
+    void countRenderer() { ++stats_.renderers; }
+
+    static SDL_Color toSdl(Color c);
+
+  private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#include "engine/render/RenderModule.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+RenderModule::~RenderModule() {
+    shutdown();
+}
+
+bool RenderModule::start(Engine& engine, std::string* error) {
+    engine_ = &engine;
+    registerRenderComponents();
+    const EngineConfig& cfg = engine.config();
+    int w = cfg.width > 0 ? cfg.width : 540, h = cfg.height > 0 ? cfg.height : 960;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + SDL_GetError();
+        shutdown();
+        return false;
+    };
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        EngineLog::warning(std::string("fonts are unavailable: ") + TTF_GetError());
+    if (cfg.headless) {
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!target_) return fail("cannot make the off-screen surface");
+        renderer_ = SDL_CreateSoftwareRenderer(target_);
+        if (!renderer_) return fail("cannot make the software renderer");
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("the video system could not start");
+        videoStarted_ = true;
+        window_ =
+            SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                             h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return fail("cannot open the window");
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return fail("cannot make a renderer for the window");
+    }
+    Texture::setActiveRenderer(renderer_);
+    resized();
+    return true;
+}
+
+void RenderModule::resized() {
+    int w = 0, h = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+        if (w == Screen::width() && h == Screen::height()) return;
+        Screen::setSize(w, h);
+        if (engine_) engine_->world().broadcastRectSizeChanged();
+    }
+}
+
+void RenderModule::handleEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                      e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+        resized();
+    } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        // The window owns the keyboard, so its keys reach the input state here.
+        Input::pushKey(e.key.keysym.sym);
+        if (e.key.keysym.sym == SDLK_F11 && window_) {
+            bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            resized();
+        } else if (e.key.keysym.sym == SDLK_F12) {
+            screenshotRequested_ = true;
+        }
+    }
+}
+
+void RenderModule::drawFrame() {
+    if (!renderer_ || !engine_) return;
+    stats_ = scene_.render(engine_->world(), renderer_);
+    drewFrame_ = true;
+}
+
+void RenderModule::render() {
+    if (!renderer_) return;
+    drawFrame();
+    if (screenshotRequested_) {
+        screenshotRequested_ = false;
+        std::time_t t = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+        std::filesystem::path dir = engine_->config().dataDir.empty()
+                                        ? std::filesystem::current_path()
+                                        : engine_->config().dataDir;
+        auto file = dir / (std::string("screenshot-") + stamp + ".png");
+        if (saveScreenshot(file)) EngineLog::info("screenshot written to " + file.string());
+    }
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+SDL_Surface* RenderModule::readPixels() const {
+    if (!renderer_) return nullptr;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) !=
+        0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+SDL_Color RenderModule::pixel(int x, int y) const {
+    SDL_Color c{0, 0, 0, 0};
+    SDL_Surface* s = readPixels();
+    if (!s) return c;
+    if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
+        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        c = {p[0], p[1], p[2], p[3]};
+    }
+    SDL_FreeSurface(s);
+    return c;
+}
+
+bool RenderModule::saveScreenshot(const std::filesystem::path& file) const {
+    SDL_Surface* s = readPixels();
+    if (!s) {
+        EngineLog::error("cannot read the frame for the screenshot " + file.string() + ": " +
+                         SDL_GetError());
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+    if (!ok)
+        EngineLog::error("cannot write the screenshot " + file.string() + ": " + IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void RenderModule::shutdown() {
+    if (renderer_ && engine_ && !engine_->config().screenshot.empty()) {
+        // A window's back buffer is gone after presenting, so draw the last frame again.
+        if (window_ || !drewFrame_) drawFrame();
+        saveScreenshot(engine_->config().screenshot);
+    }
+    if (renderer_) {
+        if (Texture::activeRenderer() == renderer_) Texture::setActiveRenderer(nullptr);
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (target_) SDL_FreeSurface(target_);
+    target_ = nullptr;
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+    engine_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// RenderModule: the window (portrait, resizable; F11 toggles fullscreen, F12
+// saves a screenshot) and the drawing of every frame. Headless runs draw with
+// the software renderer into an off-screen surface of the configured size, so
+// pixels and screenshots work without a display. With a screenshot file in the
+// configuration the last frame is written there as a PNG at shutdown.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/render/GeometryBatch.h"
+#include "engine/render/SceneRenderer.h"
+
+namespace engine {
+
+class RenderModule : public EngineModule {
+  public:
+    RenderModule() = default;
+    ~RenderModule() override;
+
+    bool start(Engine& engine, std::string* error) override;
+    void handleEvent(const SDL_Event& e) override;
+    void render() override;
+    void shutdown() override;
+
+    // Draws the world now (without presenting); the frame loop calls this through render().
+    void drawFrame();
+    const RenderStats& lastStats() const { return stats_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+
+    // The current frame's pixels as an RGBA32 surface (caller frees), or nullptr.
+    SDL_Surface* readPixels() const;
+    // Color of one window pixel (y down) of the last frame.
+    SDL_Color pixel(int x, int y) const;
+    // Writes the last frame as a PNG; false (with a logged reason) on failure.
+    bool saveScreenshot(const std::filesystem::path& file) const;
+
+  private:
+    void resized();
+
+    Engine* engine_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* target_ = nullptr;  // headless drawing surface
+    bool videoStarted_ = false;
+    bool screenshotRequested_ = false;
+    bool drewFrame_ = false;
+    SceneRenderer scene_;
+    RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// SpriteLibrary: the built-in procedural sprites ("circle", "roundrect",
+// "square", "ring", "triangle", "star", "arrow", "diamond", "hexagon", "heart",
+// "softcircle"), each one world unit across, and lookup of a sprite by name:
+// a built-in name, else a resource path of an image ("art/ball").
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class SpriteLibrary {
+  public:
+    // A built-in sprite, made on first use; nullptr for an unknown name.
+    static std::shared_ptr<Sprite> builtin(std::string_view name);
+    static std::vector<std::string> builtinNames();
+    // Built-in name first, then the resource store. Logs an error naming the sprite
+    // when neither has it and returns nullptr.
+    static std::shared_ptr<Sprite> find(std::string_view name);
+    // Registers the ".png" loader of the resource store (sprites at 100 pixels per unit).
+    static void registerImageLoader();
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// CanvasGroup: alpha, interactivity and raycast blocking for a whole UI subtree
+// (windows fade through it). Nested groups multiply their alphas.
+
+#include "engine/Component.h"
+
+namespace engine {
+
+class GameObject;
+
+class CanvasGroup : public Component {
+  public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+    CanvasGroup() = default;
+    CanvasGroup(const CanvasGroup& o)
+        : Component(o),
+          alpha(o.alpha),
+          interactable(o.interactable),
+          blocksRaycasts(o.blocksRaycasts) {}
+
+    // Combined effect of the enabled groups on an object and its ancestors.
+    static float alphaOf(const GameObject& object);
+    static bool interactableOf(const GameObject& object);
+    static bool blocksRaycastsOf(const GameObject& object);
+};
+
+}  // namespace engine

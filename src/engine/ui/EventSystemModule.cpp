@@ -1,0 +1,71 @@
+#include "engine/ui/EventSystemModule.h"
+
+#include <SDL.h>
+
+#include "engine/Input.h"
+#include "engine/Platform.h"
+
+namespace engine {
+
+namespace {
+// Window coordinates -> pixels of the drawing surface (they differ on high-density displays).
+Vec2 toPixels(Uint32 windowId, int x, int y) {
+    Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            p.x *= static_cast<float>(Screen::width()) / static_cast<float>(ww);
+            p.y *= static_cast<float>(Screen::height()) / static_cast<float>(wh);
+        }
+    }
+    return p;
+}
+}  // namespace
+
+bool EventSystemModule::start(Engine&, std::string*) {
+    EventSystem::setCurrent(&system_);
+    return true;
+}
+
+void EventSystemModule::shutdown() {
+    if (EventSystem::current() == &system_) EventSystem::setCurrent(nullptr);
+}
+
+void EventSystemModule::handleEvent(const SDL_Event& e) {
+    using T = PointerEvent::Type;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events; their mouse echoes would double them.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            Input::push({e.type == SDL_MOUSEBUTTONDOWN ? T::Down : T::Up,
+                         toPixels(e.button.windowID, e.button.x, e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            Input::push({T::Move, toPixels(e.motion.windowID, e.motion.x, e.motion.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            long long id = static_cast<long long>(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = id;
+            if (id != finger_) return;
+            Vec2 p{e.tfinger.x * static_cast<float>(Screen::width()),
+                   e.tfinger.y * static_cast<float>(Screen::height())};
+            T type = e.type == SDL_FINGERDOWN ? T::Down : e.type == SDL_FINGERUP ? T::Up : T::Move;
+            if (type == T::Up) finger_ = -1;
+            Input::push({type, p});
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void EventSystemModule::beginFrame() {
+    system_.process(Input::takePointerEvents());
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// Image: a UI rectangle filled with a color, a sprite stretched over it, or a
+// rounded rectangle with anti-aliased corners (`cornerRadius` in canvas units,
+// used when there is no sprite). `fillAmount` below 1 shows only the left part,
+// for progress bars.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Image : public Graphic {
+  public:
+    float cornerRadius = 0;
+    bool preserveAspect = false;
+    float fillAmount = 1.0f;
+
+    Image() = default;
+    Image(const Image& o)
+        : Graphic(o),
+          cornerRadius(o.cornerRadius),
+          preserveAspect(o.preserveAspect),
+          fillAmount(o.fillAmount),
+          spriteName_(o.spriteName_),
+          sprite_(o.sprite_) {}
+
+    const std::shared_ptr<Sprite>& sprite() const;
+    void setSprite(std::shared_ptr<Sprite> s);
+    void setSpriteName(const std::string& name);
+    const std::string& spriteName() const { return spriteName_; }
+
+    void drawUi(UiDrawContext& ctx, const RectTransform::Placement& placement) override;
+
+  private:
+    std::string spriteName_;
+    mutable std::shared_ptr<Sprite> sprite_;
+    mutable bool resolved_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+bool Selectable::isInteractable() const {
+    return interactable && ownerOrNull() && CanvasGroup::interactableOf(gameObject());
+}
+
+Graphic* Selectable::graphic() const {
+    if (Graphic* g = targetGraphic.get()) return g;
+    return ownerOrNull() ? gameObject().getComponent<Graphic>() : nullptr;
+}
+
+void Selectable::applyTint() const {
+    Graphic* g = graphic();
+    if (!g) return;
+    if (!isInteractable())
+        g->setTint(disabledColor);
+    else
+        g->setTint(pressed_ ? pressedColor : normalColor);
+}
+
+void Selectable::onPointerDown(const PointerData&) {
+    if (!isInteractable()) return;
+    pressed_ = true;
+    applyTint();
+}
+
+void Selectable::onPointerUp(const PointerData&) {
+    pressed_ = false;
+    applyTint();
+}
+
+// The tint follows changes of `interactable` and of canvas groups made by code.
+void Selectable::onLateUpdate() {
+    applyTint();
+}
+
+void Selectable::onDisable() {
+    pressed_ = false;
+    if (Graphic* g = graphic()) g->setTint(normalColor);
+}
+
+}  // namespace engine

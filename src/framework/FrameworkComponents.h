@@ -1,0 +1,4 @@
+#pragma once
+// Adds the framework's component types to the component registry.
+
+void registerFrameworkComponents();

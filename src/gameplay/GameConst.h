@@ -1,0 +1,24 @@
+#pragma once
+// GameConst: the fixed names of the player's stored entries, the level count and
+// folder, and the process-wide sound and vibration switches that the audio,
+// haptics and settings code consult.
+
+#include <cstdint>
+#include <string_view>
+
+class GameConst {
+  public:
+    GameConst() = delete;
+
+    static constexpr std::string_view LevelPath = "Levels/";
+    static constexpr std::string_view LevelKey = "Level";
+    static constexpr std::string_view CoinKey = "Coin";
+    static constexpr int32_t MaxLevel = 113;
+    static constexpr std::string_view MusicKey = "Music";
+    static constexpr std::string_view VibrationKey = "Vib";
+
+    // Off until the player profile has been loaded, so nothing sounds or vibrates
+    // before the player's own choice is known.
+    static inline bool isAudioOn = false;
+    static inline bool isVibOn = false;
+};

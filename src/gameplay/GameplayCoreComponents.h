@@ -1,0 +1,4 @@
+#pragma once
+// Adds the gameplay core's component types (the pools) to the component registry.
+
+void registerGameplayCoreComponents();

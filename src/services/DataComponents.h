@@ -1,0 +1,5 @@
+#pragma once
+// Adds the component types of the configuration and saved-data services to the
+// component registry.
+
+void registerDataComponents();

@@ -1,0 +1,44 @@
+#pragma once
+// UIMgr: the window manager. Keeps the windows by name, creates a window from
+// its template "_UI/<name>" the first time it is asked for, parents windows
+// under the four layer roots and forwards show and close to them.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/async/Task.h"
+#include "framework/MonoSingleton.h"
+#include "ui/EWindowLayer.h"
+
+namespace Vorn {
+
+class UIMain;
+
+class UIMgr : public MonoSingleton<UIMgr> {
+public:
+    engine::Ref<engine::GameObject> cam;   // the scene's main camera object
+    engine::Ref<engine::GameObject> Root;  // the object named "UI"
+    std::vector<engine::Ref<engine::GameObject>> layersList;  // by EWindowLayer value
+    // Entries of destroyed windows read as null and are dropped when met.
+    std::map<std::string, engine::Ref<UIMain>> uiDict;
+    std::vector<engine::Ref<UIMain>> uiList;
+
+    UIMain* AddUIMain(UIMain* main, EWindowLayer layer, const std::string& uiType);
+    engine::Task<UIMain*> CreateMain(std::string uiType);
+    engine::Task<UIMain*> Show(std::string uiType);
+    engine::Task<> Close(std::string uiType, bool isToRemove);
+    void SetViewParent(UIMain* ui, EWindowLayer layer);
+    void Remove(const std::string& uiType);
+    UIMain* Get(const std::string& uiType) const;
+
+    void onAwake() override;
+
+private:
+    UIMain* registered(const std::string& uiType);
+};
+
+}  // namespace Vorn
+
+VORN_TYPE_NAME(Vorn::UIMgr, "Vorn.UIMgr")

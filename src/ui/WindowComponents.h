@@ -1,0 +1,6 @@
+#pragma once
+// Registers the window framework's components with the template registry.
+
+namespace Vorn {
+void registerWindowComponents();
+}

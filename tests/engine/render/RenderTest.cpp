@@ -1,0 +1,250 @@
+// World rendering read back from the software renderer: placement through the
+// camera, draw order, shading of the piece shader, batching, sprites, bounds,
+// particles and screenshots.
+
+#include <SDL_image.h>
+
+#include "engine/Template.h"
+#include "engine/render/GeometryBatch.h"
+#include "engine/render/HeadlessRender.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace engine;
+
+TEST_F(HeadlessRender, MeshQuadLandsWhereTheCameraPutsIt) {
+    boot();
+    quad({1.5f, 2, 0}, flat({1, 0, 0, 1}));
+    frame();
+    EXPECT_TRUE(isColor(at({1.5f, 2, 0}), 255, 0, 0));
+    EXPECT_TRUE(isColor(at({1.5f + 0.4f, 2 - 0.4f, 0}), 255, 0, 0));
+    EXPECT_TRUE(isColor(at({1.5f + 0.7f, 2, 0}), 0, 0, 0));
+    EXPECT_TRUE(isColor(at({-1.5f, 2, 0}), 0, 0, 0));
+    // 10 world units over 960 pixels: the unit quad is 96 pixels across.
+    Vec2 centre = camera_->worldToWindow({1.5f, 2, 0});
+    EXPECT_NEAR(centre.x, 270 + 1.5f * 96, 0.01);
+    EXPECT_NEAR(centre.y, 480 - 2 * 96, 0.01);
+
+    // Moving the camera moves the picture the other way.
+    camera_->gameObject().setPosition({1.5f, 2, -10});
+    frame();
+    EXPECT_TRUE(isColor(render_->pixel(270, 480), 255, 0, 0));
+}
+
+TEST_F(HeadlessRender, DrawOrderFollowsSortingOrderThenDepth) {
+    boot();
+    struct Case {
+        int redOrder, blueOrder;
+        float redZ, blueZ;
+        bool redOnTop;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, true},  // higher sorting order on top, though created first
+        {0, 1, 0, 0, false}, {0, 0, 1, 0, false},  // same order: nearer (smaller z) on top
+        {0, 0, -1, 0, true}, {2, 1, 5, -5, true},  // sorting order wins over depth
+    };
+    for (const Case& c : cases) {
+        auto* red = quad({0, 0, c.redZ}, flat({1, 0, 0, 1}), 2, c.redOrder);
+        auto* blue = quad({0.5f, 0, c.blueZ}, flat({0, 0, 1, 1}), 2, c.blueOrder);
+        frame();
+        SDL_Color mid = at({0.25f, 0, 0});
+        EXPECT_TRUE(c.redOnTop ? isColor(mid, 255, 0, 0) : isColor(mid, 0, 0, 255))
+            << "red order " << c.redOrder << " z " << c.redZ << ", blue order " << c.blueOrder
+            << " z " << c.blueZ;
+        world().destroyImmediate(red);
+        world().destroyImmediate(blue);
+    }
+}
+
+TEST_F(HeadlessRender, SharedMaterialChangesAndPropertyBlocksReachCachedPieces) {
+    boot();
+    auto shared = flat({0, 1, 0, 1});
+    auto* a = quad({-1, 0, 0}, shared);
+    auto* b = quad({1, 0, 0}, shared);
+    frame();
+    EXPECT_TRUE(isColor(at({-1, 0, 0}), 0, 255, 0));
+    // The pieces cache their colors; a change of the shared material must reach both.
+    shared->setColor("_ColorOne", {1, 1, 0, 1});
+    frame();
+    EXPECT_TRUE(isColor(at({-1, 0, 0}), 255, 255, 0));
+    EXPECT_TRUE(isColor(at({1, 0, 0}), 255, 255, 0));
+
+    // A strength shades towards a darker tone without touching the other piece.
+    MaterialPropertyBlock block;
+    block.setFloat("_Strength", 0);
+    b->getComponent<MeshRenderer>()->setPropertyBlock(block);
+    frame();
+    SDL_Color dark = at({1, 0, 0});
+    EXPECT_LT(dark.r, 200);
+    EXPECT_GT(dark.r, 40);
+    EXPECT_EQ(dark.r, dark.g);
+    EXPECT_EQ(dark.b, 0);
+    block.setFloat("_Strength", 1);
+    b->getComponent<MeshRenderer>()->setPropertyBlock(block);
+    frame();
+    EXPECT_TRUE(isColor(at({1, 0, 0}), 255, 255, 0));
+
+    // An instance is private: editing it leaves the shared material alone.
+    a->getComponent<MeshRenderer>()->material()->setColor("_ColorOne", {1, 0, 1, 1});
+    frame();
+    EXPECT_TRUE(isColor(at({-1, 0, 0}), 255, 0, 255));
+    EXPECT_EQ(shared->getColor("_ColorOne"), Color(1, 1, 0, 1));
+}
+
+TEST_F(HeadlessRender, PiecesSharingATextureDrawInOneGeometryCall) {
+    boot();
+    // Gradient pieces each have their own material instance; they still batch.
+    auto base = flat({0.2f, 0.6f, 0.9f, 1});
+    for (int i = 0; i < 600; ++i) {
+        auto* o = quad({-2.5f + (i % 30) * 0.17f, -4.5f + (i / 30) * 0.45f, 0}, base, 0.15f);
+        auto* r = o->getComponent<MeshRenderer>();
+        r->setSharedMaterial(std::make_shared<Material>(*base));
+        MaterialPropertyBlock block;
+        block.setFloat("_Strength", static_cast<float>(i) / 600.0f);
+        r->setPropertyBlock(block);
+    }
+    frame();
+    EXPECT_EQ(render_->lastStats().renderers, 600);
+    EXPECT_EQ(render_->lastStats().geometryCalls, 1);
+    EXPECT_EQ(render_->lastStats().triangles, 1200);
+
+    // Sprites add one call per run of the same texture.
+    for (int i = 0; i < 50; ++i) {
+        auto* ball = world().createObject("ball");
+        ball->setPosition({-2 + i * 0.08f, 4, 0});
+        auto* s = ball->addComponent<SpriteRenderer>();
+        s->setSpriteName("circle");
+        s->size = {0.2f, 0.2f};
+        s->sortingOrder = 5;
+    }
+    frame();
+    EXPECT_EQ(render_->lastStats().geometryCalls, 2);
+}
+
+TEST_F(HeadlessRender, SpritesAreTexturedTintedAndOffScreenOnesAreSkipped) {
+    boot();
+    auto* o = world().createObject("ball");
+    auto* s = o->addComponent<SpriteRenderer>();
+    s->setSpriteName("circle");
+    s->size = {2, 2};
+    s->color = {0, 1, 1, 1};
+    auto* far = world().createObject("far");
+    far->setPosition({100, 0, 0});
+    far->addComponent<SpriteRenderer>()->setSpriteName("square");
+    frame();
+    EXPECT_TRUE(isColor(at({0, 0, 0}), 0, 255, 255));
+    EXPECT_TRUE(isColor(at({0.9f, 0.9f, 0}), 0, 0, 0));  // outside the circle, inside its quad
+    EXPECT_EQ(render_->lastStats().renderers, 1);
+    EXPECT_EQ(SpriteLibrary::builtin("no-such-sprite"), nullptr);
+    for (auto& name : SpriteLibrary::builtinNames())
+        EXPECT_NE(SpriteLibrary::builtin(name), nullptr) << name;
+}
+
+TEST_F(HeadlessRender, BoundsFollowTheWorldTransform) {
+    boot();
+    auto* parent = world().createObject("shape");
+    parent->setPosition({2, 1, 0});
+    parent->setLocalScale({2, 2, 1});
+    auto* piece = quad({0, 0, 0}, flat({1, 1, 1, 1}));
+    piece->setParent(parent, false);
+    piece->setLocalPosition({0.5f, 0.5f, 0});
+    piece->setLocalScale({1, -1, 1});  // artwork y runs down
+    Bounds b = piece->getComponent<MeshRenderer>()->bounds();
+    ASSERT_TRUE(b.valid);
+    EXPECT_NEAR(b.center().x, 3, 1e-5);
+    EXPECT_NEAR(b.center().y, 2, 1e-5);
+    EXPECT_NEAR(b.size().x, 2, 1e-5);
+    EXPECT_NEAR(b.size().y, 2, 1e-5);
+    parent->setPosition({0, 0, 0});
+    EXPECT_NEAR(piece->getComponent<MeshRenderer>()->bounds().center().x, 1, 1e-5);
+
+    auto* sprite = world().createObject("sprite")->addComponent<SpriteRenderer>();
+    sprite->setSpriteName("circle");
+    sprite->gameObject().setLocalScale({0.5f, 0.5f, 1});
+    EXPECT_NEAR(sprite->bounds().size().x, 0.5f, 1e-5);
+}
+
+TEST_F(HeadlessRender, LinesAndParticlesDraw) {
+    boot();
+    auto* l = world().createObject("line")->addComponent<LineRenderer>();
+    l->positions = {{-2, -3, 0}, {2, -3, 0}};
+    l->width = 0.2f;
+    l->color = {1, 0, 0, 1};
+    auto* p = world().createObject("effect")->addComponent<ParticleSystem>();
+    p->gameObject().setPosition({0, 2, 0});
+    p->count = 40;
+    p->startColors = {{1, 1, 1, 1}};
+    p->lifetime = 0.5f;
+    p->bursts = 2;
+    p->interval = 0.1f;
+    EXPECT_FALSE(p->isPlaying());
+    p->play();
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_EQ(p->aliveCount(), 40u);
+    frame();
+    EXPECT_TRUE(isColor(at({0, -3, 0}), 255, 0, 0));
+    EXPECT_TRUE(isColor(at({0, -3.3f, 0}), 0, 0, 0));
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(p->aliveCount(), 80u);  // the second burst came
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_FALSE(p->isPlaying());
+    p->play();
+    p->stop();
+    EXPECT_FALSE(p->isPlaying());
+}
+
+TEST_F(HeadlessRender, MaterialTemplatesReadTheirPropertiesAndRejectBadOnes) {
+    boot();
+    auto good = Template::parse(R"({"assets": {"m": {"kind": "Material", "shader": "Shape",
+        "colors": {"_ColorOne": [0, 0, 1, 1]}, "floats": {"_Strength": 1}}},
+      "root": {"name": "piece", "components": [
+        {"type": "MeshFilter", "mesh": {"vertices": [[-1,-1],[1,-1],[1,1],[-1,1]], "indices": [0,1,2,0,2,3]}},
+        {"type": "MeshRenderer", "material": {"asset": "m"}, "sortingOrder": 3}]}})",
+                                "piece.json");
+    GameObject* o = good->instantiate(world());
+    auto* r = o->getComponent<MeshRenderer>();
+    ASSERT_NE(r->sharedMaterial(), nullptr);
+    EXPECT_EQ(r->sortingOrder, 3);
+    EXPECT_FLOAT_EQ(r->sharedMaterial()->getFloat("_Strength"), 1);
+    frame();
+    EXPECT_TRUE(isColor(at({0, 0, 0}), 0, 0, 255));
+
+    const char* bad[] = {
+        R"({"assets": {"m": {"kind": "Material", "colors": {"_ColorOne": "red"}}}, "root": {"name": "x",
+            "components": [{"type": "MeshRenderer", "material": {"asset": "m"}}]}})",
+        R"({"assets": {"m": {"kind": "Material", "floats": {"_Strength": "high"}}}, "root": {"name": "x",
+            "components": [{"type": "MeshRenderer", "material": {"asset": "m"}}]}})",
+        R"({"root": {"name": "x", "components": [{"type": "MeshFilter",
+            "mesh": {"vertices": [[0,0],[1,0]], "indices": [0,1,2]}}]}})",
+    };
+    for (const char* text : bad) {
+        try {
+            Template::parse(text, "bad.json")->instantiate(world());
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const TemplateError& e) {
+            EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(HeadlessRender, ScreenshotIsWrittenAtShutdown) {
+    auto file = std::filesystem::temp_directory_path() / "brisko-render-shot" / "last.png";
+    std::filesystem::remove(file);
+    boot(540, 960, file);
+    quad({0, 0, 0}, flat({1, 0, 0, 1}), 2);
+    frame();
+    engine_->shutdown();
+    SDL_Surface* s = IMG_Load(file.string().c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    EXPECT_EQ(s->w, 540);
+    EXPECT_EQ(s->h, 960);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + 480 * rgba->pitch + 270 * 4;
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
+    std::filesystem::remove_all(file.parent_path());
+}

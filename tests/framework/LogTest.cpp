@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "framework/Log.h"
+
+namespace {
+
+struct Captured {
+    engine::LogKind kind;
+    std::string text;
+};
+
+class LogTest : public ::testing::Test {
+  protected:
+    LogTest() {
+        previous_ = engine::EngineLog::setSink([this](engine::LogKind k, std::string_view t) {
+            lines.push_back({k, std::string(t)});
+        });
+    }
+    ~LogTest() override {
+        engine::EngineLog::setSink(previous_);
+        Log::useLog = false;
+    }
+    std::vector<Captured> lines;
+
+  private:
+    engine::EngineLog::Sink previous_;
+};
+
+struct LevelCase {
+    std::function<void()> write;
+    engine::LogKind kind;
+    std::string text;
+};
+
+TEST_F(LogTest, EachLevelWritesItsFormatOnlyWhileSwitchedOn) {
+    const std::vector<LevelCase> cases = {
+        {[] { Log::Debug("x"); }, engine::LogKind::Ordinary, "<color=#8A0002>[Debug]</color>x"},
+        {[] { Log::Warning("x"); }, engine::LogKind::Ordinary, "<color=#8E7000>[Warning]</color>x"},
+        {[] { Log::Test(2); }, engine::LogKind::Ordinary, "<color=#00628E>[Test]</color>2"},
+        {[] { Log::Info(true); }, engine::LogKind::Ordinary, "<color=#0B4D00>[Info]</color>True"},
+        {[] { Log::Error("x"); }, engine::LogKind::Error, "x"},
+    };
+    for (const auto& c : cases) {
+        Log::useLog = false;
+        c.write();
+        EXPECT_TRUE(lines.empty()) << c.text;
+        Log::useLog = true;
+        c.write();
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        EXPECT_EQ(lines[0].kind, c.kind) << c.text;
+        EXPECT_EQ(lines[0].text, c.text);
+        lines.clear();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Errors.h"
+#include "engine/Template.h"
+#include "engine/World.h"
+#include "gameplay/DictionaryObjectPool.h"
+#include "gameplay/ObjectPool.h"
+#include "gameplay/ObjectPoolMgr.h"
+
+namespace {
+
+class ObjectPoolTest : public ::testing::Test {
+  protected:
+    ObjectPoolTest() {
+        engine::World::setCurrent(&world);
+        prefab = world.createObject("ball");
+        prefab->setActive(false);
+        container = world.createObject("Spawn");
+    }
+    ~ObjectPoolTest() override { engine::World::setCurrent(nullptr); }
+
+    engine::World world;
+    engine::GameObject* prefab = nullptr;
+    engine::GameObject* container = nullptr;
+};
+
+TEST_F(ObjectPoolTest, MembersAreReusedFirstInFirstOut) {
+    ObjectPool pool(prefab, container, 0);
+    engine::GameObject* first = pool.Spawn({1, 2, 0});
+    EXPECT_EQ(pool.CountAll(), 1) << "an empty idle queue grows the pool";
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_EQ(first->parent(), container);
+    EXPECT_EQ(first->position().x, 1);
+    engine::GameObject* second = pool.Spawn();
+    engine::GameObject* third = pool.Spawn();
+
+    EXPECT_TRUE(pool.DespawnAllActiveObjects());
+    EXPECT_EQ(pool.CountInactive(), 3);
+    EXPECT_FALSE(second->activeSelf());
+    EXPECT_EQ(pool.Spawn(), first);
+    EXPECT_EQ(pool.Spawn(), second);
+    EXPECT_EQ(pool.Spawn(), third);
+    EXPECT_EQ(pool.CountAll(), 3);
+}
+
+TEST_F(ObjectPoolTest, DespawningTwiceOrAStrangerChangesNothing) {
+    ObjectPool pool(prefab, container, 2);
+    engine::GameObject* obj = pool.Spawn();
+    EXPECT_TRUE(pool.Despawn(obj));
+    EXPECT_FALSE(pool.Despawn(obj));
+    EXPECT_EQ(pool.CountInactive(), 2);
+    engine::GameObject* stranger = world.createObject("stranger");
+    EXPECT_FALSE(pool.Despawn(stranger));
+    EXPECT_TRUE(stranger->activeSelf()) << "an object not in use is left alone";
+}
+
+TEST_F(ObjectPoolTest, ObjectsDestroyedFromOutsideAreDropped) {
+    ObjectPool pool(prefab, container, 2);
+    engine::GameObject* idle = pool.DespawnedElements.front().get();
+    world.destroyImmediate(idle);
+    engine::GameObject* spawned = pool.Spawn();
+    EXPECT_NE(spawned, idle);
+    EXPECT_EQ(pool.CountAll(), 1);
+
+    engine::GameObject* other = pool.Spawn();
+    world.destroyImmediate(spawned);
+    EXPECT_TRUE(pool.Despawn(other));
+    EXPECT_EQ(pool.Count(), 0);
+}
+
+TEST_F(ObjectPoolTest, AnEmptyTemplateIsRefusedWithAClearError) {
+    try {
+        ObjectPool pool{PoolTemplate()};
+        FAIL() << "no error";
+    } catch (const engine::NullReference& e) {
+        EXPECT_STREQ(e.what(), "the template parameter of the object pool can not be null");
+    }
+}
+
+TEST_F(ObjectPoolTest, CollectionLookupAndRemoval) {
+    DictionaryObjectPool pools;
+    pools.AddObjectPool("Ball", prefab, container, 0);
+    pools.AddObjectPool("Barrier", prefab, container, 0);
+    EXPECT_EQ(pools["Missing"], nullptr);
+    EXPECT_EQ(pools["Barrier"], &pools[1]);
+    EXPECT_THROW(pools[5], engine::InvalidArgument);
+    EXPECT_FALSE(pools.RemoveObjectPool(5));
+
+    engine::GameObject* ball = pools["Ball"]->Spawn();
+    EXPECT_TRUE(pools.RemoveObjectPool("Ball", true));
+    world.flushDestroyed();
+    EXPECT_TRUE(ball->isDestroyed());
+    EXPECT_EQ(pools.size(), 1);
+    EXPECT_EQ(pools["Ball"], nullptr);
+}
+
+TEST_F(ObjectPoolTest, TheManagerFillsItsPoolsFromATemplateAsset) {
+    auto gate = engine::Template::parse(R"({"root": {"name": "gate"}})", "gate.json");
+    world.beginBatch();
+    auto* mgr = world.createObject("pools")->addComponent<ObjectPoolMgr>();
+    mgr->Spawn = container;
+    mgr->ball = prefab;
+    mgr->barrier = gate;
+    world.endBatch();
+
+    EXPECT_EQ(container->position().z, 5);
+    EXPECT_EQ(mgr->GetNumber(PoolType::Ball), ObjectPoolMgr::BallPoolSize);
+    EXPECT_EQ(mgr->GetNumber(PoolType::Barrier), ObjectPoolMgr::BarrierPoolSize);
+    engine::GameObject* g = mgr->GetObject(PoolType::Barrier);
+    EXPECT_EQ(g->name(), "gate");
+    EXPECT_TRUE((*mgr->BarrierPool()["Barrier"]).ContainsActive(g));
+    EXPECT_EQ(mgr->ActiveObjects(PoolType::Barrier).size(), 1u);
+    EXPECT_TRUE(mgr->PutObject(PoolType::Barrier, g));
+    EXPECT_THROW(mgr->GetObject(PoolType::Mesh), engine::NullReference);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Level.h"
+#include "Preview.h"
+#include "Tessellator.h"
+
+namespace levelc {
+namespace {
+
+const std::string kFixtures = std::string(BRISKO_SOURCE_DIR) + "/tests/levelc/fixtures/";
+
+// A template with one record per colour, in order.
+Json levelWithColors(const std::vector<Color>& colors) {
+    Json dt = Json::array();
+    for (size_t i = 0; i < colors.size(); ++i)
+        dt.push_back(Json{{"name", "s" + std::to_string(i)},
+                          {"centerOffset", {0, 0}},
+                          {"Vertices", {0, 0, 0, 1, 1, 0, 1, 1}},
+                          {"Indices", Json::array()},
+                          {"Color", colorToJson(colors[i])},
+                          {"worldTransform", {1, 0, 0, 1, 0, 0}}});
+    Json imp{{"type", "MySvgImporter"},
+             {"pos", 0},
+             {"flip", 0},
+             {"svgTest", {{"ref", "Store"}, {"component", "SVGTest"}}},
+             {"scaler", 6},
+             {"matIntListPair", Json::array()},
+             {"settings", Json::array()}};
+    Json root{{"name", "L"},
+              {"components", Json::array({imp})},
+              {"children",
+               Json::array({Json{
+                   {"name", "Store"},
+                   {"components", Json::array({Json{{"type", "SVGTest"}, {"dtArr", dt}}})}}})}};
+    return Json{{"assets", Json::object()}, {"root", root}};
+}
+
+std::vector<std::vector<int>> groupsOf(const Json& level) {
+    std::vector<std::vector<int>> out;
+    for (const Json& g : importerOf(level)["matIntListPair"])
+        out.push_back(g["intList"].get<std::vector<int>>());
+    return out;
+}
+
+TEST(ColorSimilar, BoundIsInclusiveAndIgnoresAlpha) {
+    EXPECT_TRUE(colorSimilar({0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0}, 0));
+    EXPECT_TRUE(colorSimilar({0, 0, 0, 1}, {0.25f, 0, 0, 1}, 0.25f));
+    EXPECT_FALSE(colorSimilar({0, 0, 0, 1}, {0.25f, 0.25f, 0, 1}, 0.25f));
+}
+
+TEST(Grouping, SumOfDifferencesDecides) {
+    Json near = levelWithColors({{0.5f, 0.5f, 0.5f, 1}, {0.53f, 0.52f, 0.52f, 0.2f}});  // 0.07
+    groupByColor(near);
+    EXPECT_EQ(groupsOf(near), (std::vector<std::vector<int>>{{0, 1}}));
+    Json far = levelWithColors({{0.5f, 0.5f, 0.5f, 1}, {0.55f, 0.53f, 0.52f, 1}});  // 0.10
+    groupByColor(far);
+    EXPECT_EQ(groupsOf(far), (std::vector<std::vector<int>>{{0}, {1}}));
+}
+
+TEST(Grouping, GroupsKeepTheirFirstColour) {
+    // B is near A, C near B but not near A.
+    Json level =
+        levelWithColors({{0.2f, 0.2f, 0.2f, 1}, {0.26f, 0.2f, 0.2f, 1}, {0.32f, 0.2f, 0.2f, 1}});
+    groupByColor(level);
+    EXPECT_EQ(groupsOf(level), (std::vector<std::vector<int>>{{0, 1}, {2}}));
+    EXPECT_NEAR(importerOf(level)["matIntListPair"][0]["color"][0].get<float>(), 0.2f, 1e-6);
+    for (const Json& g : importerOf(level)["matIntListPair"]) EXPECT_TRUE(g["mat"].is_null());
+}
+
+TEST(Grouping, MaterialsCarryOverByPosition) {
+    Json level = levelWithColors(
+        {{0, 0, 0, 1}, {0.2f, 0, 0, 1}, {0.4f, 0, 0, 1}, {0.6f, 0, 0, 1}, {0.8f, 0, 0, 1}});
+    Json& imp = importerOf(level);
+    for (int j = 0; j < 3; ++j)
+        imp["matIntListPair"].push_back(Json{{"mat", {{"asset", "old" + std::to_string(j)}}},
+                                             {"intList", {j}},
+                                             {"color", {0, 0, 0, 1}}});
+    groupByColor(level);
+    const Json& groups = importerOf(level)["matIntListPair"];
+    ASSERT_EQ(groups.size(), 5u);
+    const char* want[] = {"old0", "old1", "old2", "old2", "old2"};
+    for (size_t j = 0; j < 5; ++j) {
+        EXPECT_EQ(groups[j]["mat"]["asset"], want[j]) << j;
+        EXPECT_EQ(groups[j]["intList"], Json::array({static_cast<int>(j)}));
+    }
+}
+
+TEST(SaveMaterials, CopiesGroupMaterialsAndTheirColours) {
+    Json level = levelWithColors({{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 0.02f, 0, 1}});
+    level["assets"]["red"] =
+        Json{{"kind", "Material"}, {"colors", {{"_ColorOne", {0.9, 0.1, 0.1, 1}}}}};
+    groupByColor(level);
+    importerOf(level)["matIntListPair"][0]["mat"] = Json{{"asset", "red"}};
+    saveMaterials(level);
+    const Json& s = importerOf(level)["settings"];
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]["mat"]["asset"], "red");
+    EXPECT_EQ(s[2]["mat"]["asset"], "red");
+    EXPECT_EQ(s[0]["colorOne"], Json::array({0.9, 0.1, 0.1, 1}));
+    EXPECT_TRUE(s[1]["mat"].is_null());
+    EXPECT_EQ(s[1]["colorOne"], Json::array({0, 0, 0, 0}));
+    EXPECT_FALSE(s[0]["isGradient"].get<bool>());
+}
+
+TEST(ChangePos, VisitsTheCornersThenTheOrigin) {
+    Json level = levelWithColors({{1, 0, 0, 1}});
+    const double h = 5, a = 0.5;
+    const std::vector<std::vector<double>> want = {{-2.5, 5, 0},  {2.5, 5, 0}, {2.5, -5, 0},
+                                                   {-2.5, -5, 0}, {0, 0, 0},   {-2.5, 5, 0}};
+    const int pos[] = {1, 2, 3, 4, 0, 1};
+    for (size_t i = 0; i < want.size(); ++i) {
+        changePos(level, h, a);
+        EXPECT_EQ(level["root"]["position"].get<std::vector<double>>(), want[i]) << "use " << i + 1;
+        EXPECT_EQ(importerOf(level)["pos"], pos[i]);
+    }
+}
+
+TEST(Flip, FirstUseIsUprightThenToggles) {
+    Json level = levelWithColors({{1, 0, 0, 1}});
+    const int flips[] = {1, 2, 3, 4, 1, 2};
+    const double ys[] = {1, -1, 1, -1, 1, -1};
+    for (int i = 0; i < 6; ++i) {
+        flipPicture(level);
+        EXPECT_EQ(importerOf(level)["flip"], flips[i]);
+        EXPECT_EQ(level["root"]["scale"].get<std::vector<double>>(),
+                  (std::vector<double>{1, ys[i], 1}));
+    }
+}
+
+TEST(SavePosition, ReplacesTheSavedPositions) {
+    Json level = levelWithColors({{1, 0, 0, 1}});
+    importerOf(level)["ObjectPositions"] = Json::array({{1, 2, 3}, {4, 5, 6}});
+    changePos(level, 5, 0.5);
+    savePosition(level);
+    EXPECT_EQ(importerOf(level)["ObjectPositions"], Json::array({Json::array({-2.5, 5, 0})}));
+}
+
+TEST(Compile, PictureIsCentredSizedAndGrouped) {
+    const Artwork art = readSvgFile(kFixtures + "picture.svg");
+    CompileOptions opt;
+    opt.name = "Level7";
+    CompileStats stats;
+    const Json level = compileLevel(art, opt, &stats);
+    const Json& imp = importerOf(level);
+    EXPECT_EQ(level["root"]["name"], "Level7");
+    EXPECT_EQ(imp["ObjectPositions"], Json::array({Json::array({0, 1.3, 0})}));
+    EXPECT_EQ(stats.pieces, countPieces(level));
+    EXPECT_GE(stats.pieces, 300);
+    EXPECT_LE(stats.pieces, 3000);
+    EXPECT_GE(stats.cellWorld, 0.08);
+    EXPECT_LE(stats.cellWorld, 0.3);
+
+    // In the game's placement the picture's box is centred on the level's position
+    // and 85 % of the playfield wide.
+    Box box;
+    for (const PieceTriangle& t : pieceTriangles(level)) {
+        box.add(t.a);
+        box.add(t.b);
+        box.add(t.c);
+    }
+    EXPECT_NEAR(box.center().x, 0, 0.01);
+    EXPECT_NEAR(box.center().y, 0, 0.01);
+    EXPECT_NEAR(box.width(), 0.85 * 6.4, 0.02);
+
+    // Two reds within 0.08 share a group; every group has its own material with its colour.
+    const Json& groups = imp["matIntListPair"];
+    EXPECT_EQ(groups.size(), 3u);
+    for (const Json& g : groups) {
+        const std::string id = g["mat"]["asset"];
+        EXPECT_EQ(level["assets"][id]["colors"]["_ColorOne"], g["color"]);
+    }
+    const Json& settings = imp["settings"];
+    EXPECT_EQ(settings.size(), recordsOf(level).size());
+
+    // Every record's even pieces are real cells.
+    for (const Json& r : recordsOf(level)) {
+        Strip s;
+        for (size_t k = 0; k + 1 < r["Vertices"].size(); k += 2)
+            s.push_back({r["Vertices"][k].get<double>(), r["Vertices"][k + 1].get<double>()});
+        ASSERT_GE(s.size(), 4u);
+        for (size_t k = 0; k + 3 < s.size(); k += 2)
+            EXPECT_GT(pieceArea2(s, k), 0) << r["name"] << " piece " << k;
+    }
+}
+
+TEST(Compile, CellSizeOptionControlsPieceCount) {
+    const Artwork art = readSvgFile(kFixtures + "picture.svg");
+    CompileOptions fine, coarse;
+    fine.cellWorld = 0.1;
+    coarse.cellWorld = 0.2;
+    CompileStats a, b;
+    compileLevel(art, fine, &a);
+    compileLevel(art, coarse, &b);
+    EXPECT_GT(a.pieces, 3 * b.pieces - b.pieces / 4);  // about four times as many cells
+}
+
+TEST(Compile, EmptyArtworkIsAnError) {
+    EXPECT_THROW(compileLevel(readSvg("<svg/>", "e.svg"), CompileOptions{}), LevelError);
+}
+
+TEST(LevelFile, MissingImporterIsAnError) {
+    Json level{{"root", {{"name", "x"}}}};
+    EXPECT_THROW(groupByColor(level), LevelError);
+}
+
+}  // namespace
+}  // namespace levelc

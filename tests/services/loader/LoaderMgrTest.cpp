@@ -1,0 +1,126 @@
+// LoaderMgr: instantiation and loads through the default resource-store loader
+// and the keyed loader, release of instances, keyed initialisation.
+
+#include <gtest/gtest.h>
+
+#include "engine/Template.h"
+#include "framework/Game.h"
+#include "services/LoaderComponents.h"
+#include "services/LoaderMgr.h"
+#include "services/loader/LoaderFixture.h"
+
+using namespace engine;
+using Vorn::LoaderMgr;
+
+namespace {
+
+class LoaderMgrTest : public LoaderFixture {
+protected:
+    LoaderMgrTest() {
+        registerLoaderComponents();
+        asset("_UI/主界面.json", R"({"root": {"name": "Main", "position": [1, 2, 0]}})");
+        asset("notes.txt", "hi");
+        mgr = Game::AddMgr<LoaderMgr>();
+    }
+    LoaderMgr* mgr = nullptr;
+};
+
+TEST_F(LoaderMgrTest, CreatedFirstWithBothLoaders) {
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(mgr->gameObject().name(), "1:LoaderMgr");
+    EXPECT_NE(dynamic_cast<Vorn::ResLoader*>(mgr->defaultLoader.get()), nullptr);
+    EXPECT_NE(mgr->aa, nullptr);
+}
+
+TEST_F(LoaderMgrTest, WindowInstantiationGivesANewRootObjectEachTime) {
+    auto a = mgr->Instantiate("_UI/主界面");
+    auto b = mgr->Instantiate("_UI/主界面");
+    EXPECT_FALSE(a.isDone());
+    GameObject* first = await(a);
+    GameObject* second = await(b);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->parent(), nullptr);
+    EXPECT_EQ(first->position(), (Vec3{1, 2, 0}));
+    // Not the keyed system's own instance: the registry destroys it directly.
+    EXPECT_FALSE(mgr->ReleaseInstance(first));
+    EXPECT_FALSE(first->isDestroyed());
+}
+
+TEST_F(LoaderMgrTest, DontDestroyPlacesAnOrphanUnderTheManager) {
+    GameObject* parent = world.createObject("Parent");
+    parent->setPosition({10, 0, 0});
+    EXPECT_EQ(await(mgr->InstantiateDontDestroy("_UI/主界面"))->parent(), &mgr->gameObject());
+    GameObject* local = await(mgr->InstantiateDontDestroy("_UI/主界面", nullptr, parent));
+    GameObject* inWorld = await(mgr->Instantiate("_UI/主界面", nullptr, parent, true));
+    GameObject* placed =
+        await(mgr->Instantiate("_UI/主界面", nullptr, Vec3{3, 4, 0}, Quaternion::fromZDegrees(90), parent));
+    EXPECT_EQ(local->position(), (Vec3{11, 2, 0}));
+    EXPECT_EQ(inWorld->position(), (Vec3{1, 2, 0}));
+    EXPECT_NEAR(placed->position().y, 4, 1e-5);
+    EXPECT_NEAR(placed->rotation(), 90, 1e-3);
+}
+
+TEST_F(LoaderMgrTest, FailuresOfTheDefaultLoader) {
+    auto missing = mgr->LoadAsync<TextAsset>("nothing");
+    auto wrongType = mgr->LoadAsync<Template>("notes");
+    auto noTemplate = mgr->Instantiate("nothing");
+    for (int i = 0; i < 3; ++i) pump();
+    ASSERT_TRUE(missing.isSucceeded());
+    EXPECT_EQ(missing.result(), nullptr);
+    EXPECT_THROW(wrongType.result(), InvalidCast);
+    try {
+        noTemplate.result();
+        ADD_FAILURE() << "instantiated nothing";
+    } catch (const NullReference& e) {
+        EXPECT_NE(std::string(e.what()).find("'nothing'"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(await(mgr->LoadAsync<TextAsset>("notes"))->text(), "hi");
+}
+
+TEST_F(LoaderMgrTest, KeyedLoaderInstancesAreReleasedByTheManager) {
+    GameObject* obj = await(mgr->Instantiate("_UI/主界面", mgr->aa.get()));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(await(mgr->LoadAsync<Template>("notes", mgr->aa.get())), nullptr);  // a failed keyed load
+    EXPECT_EQ(await(mgr->Instantiate("nothing", mgr->aa.get())), nullptr);
+    EXPECT_TRUE(mgr->ReleaseInstance(obj));
+    step();
+    EXPECT_EQ(world.findRoot("Main"), nullptr);
+}
+
+TEST_F(LoaderMgrTest, InitiallizeAACallsOnInitedOnceAfterSuccessOnly) {
+    int inited = 0;
+    mgr->onInited.add([&] { ++inited; });
+    mgr->InitiallizeAA();
+    EXPECT_EQ(inited, 0);
+    pump();
+    pump();
+    EXPECT_EQ(inited, 1);
+
+    asset("catalog.json", R"({"entries": 3})");
+    KeyedAssets::instance().reset();
+    mgr->InitiallizeAA();
+    pump();
+    EXPECT_EQ(inited, 1);
+    EXPECT_TRUE(loggedContaining(LogKind::Error, "needs an \"entries\" array"));
+}
+
+TEST_F(LoaderMgrTest, ForwardsKeyedOperations) {
+    asset("catalog.json", R"({"entries": [{"path": "notes", "keys": ["Notes"]}]})");
+    auto init = mgr->Initialize();
+    auto text = mgr->LoadAsset<TextAsset>("Notes");
+    auto size = mgr->GetDownloadSize("Notes");
+    pump();
+    EXPECT_EQ(init.result()->locatorId(), "catalog");
+    EXPECT_EQ(text.result()->text(), "hi");
+    EXPECT_EQ(size.result(), 0);
+    EXPECT_EQ(mgr->ResourceLocators().size(), 2u);
+    EXPECT_EQ(mgr->StreamingAssetsSubFolder(), "aa");
+    EXPECT_EQ(&mgr->ResourceManager(), &Resources::instance());
+    EXPECT_EQ(mgr->ResolveInternalId("x/y"), "x/y");
+    EXPECT_EQ(KeyedAssets::instance().heldAssetCount(), 1u);
+    mgr->Release(text);
+    EXPECT_EQ(KeyedAssets::instance().heldAssetCount(), 0u);
+}
+
+}  // namespace
