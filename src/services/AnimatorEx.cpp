@@ -11,7 +11,8 @@ bool AnimatorEx::IsCompleted(const engine::Animator& animator, uint32_t stateHas
     return info.shortNameHash == stateHash && info.normalizedTime > time;
 }
 
-bool AnimatorEx::CurrentAnimatorInfoNameIs(const engine::Animator& animator, std::string_view name) {
+bool AnimatorEx::CurrentAnimatorInfoNameIs(const engine::Animator& animator,
+                                           std::string_view name) {
     return animator.GetCurrentAnimatorStateInfo(0).IsName(name);
 }
 

@@ -12,7 +12,7 @@
 namespace Vorn {
 
 class AnimatorEx {
-public:
+  public:
     // The current state has run past `time` (normalized: 1 is the end of its
     // first play-through); exactly at it is not past.
     static bool IsCompleted(const engine::Animator& animator, float time);

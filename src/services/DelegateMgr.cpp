@@ -32,6 +32,10 @@ bool DelegateMgr::removeFrom(KeyMap<H>& map, const IDelegate* owner, const Event
     return true;
 }
 
+// The header's templates call these; instantiate them here where they are defined.
+template bool DelegateMgr::removeFrom(KeyMap<TypedHandler>&, const IDelegate*, const EventKey&);
+template bool DelegateMgr::removeFrom(KeyMap<ActionHandler>&, const IDelegate*, const EventKey&);
+
 void DelegateMgr::subCore(IDelegate* owner, TypedHandler handler, EventKey key) {
     addTo(eveDict, owner, std::move(handler), key);
     keysDict[owner].insert(std::move(key));

@@ -15,7 +15,7 @@
 namespace Vorn {
 
 class ILoader {
-public:
+  public:
     // Whether a loaded asset is of the type the caller asked for.
     using TypeCheck = std::function<bool(const engine::Asset&)>;
 
@@ -23,11 +23,15 @@ public:
 
     // A new object made from the template `key`, under `parent` (nullptr: the
     // scene root). With isWorldPos the template's placement is its world placement.
-    virtual engine::Task<engine::GameObject*> InstantiateAsync(std::string key, engine::GameObject* parent,
-                                                               bool isWorldPos, bool trackHandle) = 0;
-    virtual engine::Task<engine::GameObject*> InstantiateAsync(std::string key, engine::Vec3 position,
+    virtual engine::Task<engine::GameObject*> InstantiateAsync(std::string key,
+                                                               engine::GameObject* parent,
+                                                               bool isWorldPos,
+                                                               bool trackHandle) = 0;
+    virtual engine::Task<engine::GameObject*> InstantiateAsync(std::string key,
+                                                               engine::Vec3 position,
                                                                engine::Quaternion rotation,
-                                                               engine::GameObject* parent, bool trackHandle) = 0;
+                                                               engine::GameObject* parent,
+                                                               bool trackHandle) = 0;
 
     // The asset `key` as a T; nothing when there is none.
     template <typename T>
@@ -38,10 +42,11 @@ public:
         co_return std::dynamic_pointer_cast<T>(asset);
     }
 
-protected:
+  protected:
     // The typed load behind LoadAsync; `isT` says whether an asset is of the
     // type asked for, since each store answers a wrong type in its own way.
-    virtual engine::Task<std::shared_ptr<engine::Asset>> LoadAssetAsync(std::string key, TypeCheck isT) = 0;
+    virtual engine::Task<std::shared_ptr<engine::Asset>> LoadAssetAsync(std::string key,
+                                                                        TypeCheck isT) = 0;
 };
 
 }  // namespace Vorn

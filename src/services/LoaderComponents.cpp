@@ -3,4 +3,6 @@
 #include "engine/Reflection.h"
 #include "services/LoaderMgr.h"
 
-void registerLoaderComponents() { engine::ComponentRegistry::global().add<Vorn::LoaderMgr>("LoaderMgr"); }
+void registerLoaderComponents() {
+    engine::ComponentRegistry::global().add<Vorn::LoaderMgr>("LoaderMgr");
+}

@@ -15,12 +15,14 @@ void LoaderMgr::onAwake() {
 ILoader& LoaderMgr::choose(ILoader* loader) const {
     if (loader) return *loader;
     // Only a manager that was never woken has no default loader.
-    if (!defaultLoader) throw engine::InvalidOperation("LoaderMgr used before its creation step ran");
+    if (!defaultLoader)
+        throw engine::InvalidOperation("LoaderMgr used before its creation step ran");
     return *defaultLoader;
 }
 
 engine::Task<engine::GameObject*> LoaderMgr::Instantiate(const std::string& key, ILoader* loader,
-                                                         engine::GameObject* parent, bool instantiateInWorldSpace,
+                                                         engine::GameObject* parent,
+                                                         bool instantiateInWorldSpace,
                                                          bool trackHandle) {
     try {
         return choose(loader).InstantiateAsync(key, parent, instantiateInWorldSpace, trackHandle);
@@ -30,8 +32,10 @@ engine::Task<engine::GameObject*> LoaderMgr::Instantiate(const std::string& key,
 }
 
 engine::Task<engine::GameObject*> LoaderMgr::Instantiate(const std::string& key, ILoader* loader,
-                                                         engine::Vec3 position, engine::Quaternion rotation,
-                                                         engine::GameObject* parent, bool trackHandle) {
+                                                         engine::Vec3 position,
+                                                         engine::Quaternion rotation,
+                                                         engine::GameObject* parent,
+                                                         bool trackHandle) {
     try {
         return choose(loader).InstantiateAsync(key, position, rotation, parent, trackHandle);
     } catch (...) {
@@ -39,34 +43,34 @@ engine::Task<engine::GameObject*> LoaderMgr::Instantiate(const std::string& key,
     }
 }
 
-engine::Task<engine::GameObject*> LoaderMgr::InstantiateDontDestroy(const std::string& key, ILoader* loader,
+engine::Task<engine::GameObject*> LoaderMgr::InstantiateDontDestroy(const std::string& key,
+                                                                    ILoader* loader,
                                                                     engine::GameObject* parent,
-                                                                    bool instantiateInWorldSpace, bool trackHandle) {
-    return Instantiate(key, loader, parent ? parent : &gameObject(), instantiateInWorldSpace, trackHandle);
+                                                                    bool instantiateInWorldSpace,
+                                                                    bool trackHandle) {
+    return Instantiate(key, loader, parent ? parent : &gameObject(), instantiateInWorldSpace,
+                       trackHandle);
 }
 
-engine::Task<engine::GameObject*> LoaderMgr::InstantiateDontDestroy(const std::string& key, ILoader* loader,
-                                                                    engine::Vec3 position,
-                                                                    engine::Quaternion rotation,
-                                                                    engine::GameObject* parent, bool trackHandle) {
-    return Instantiate(key, loader, position, rotation, parent ? parent : &gameObject(), trackHandle);
+engine::Task<engine::GameObject*> LoaderMgr::InstantiateDontDestroy(
+    const std::string& key, ILoader* loader, engine::Vec3 position, engine::Quaternion rotation,
+    engine::GameObject* parent, bool trackHandle) {
+    return Instantiate(key, loader, position, rotation, parent ? parent : &gameObject(),
+                       trackHandle);
 }
 
-engine::AsyncOperationHandle<engine::GameObject*> LoaderMgr::Instantiate(const engine::ResourceLocation& location,
-                                                                         engine::GameObject* parent,
-                                                                         bool instantiateInWorldSpace,
-                                                                         bool trackHandle) const {
+engine::AsyncOperationHandle<engine::GameObject*> LoaderMgr::Instantiate(
+    const engine::ResourceLocation& location, engine::GameObject* parent,
+    bool instantiateInWorldSpace, bool trackHandle) const {
     engine::InstantiationParameters p;
     p.parent = parent;
     p.instantiateInWorldSpace = instantiateInWorldSpace;
     return keyed().instantiate(location, p, trackHandle);
 }
 
-engine::AsyncOperationHandle<engine::GameObject*> LoaderMgr::Instantiate(const engine::ResourceLocation& location,
-                                                                         engine::Vec3 position,
-                                                                         engine::Quaternion rotation,
-                                                                         engine::GameObject* parent,
-                                                                         bool trackHandle) const {
+engine::AsyncOperationHandle<engine::GameObject*> LoaderMgr::Instantiate(
+    const engine::ResourceLocation& location, engine::Vec3 position, engine::Quaternion rotation,
+    engine::GameObject* parent, bool trackHandle) const {
     engine::InstantiationParameters p;
     p.parent = parent;
     p.setPositionAndRotation = true;

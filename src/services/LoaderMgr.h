@@ -23,7 +23,7 @@
 namespace Vorn {
 
 class LoaderMgr : public MonoSingleton<LoaderMgr> {
-public:
+  public:
     // Used when a caller passes no loader; a ResLoader.
     std::shared_ptr<ILoader> defaultLoader;
     // For callers that want the keyed asset system explicitly.
@@ -39,18 +39,23 @@ public:
 
     engine::Task<engine::GameObject*> Instantiate(const std::string& key, ILoader* loader = nullptr,
                                                   engine::GameObject* parent = nullptr,
-                                                  bool instantiateInWorldSpace = false, bool trackHandle = true);
-    engine::Task<engine::GameObject*> Instantiate(const std::string& key, ILoader* loader, engine::Vec3 position,
-                                                  engine::Quaternion rotation, engine::GameObject* parent = nullptr,
+                                                  bool instantiateInWorldSpace = false,
+                                                  bool trackHandle = true);
+    engine::Task<engine::GameObject*> Instantiate(const std::string& key, ILoader* loader,
+                                                  engine::Vec3 position,
+                                                  engine::Quaternion rotation,
+                                                  engine::GameObject* parent = nullptr,
                                                   bool trackHandle = true);
     // As Instantiate; without a parent the object goes under the manager's own
     // object and lives as long as it.
-    engine::Task<engine::GameObject*> InstantiateDontDestroy(const std::string& key, ILoader* loader = nullptr,
+    engine::Task<engine::GameObject*> InstantiateDontDestroy(const std::string& key,
+                                                             ILoader* loader = nullptr,
                                                              engine::GameObject* parent = nullptr,
                                                              bool instantiateInWorldSpace = false,
                                                              bool trackHandle = true);
-    engine::Task<engine::GameObject*> InstantiateDontDestroy(const std::string& key, ILoader* loader,
-                                                             engine::Vec3 position, engine::Quaternion rotation,
+    engine::Task<engine::GameObject*> InstantiateDontDestroy(const std::string& key,
+                                                             ILoader* loader, engine::Vec3 position,
+                                                             engine::Quaternion rotation,
                                                              engine::GameObject* parent = nullptr,
                                                              bool trackHandle = true);
 
@@ -97,13 +102,14 @@ public:
         return keyed().loadAsset<T>(key);
     }
     template <typename T>
-    engine::AsyncOperationHandle<std::shared_ptr<T>> LoadAsset(const engine::ResourceLocation& location) const {
+    engine::AsyncOperationHandle<std::shared_ptr<T>> LoadAsset(
+        const engine::ResourceLocation& location) const {
         return keyed().loadAsset<T>(location);
     }
     template <typename T>
     engine::AsyncOperationHandle<std::vector<std::shared_ptr<T>>> LoadAssets(
-        const std::vector<std::string>& keys, std::function<void(const std::shared_ptr<T>&)> callback,
-        engine::MergeMode mode) const {
+        const std::vector<std::string>& keys,
+        std::function<void(const std::shared_ptr<T>&)> callback, engine::MergeMode mode) const {
         return keyed().loadAssets<T>(keys, std::move(callback), mode);
     }
     template <typename T>
@@ -120,22 +126,21 @@ public:
     // Keyed instantiation returning its handle. A key with a parent or a
     // placement goes through InstantiationParameters: the plain key forms above
     // are the loader's own.
-    engine::AsyncOperationHandle<engine::GameObject*> Instantiate(const std::string& key,
-                                                                  const engine::InstantiationParameters& params,
-                                                                  bool trackHandle = true) const {
+    engine::AsyncOperationHandle<engine::GameObject*> Instantiate(
+        const std::string& key, const engine::InstantiationParameters& params,
+        bool trackHandle = true) const {
         return keyed().instantiate(key, params, trackHandle);
     }
-    engine::AsyncOperationHandle<engine::GameObject*> Instantiate(const engine::ResourceLocation& location,
-                                                                  engine::GameObject* parent = nullptr,
-                                                                  bool instantiateInWorldSpace = false,
-                                                                  bool trackHandle = true) const;
-    engine::AsyncOperationHandle<engine::GameObject*> Instantiate(const engine::ResourceLocation& location,
-                                                                  engine::Vec3 position, engine::Quaternion rotation,
-                                                                  engine::GameObject* parent = nullptr,
-                                                                  bool trackHandle = true) const;
-    engine::AsyncOperationHandle<engine::GameObject*> Instantiate(const engine::ResourceLocation& location,
-                                                                  const engine::InstantiationParameters& params,
-                                                                  bool trackHandle = true) const {
+    engine::AsyncOperationHandle<engine::GameObject*> Instantiate(
+        const engine::ResourceLocation& location, engine::GameObject* parent = nullptr,
+        bool instantiateInWorldSpace = false, bool trackHandle = true) const;
+    engine::AsyncOperationHandle<engine::GameObject*> Instantiate(
+        const engine::ResourceLocation& location, engine::Vec3 position,
+        engine::Quaternion rotation, engine::GameObject* parent = nullptr,
+        bool trackHandle = true) const;
+    engine::AsyncOperationHandle<engine::GameObject*> Instantiate(
+        const engine::ResourceLocation& location, const engine::InstantiationParameters& params,
+        bool trackHandle = true) const {
         return keyed().instantiate(location, params, trackHandle);
     }
     engine::AsyncOperationHandle<engine::SceneInstance> LoadScene(
@@ -144,16 +149,18 @@ public:
         return keyed().loadScene(key, mode, activateOnLoad, priority);
     }
     engine::AsyncOperationHandle<engine::SceneInstance> LoadScene(
-        const engine::ResourceLocation& location, engine::LoadSceneMode mode = engine::LoadSceneMode::Single,
-        bool activateOnLoad = true, int priority = 100) const {
+        const engine::ResourceLocation& location,
+        engine::LoadSceneMode mode = engine::LoadSceneMode::Single, bool activateOnLoad = true,
+        int priority = 100) const {
         return keyed().loadScene(location, mode, activateOnLoad, priority);
     }
     engine::AsyncOperationHandle<engine::SceneInstance> UnloadScene(
-        const engine::AsyncOperationHandle<engine::SceneInstance>& handle, bool autoReleaseHandle = true) const {
+        const engine::AsyncOperationHandle<engine::SceneInstance>& handle,
+        bool autoReleaseHandle = true) const {
         return keyed().unloadScene(handle, autoReleaseHandle);
     }
-    engine::AsyncOperationHandle<engine::SceneInstance> UnloadScene(const engine::SceneInstance& scene,
-                                                                    bool autoReleaseHandle = true) const {
+    engine::AsyncOperationHandle<engine::SceneInstance> UnloadScene(
+        const engine::SceneInstance& scene, bool autoReleaseHandle = true) const {
         return keyed().unloadScene(scene, autoReleaseHandle);
     }
     void Release(const engine::AsyncOperationHandle<>& handle) const { keyed().release(handle); }
@@ -163,10 +170,14 @@ public:
     }
     // Releases and destroys an instance the keyed asset system made; false for
     // any other object, which is left alone.
-    bool ReleaseInstance(engine::GameObject* instance) const { return keyed().releaseInstance(instance); }
-    std::string ResolveInternalId(const std::string& id) const { return keyed().resolveInternalId(id); }
+    bool ReleaseInstance(engine::GameObject* instance) const {
+        return keyed().releaseInstance(instance);
+    }
+    std::string ResolveInternalId(const std::string& id) const {
+        return keyed().resolveInternalId(id);
+    }
 
-private:
+  private:
     static engine::KeyedAssets& keyed() { return engine::KeyedAssets::instance(); }
     ILoader& choose(ILoader* loader) const;
 };

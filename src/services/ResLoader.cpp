@@ -12,19 +12,25 @@ namespace Vorn {
 namespace {
 
 // The template at `key`, built under a parent that must still exist.
-engine::Task<engine::GameObject*> build(std::string key, engine::Ref<engine::GameObject> parent, bool hadParent) {
-    auto tpl = co_await TaskEx::ToTask<engine::Template>(engine::Resources::instance().loadAsync(key));
+engine::Task<engine::GameObject*> build(std::string key, engine::Ref<engine::GameObject> parent,
+                                        bool hadParent) {
+    auto tpl =
+        co_await TaskEx::ToTask<engine::Template>(engine::Resources::instance().loadAsync(key));
     if (!tpl) throw engine::NullReference("no object template at '" + key + "' to instantiate");
     if (hadParent && !parent)
-        throw engine::InvalidOperation("the parent for the instance of '" + key + "' was destroyed");
+        throw engine::InvalidOperation("the parent for the instance of '" + key +
+                                       "' was destroyed");
     co_return tpl->instantiate(engine::World::current(), parent.get());
 }
 
 }  // namespace
 
-engine::Task<engine::GameObject*> ResLoader::InstantiateAsync(std::string key, engine::GameObject* parent,
-                                                              bool isWorldPos, bool /*trackHandle*/) {
-    engine::GameObject* obj = co_await build(std::move(key), engine::Ref<engine::GameObject>(parent), parent);
+engine::Task<engine::GameObject*> ResLoader::InstantiateAsync(std::string key,
+                                                              engine::GameObject* parent,
+                                                              bool isWorldPos,
+                                                              bool /*trackHandle*/) {
+    engine::GameObject* obj =
+        co_await build(std::move(key), engine::Ref<engine::GameObject>(parent), parent);
     if (isWorldPos && obj->parent()) {
         // The template's placement is meant as world placement.
         engine::Vec3 p = obj->localPosition();
@@ -35,17 +41,22 @@ engine::Task<engine::GameObject*> ResLoader::InstantiateAsync(std::string key, e
     co_return obj;
 }
 
-engine::Task<engine::GameObject*> ResLoader::InstantiateAsync(std::string key, engine::Vec3 position,
-                                                              engine::Quaternion rotation, engine::GameObject* parent,
+engine::Task<engine::GameObject*> ResLoader::InstantiateAsync(std::string key,
+                                                              engine::Vec3 position,
+                                                              engine::Quaternion rotation,
+                                                              engine::GameObject* parent,
                                                               bool /*trackHandle*/) {
-    engine::GameObject* obj = co_await build(std::move(key), engine::Ref<engine::GameObject>(parent), parent);
+    engine::GameObject* obj =
+        co_await build(std::move(key), engine::Ref<engine::GameObject>(parent), parent);
     obj->setPosition(position);
     obj->setRotation(rotation.zDegrees());
     co_return obj;
 }
 
-engine::Task<std::shared_ptr<engine::Asset>> ResLoader::LoadAssetAsync(std::string key, TypeCheck isT) {
-    auto asset = co_await TaskEx::ToTask<engine::Asset>(engine::Resources::instance().loadAsync(key));
+engine::Task<std::shared_ptr<engine::Asset>> ResLoader::LoadAssetAsync(std::string key,
+                                                                       TypeCheck isT) {
+    auto asset =
+        co_await TaskEx::ToTask<engine::Asset>(engine::Resources::instance().loadAsync(key));
     if (asset && !isT(*asset))
         throw engine::InvalidCast("the asset at '" + key + "' is not of the requested type");
     co_return asset;

@@ -16,8 +16,8 @@ engine::Task<> TaskEx::WhenAll(std::vector<engine::AsyncOperationHandle<>> handl
     waits.reserve(handles.size());
     for (auto& h : handles) {
         if (!h.isValid())
-            waits.push_back(engine::Task<>::fromException(
-                std::make_exception_ptr(engine::InvalidOperation("WhenAll of an invalid operation handle"))));
+            waits.push_back(engine::Task<>::fromException(std::make_exception_ptr(
+                engine::InvalidOperation("WhenAll of an invalid operation handle"))));
         else
             waits.push_back(untilDone(h));
     }

@@ -4,7 +4,8 @@
 // the same way.
 //
 //   auto window = co_await Vorn::TaskEx::ToTask(keyed.instantiate("_UI/主界面"));
-//   auto table = co_await Vorn::TaskEx::ToTask<engine::TextAsset>(engine::Resources::instance().loadAsync("t"));
+//   auto table = co_await
+//   Vorn::TaskEx::ToTask<engine::TextAsset>(engine::Resources::instance().loadAsync("t"));
 
 #include <memory>
 #include <vector>
@@ -19,7 +20,7 @@
 namespace Vorn {
 
 class TaskEx {
-public:
+  public:
     // Completes with the handle's result once the handle is done. A failed
     // operation is not an error here: the task yields what the handle holds
     // (nothing, for a failed load).
@@ -29,7 +30,8 @@ public:
     // Completes with the request's asset as a T, or nothing when there is no
     // asset or it is of another type.
     template <typename T>
-    static engine::Task<std::shared_ptr<T>> ToTask(std::shared_ptr<engine::ResourceRequest> request);
+    static engine::Task<std::shared_ptr<T>> ToTask(
+        std::shared_ptr<engine::ResourceRequest> request);
     template <typename T>
     static engine::Task<std::shared_ptr<T>> ToTask(std::shared_ptr<engine::PackageRequest> request);
 
@@ -37,16 +39,17 @@ public:
     // once for none.
     static engine::Task<> WhenAll(std::vector<engine::AsyncOperationHandle<>> handles);
 
-private:
+  private:
     template <typename T, typename Request>
-    static engine::Task<std::shared_ptr<T>> requestTask(std::shared_ptr<Request> request, const char* what);
+    static engine::Task<std::shared_ptr<T>> requestTask(std::shared_ptr<Request> request,
+                                                        const char* what);
 };
 
 template <typename T>
 engine::Task<T> TaskEx::ToTask(engine::AsyncOperationHandle<T> handle) {
     if (!handle.isValid())
-        return engine::Task<T>::fromException(
-            std::make_exception_ptr(engine::InvalidOperation("ToTask of an invalid operation handle")));
+        return engine::Task<T>::fromException(std::make_exception_ptr(
+            engine::InvalidOperation("ToTask of an invalid operation handle")));
     engine::CompletionSource<T> source;
     auto task = source.task();
     handle.completed += [source](engine::AsyncOperationHandle<T>& done) mutable {
@@ -61,14 +64,17 @@ engine::Task<T> TaskEx::ToTask(engine::AsyncOperationHandle<T> handle) {
 }
 
 template <typename T, typename Request>
-engine::Task<std::shared_ptr<T>> TaskEx::requestTask(std::shared_ptr<Request> request, const char* what) {
+engine::Task<std::shared_ptr<T>> TaskEx::requestTask(std::shared_ptr<Request> request,
+                                                     const char* what) {
     // A missing request would leave its awaiters waiting forever; say so instead.
     if (!request)
-        return engine::Task<std::shared_ptr<T>>::fromException(
-            std::make_exception_ptr(engine::NullReference(std::string("ToTask of a null ") + what)));
+        return engine::Task<std::shared_ptr<T>>::fromException(std::make_exception_ptr(
+            engine::NullReference(std::string("ToTask of a null ") + what)));
     engine::CompletionSource<std::shared_ptr<T>> source;
     auto task = source.task();
-    auto finish = [source](Request& done) mutable { source.trySetResult(std::dynamic_pointer_cast<T>(done.asset)); };
+    auto finish = [source](Request& done) mutable {
+        source.trySetResult(std::dynamic_pointer_cast<T>(done.asset));
+    };
     if (request->isDone)
         finish(*request);
     else

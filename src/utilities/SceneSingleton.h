@@ -18,7 +18,7 @@ using Scene = engine::World*;
 
 template <typename T>
 class SceneSingleton {
-public:
+  public:
     static inline const SingletonAttribute attribute = detail::attributeOf<T>();
 
     static bool persistent() { return attribute.Persistent; }
@@ -28,8 +28,9 @@ public:
 
     static void EnsureSceneValid(Scene scene) {
         if (!scene)
-            throw engine::InvalidOperation("Scene '" + sceneName(scene) +
-                                           "' is invalid and cannot be used in singleton operations.");
+            throw engine::InvalidOperation(
+                "Scene '" + sceneName(scene) +
+                "' is invalid and cannot be used in singleton operations.");
     }
     static bool InstantiatedIn(Scene scene) {
         EnsureSceneValid(scene);
@@ -38,7 +39,8 @@ public:
     }
     static T* InstanceIn(Scene scene) {
         EnsureSceneValid(scene);
-        if (auto it = instances.find(scene); it != instances.end() && it->second) return it->second.get();
+        if (auto it = instances.find(scene); it != instances.end() && it->second)
+            return it->second.get();
         return FindOrCreateInstance(scene);
     }
     static std::vector<T*> FindInstances(Scene scene) {
@@ -50,7 +52,9 @@ public:
         auto found = FindInstances(scene);
         if (found.size() == 1) return found.front();
         if (found.size() > 1) throw engine::InvalidOperation(message(kMoreThanOne, scene));
-        if (!automatic()) throw engine::InvalidOperation(message("Missing '{0}' singleton in scene '{1}'.", scene));
+        if (!automatic())
+            throw engine::InvalidOperation(
+                message("Missing '{0}' singleton in scene '{1}'.", scene));
         if (persistent()) throw engine::InvalidOperation("Scene singletons cannot be persistent.");
         engine::GameObject* object = scene->createObject(name());
         return object->addComponent<T>();
@@ -70,7 +74,8 @@ public:
             auto it = instances.find(scene);
             if (it == instances.end() || it->second.get() != &instance)
                 throw engine::InvalidOperation(
-                    message("Trying to destroy invalid instance of '{0}' singleton in scene '{1}'.", scene));
+                    message("Trying to destroy invalid instance of '{0}' singleton in scene '{1}'.",
+                            scene));
             instances.erase(it);
             return;
         }
@@ -84,13 +89,15 @@ public:
 
     static void Reset() { instances.clear(); }
 
-private:
+  private:
     static constexpr const char* kMoreThanOne = "More than one '{0}' singleton in scene '{1}'.";
     static std::string sceneName(Scene scene) { return scene ? scene->sceneName() : std::string(); }
     static std::string message(const char* pattern, Scene scene) {
         return detail::format(pattern, detail::singletonTypeName<T>(), sceneName(scene));
     }
-    static Scene sceneOf(T& instance) { return instance.ownerOrNull() ? &instance.gameObject().world() : nullptr; }
+    static Scene sceneOf(T& instance) {
+        return instance.ownerOrNull() ? &instance.gameObject().world() : nullptr;
+    }
 
     static inline std::unordered_map<Scene, engine::Ref<T>> instances;
 };

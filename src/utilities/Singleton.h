@@ -21,7 +21,7 @@ namespace Vorn::Core {
 
 template <typename T>
 class Singleton {
-public:
+  public:
     static inline const SingletonAttribute attribute = detail::attributeOf<T>();
 
     static bool persistent() { return attribute.Persistent; }
@@ -40,19 +40,24 @@ public:
         std::lock_guard lock(_lock);
         return static_cast<bool>(_instance);
     }
-    static std::vector<T*> FindInstances() { return engine::World::current().findObjectsOfType<T>(); }
+    static std::vector<T*> FindInstances() {
+        return engine::World::current().findObjectsOfType<T>();
+    }
 
     static T* Instantiate() {
         std::lock_guard lock(_lock);
         auto found = FindInstances();
-        if (found.size() > 1) throw engine::InvalidOperation(detail::format(kMoreThanOne, detail::singletonTypeName<T>()));
+        if (found.size() > 1)
+            throw engine::InvalidOperation(
+                detail::format(kMoreThanOne, detail::singletonTypeName<T>()));
         if (found.size() == 1) {
             _instance = engine::Ref<T>(found.front());
             awoken.insert(found.front());
             return _instance.get();
         }
         if (!automatic())
-            throw engine::InvalidOperation(detail::format("Missing '{0}' singleton in the scene.", detail::singletonTypeName<T>()));
+            throw engine::InvalidOperation(detail::format("Missing '{0}' singleton in the scene.",
+                                                          detail::singletonTypeName<T>()));
         engine::World& world = engine::World::current();
         engine::GameObject* object = world.createObject(name());
         T* made = object->addComponent<T>();
@@ -66,15 +71,17 @@ public:
     static void Awake(T& instance) {
         if (awoken.count(&instance) && _instance.get() == &instance) return;
         if (_instance && _instance.get() != &instance)
-            throw engine::InvalidOperation(detail::format(kMoreThanOne, detail::singletonTypeName<T>()));
+            throw engine::InvalidOperation(
+                detail::format(kMoreThanOne, detail::singletonTypeName<T>()));
         _instance = engine::Ref<T>(&instance);
         awoken.insert(&instance);
     }
     // Destruction hook: only the singleton itself may go.
     static void OnDestroy(T& instance) {
         if (_instance.get() != &instance)
-            throw engine::InvalidOperation(detail::format("Trying to destroy invalid instance of '{0}' singleton.",
-                                                          detail::singletonTypeName<T>()));
+            throw engine::InvalidOperation(
+                detail::format("Trying to destroy invalid instance of '{0}' singleton.",
+                               detail::singletonTypeName<T>()));
         _instance.reset();
         awoken.erase(&instance);
     }
@@ -86,7 +93,7 @@ public:
         awoken.clear();
     }
 
-private:
+  private:
     static constexpr const char* kMoreThanOne = "More than one '{0}' singleton in the scene.";
     static inline std::recursive_mutex _lock;
     static inline std::unordered_set<const T*> awoken;

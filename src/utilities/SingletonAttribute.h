@@ -24,7 +24,13 @@ namespace Vorn::Core {
 
 // Object hide flags. The scene keeps no such flags, so they are carried as set
 // and reported through the singleton classes only.
-enum class HideFlags : uint32_t { None = 0, HideInHierarchy = 1, HideInInspector = 2, DontSave = 52, HideAndDontSave = 61 };
+enum class HideFlags : uint32_t {
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSave = 52,
+    HideAndDontSave = 61
+};
 
 struct SingletonAttribute {
     bool Persistent = false;
@@ -55,12 +61,14 @@ std::string singletonTypeName() {
     if constexpr (Vorn::HasTypeName<T>::value) {
         return std::string(Vorn::TypeName<T>::shortName());
     } else {
-        if (const auto* t = engine::ComponentRegistry::global().find(std::type_index(typeid(T)))) return t->name;
+        if (const auto* t = engine::ComponentRegistry::global().find(std::type_index(typeid(T))))
+            return t->name;
         return typeid(T).name();
     }
 }
 
-inline std::string format(std::string_view pattern, const std::string& a, const std::string& b = {}) {
+inline std::string format(std::string_view pattern, const std::string& a,
+                          const std::string& b = {}) {
     std::string out(pattern);
     if (auto i = out.find("{0}"); i != std::string::npos) out.replace(i, 3, a);
     if (auto i = out.find("{1}"); i != std::string::npos) out.replace(i, 3, b);

@@ -41,7 +41,9 @@ engine::GameObject* objectOf(const T& instance) {
         using U = std::remove_cv_t<std::remove_pointer_t<T>>;
         if (!instance) return nullptr;
         if constexpr (std::is_base_of_v<engine::GameObject, U>)
-            return instance->isDestroyed() ? nullptr : const_cast<engine::GameObject*>(static_cast<const engine::GameObject*>(instance));
+            return instance->isDestroyed() ? nullptr
+                                           : const_cast<engine::GameObject*>(
+                                                 static_cast<const engine::GameObject*>(instance));
         else if constexpr (std::is_base_of_v<engine::Component, U>)
             return instance->isDestroyed() ? nullptr : instance->ownerOrNull();
         else
@@ -67,7 +69,7 @@ bool isNone(const T& instance) {
 // disturbed by handlers coming and going.
 template <typename Fn>
 class CallbackList {
-public:
+  public:
     using Id = uint64_t;
     Id add(Fn fn) {
         std::lock_guard lock(mutex_);
@@ -97,7 +99,7 @@ public:
             for (auto& [id, fn] : *run) fn(args...);
     }
 
-private:
+  private:
     using List = std::vector<std::pair<Id, Fn>>;
     mutable std::mutex mutex_;
     std::shared_ptr<const List> list_;
@@ -108,7 +110,7 @@ private:
 
 template <typename T>
 class UniAsyncObjectPool {
-public:
+  public:
     using Create = std::function<engine::Task<T>()>;
     using Callback = std::function<void(const T&)>;
 
@@ -116,10 +118,12 @@ public:
                                 Callback onBeforeRent = nullptr, Callback onBeforeReturn = nullptr)
         : createInstanceAsync_(std::make_shared<Create>(std::move(createInstanceAsync))) {
         // On return the default step runs before the caller's, on rent after it.
-        if (useDefaultBeforeAction) OnBeforeReturn.add([this](const T& t) { defaultOnBeforeReturn(t); });
+        if (useDefaultBeforeAction)
+            OnBeforeReturn.add([this](const T& t) { defaultOnBeforeReturn(t); });
         if (onBeforeRent) OnBeforeRent.add(std::move(onBeforeRent));
         if (onBeforeReturn) OnBeforeReturn.add(std::move(onBeforeReturn));
-        if (useDefaultBeforeAction) OnBeforeRent.add([this](const T& t) { defaultOnBeforeRent(t); });
+        if (useDefaultBeforeAction)
+            OnBeforeRent.add([this](const T& t) { defaultOnBeforeRent(t); });
     }
     UniAsyncObjectPool(const UniAsyncObjectPool&) = delete;
     UniAsyncObjectPool& operator=(const UniAsyncObjectPool&) = delete;
@@ -151,7 +155,8 @@ public:
 
     void Return(T instance) {
         if (isDisposed_) std::rethrow_exception(disposedError());
-        if (detail::isNone(instance)) throw engine::InvalidArgument("instance: a pool takes back no null instance");
+        if (detail::isNone(instance))
+            throw engine::InvalidArgument("instance: a pool takes back no null instance");
         if (!q_) q_.emplace();
         if (Count() + 1 == MaxPoolCount) throw engine::InvalidOperation("Reached Max PoolSize");
         OnBeforeReturn.invoke(instance);
@@ -171,7 +176,8 @@ public:
     void Shrink(float instanceCountRatio, int minSize, bool callOnBeforeRent) {
         if (!q_) return;
         float ratio = std::clamp(instanceCountRatio, 0.0f, 1.0f);
-        int keep = std::max(minSize, static_cast<int>(std::trunc(static_cast<float>(Count()) * ratio)));
+        int keep =
+            std::max(minSize, static_cast<int>(std::trunc(static_cast<float>(Count()) * ratio)));
         while (Count() > keep) {
             T instance = std::move(q_->front());
             q_->pop_front();
@@ -183,7 +189,7 @@ public:
 
     virtual void Dispose() { Dispose(true); }
 
-protected:
+  protected:
     virtual void defaultOnBeforeRent(const T& instance) {
         if (engine::GameObject* o = detail::objectOf(instance)) o->setActive(true);
     }
@@ -199,7 +205,7 @@ protected:
         isDisposed_ = true;
     }
 
-private:
+  private:
     static std::exception_ptr disposedError() {
         return std::make_exception_ptr(engine::ObjectDisposed("ObjectPool was already disposed."));
     }

@@ -14,7 +14,8 @@ using namespace Vorn::Core;
 
 namespace {
 
-SingletonAttribute attribute(bool persistent, bool automatic, std::optional<std::string> name = std::nullopt) {
+SingletonAttribute attribute(bool persistent, bool automatic,
+                             std::optional<std::string> name = std::nullopt) {
     SingletonAttribute a;
     a.Persistent = persistent;
     a.Automatic = automatic;
@@ -24,22 +25,22 @@ SingletonAttribute attribute(bool persistent, bool automatic, std::optional<std:
 
 template <template <typename> class Holder, typename Self>
 class Announcing : public engine::Component {
-public:
+  public:
     void onAwake() override { Holder<Self>::Awake(static_cast<Self&>(*this)); }
 };
 
 class Manual : public Announcing<Singleton, Manual> {};
 class Auto : public Announcing<Singleton, Auto> {
-public:
+  public:
     static SingletonAttribute singletonAttribute() { return attribute(true, true, "AutoMade"); }
 };
 class PerScene : public Announcing<SceneSingleton, PerScene> {};
 class PerSceneAuto : public Announcing<SceneSingleton, PerSceneAuto> {
-public:
+  public:
     static SingletonAttribute singletonAttribute() { return attribute(false, true); }
 };
 class PerScenePersistent : public engine::Component {
-public:
+  public:
     static SingletonAttribute singletonAttribute() { return attribute(true, true); }
 };
 
@@ -52,7 +53,7 @@ VORN_TYPE_NAME(PerScenePersistent, "Tests.PerScenePersistent")
 namespace {
 
 class SingletonTest : public ::testing::Test {
-protected:
+  protected:
     SingletonTest() {
         engine::World::setCurrent(&world);
         Singleton<Manual>::Reset();
@@ -91,7 +92,8 @@ TEST_F(SingletonTest, HooksAcceptTheFirstInstanceAndRejectASecond) {
 }
 
 TEST_F(SingletonTest, LookupFindsCreatesOrNamesWhatIsWrong) {
-    EXPECT_EQ(errorOf([] { Singleton<Manual>::instance(); }), "Missing 'Manual' singleton in the scene.");
+    EXPECT_EQ(errorOf([] { Singleton<Manual>::instance(); }),
+              "Missing 'Manual' singleton in the scene.");
 
     Auto* made = Singleton<Auto>::instance();
     ASSERT_NE(made, nullptr);
@@ -112,7 +114,10 @@ TEST_F(SingletonTest, SceneSingletonsAreOnePerScene) {
               "Scene '' is invalid and cannot be used in singleton operations.");
     SceneSingleton<PerScene>::OnDestroy(*here);
     EXPECT_FALSE(SceneSingleton<PerScene>::InstantiatedIn(&world));
-    EXPECT_EQ(errorOf([&] { SceneSingleton<PerScene>::OnDestroy(*there), SceneSingleton<PerScene>::OnDestroy(*there); }),
+    EXPECT_EQ(errorOf([&] {
+                  SceneSingleton<PerScene>::OnDestroy(*there),
+                      SceneSingleton<PerScene>::OnDestroy(*there);
+              }),
               "Trying to destroy invalid instance of 'PerScene' singleton in scene ''.");
 }
 

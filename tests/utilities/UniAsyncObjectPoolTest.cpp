@@ -19,7 +19,7 @@ namespace {
 class Item : public engine::Component {};
 
 class AsyncPoolTest : public AsyncFixture {
-protected:
+  protected:
     AsyncPoolTest() { engine::World::setCurrent(&world); }
     ~AsyncPoolTest() override { engine::World::setCurrent(nullptr); }
 
@@ -36,7 +36,8 @@ protected:
             auto s = sources.front();
             sources.erase(sources.begin());
             --pending;
-            s.trySetResult(world.createObject("item" + std::to_string(made++))->addComponent<Item>());
+            s.trySetResult(
+                world.createObject("item" + std::to_string(made++))->addComponent<Item>());
         }
     }
     UniAsyncObjectPool<Item*> pool{[this] { return create(); }};
@@ -67,8 +68,12 @@ TEST_F(AsyncPoolTest, CallbacksRunAroundTheDefaultSteps) {
     std::vector<std::string> seen;
     UniAsyncObjectPool<Item*> logged(
         [this] { return create(); }, true,
-        [&](Item* const& i) { seen.push_back(std::string("rent ") + (i->gameObject().activeSelf() ? "on" : "off")); },
-        [&](Item* const& i) { seen.push_back(std::string("return ") + (i->gameObject().activeSelf() ? "on" : "off")); });
+        [&](Item* const& i) {
+            seen.push_back(std::string("rent ") + (i->gameObject().activeSelf() ? "on" : "off"));
+        },
+        [&](Item* const& i) {
+            seen.push_back(std::string("return ") + (i->gameObject().activeSelf() ? "on" : "off"));
+        });
     auto* item = world.createObject("x")->addComponent<Item>();
     logged.Return(item);
     (void)logged.RentAsync();
@@ -117,7 +122,8 @@ TEST_F(AsyncPoolTest, ShrinkKeepsTheRatioOrTheMinimumAndDestroysTheOldest) {
         p.Shrink(0.5f, 2, false);
         world.flushDestroyed();
         EXPECT_EQ(p.Count(), c.kept);
-        for (int i = 0; i < c.idle; ++i) EXPECT_EQ(items[i] == nullptr, i < c.idle - c.kept) << "item " << i;
+        for (int i = 0; i < c.idle; ++i)
+            EXPECT_EQ(items[i] == nullptr, i < c.idle - c.kept) << "item " << i;
     }
 }
 

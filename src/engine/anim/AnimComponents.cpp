@@ -48,13 +48,17 @@ void readUpdateMode(Animator& a, const Json& j, ReadContext& ctx) {
 void registerAnimComponents() {
     ComponentRegistry::global()
         .add<Animator>("Animator")
-        .field("controller", std::function<void(Animator&, const Json&, ReadContext&)>(readController))
+        .field("controller",
+               std::function<void(Animator&, const Json&, ReadContext&)>(readController))
         .field("speed", &Animator::speed)
-        .field("updateMode", std::function<void(Animator&, const Json&, ReadContext&)>(readUpdateMode))
-        .method("SetTrigger", std::function<void(Animator&, const CallArg&)>([](Animator& a, const CallArg& arg) {
+        .field("updateMode",
+               std::function<void(Animator&, const Json&, ReadContext&)>(readUpdateMode))
+        .method("SetTrigger",
+                std::function<void(Animator&, const CallArg&)>([](Animator& a, const CallArg& arg) {
                     if (auto* s = std::get_if<std::string>(&arg)) a.SetTrigger(*s);
                 }))
-        .method("Play", std::function<void(Animator&, const CallArg&)>([](Animator& a, const CallArg& arg) {
+        .method("Play",
+                std::function<void(Animator&, const CallArg&)>([](Animator& a, const CallArg& arg) {
                     if (auto* s = std::get_if<std::string>(&arg)) a.Play(*s);
                 }));
     AnimatorController::registerAssetKind();

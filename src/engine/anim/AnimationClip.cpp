@@ -73,13 +73,15 @@ AnimationClip AnimationClip::fromJson(const Json& j, ReadContext& ctx) {
             AnimationCurve curve;
             curve.path = readText(c, "path", ctx, false);
             curve.component = readText(c, "component", ctx, false);
-            if (curve.component == "Transform" || curve.component == "GameObject") curve.component.clear();
+            if (curve.component == "Transform" || curve.component == "GameObject")
+                curve.component.clear();
             curve.property = readText(c, "property", ctx, true);
             auto keys = c.find("keys");
             if (keys == c.end() || !keys->is_array() || keys->empty())
                 ctx.fail("a curve needs a non-empty \"keys\" array");
             for (const Json& k : *keys) {
-                if (!k.is_array() || k.size() < 2 || k.size() > 3 || !k[0].is_number() || !k[1].is_number())
+                if (!k.is_array() || k.size() < 2 || k.size() > 3 || !k[0].is_number() ||
+                    !k[1].is_number())
                     ctx.fail("a key must be [time, value] or [time, value, ease]");
                 Keyframe key{k[0].get<float>(), k[1].get<float>(), Ease::Linear};
                 if (k.size() == 3) key.ease = readEase(k[2], ctx);

@@ -12,7 +12,10 @@
 namespace engine {
 
 Animator::Animator(const Animator& other)
-    : Component(other), controller(other.controller), speed(other.speed), updateMode(other.updateMode) {}
+    : Component(other),
+      controller(other.controller),
+      speed(other.speed),
+      updateMode(other.updateMode) {}
 
 uint32_t Animator::stringToHash(std::string_view name) {
     uint32_t h = 2166136261u;
@@ -55,10 +58,13 @@ bool Animator::ensureReady() {
     return true;
 }
 
-void Animator::onAwake() { ensureReady(); }
+void Animator::onAwake() {
+    ensureReady();
+}
 
 void Animator::onUpdate() {
-    update(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    update(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                          : Time::deltaTime());
 }
 
 void Animator::enter(int state, float normalizedTime) {
@@ -71,7 +77,8 @@ void Animator::enter(int state, float normalizedTime) {
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     if (!ensureReady()) {
-        EngineLog::warning(where() + ": Play('" + std::string(stateName) + "') without a controller");
+        EngineLog::warning(where() + ": Play('" + std::string(stateName) +
+                           "') without a controller");
         return;
     }
     int s = controller->findState(stateName);
@@ -99,16 +106,18 @@ void Animator::Play(uint32_t stateNameHash, int layer, float normalizedTime) {
     enter(s, normalizedTime);
 }
 
-int Animator::parameter(std::string_view name, AnimatorParameterType type, const char* operation) const {
+int Animator::parameter(std::string_view name, AnimatorParameterType type,
+                        const char* operation) const {
     if (!controller) {
-        EngineLog::warning(where() + ": " + operation + "('" + std::string(name) + "') without a controller");
+        EngineLog::warning(where() + ": " + operation + "('" + std::string(name) +
+                           "') without a controller");
         return -1;
     }
     int p = controller->findParameter(name);
     if (p < 0 || controller->parameters()[p].type != type) {
         EngineLog::warning(where() + ": " + operation + ": no " +
-                           (type == AnimatorParameterType::Bool ? "bool" : "trigger") + " parameter '" +
-                           std::string(name) + "'");
+                           (type == AnimatorParameterType::Bool ? "bool" : "trigger") +
+                           " parameter '" + std::string(name) + "'");
         return -1;
     }
     return p;
@@ -170,7 +179,8 @@ bool Animator::holds(const AnimatorTransition& t, double normalizedTime) const {
 
 void Animator::take(const AnimatorTransition& t) {
     for (auto& c : t.conditions)
-        if (controller->parameters()[c.parameter].type == AnimatorParameterType::Trigger) values_[c.parameter] = false;
+        if (controller->parameters()[c.parameter].type == AnimatorParameterType::Trigger)
+            values_[c.parameter] = false;
     enter(t.target, 0);
 }
 
@@ -199,12 +209,15 @@ bool Animator::bind(const AnimationCurve& curve, Binding& b) {
     if (!target) return fail("no child '" + curve.path + "' to animate");
     if (curve.component.empty()) {
         b.objectSetter = AnimatorProperties::findObjectProperty(curve.property);
-        if (!b.objectSetter) return fail("'" + curve.property + "' is not an animatable object property");
+        if (!b.objectSetter)
+            return fail("'" + curve.property + "' is not an animatable object property");
         b.object = Ref<GameObject>(target);
         return true;
     }
     b.setter = AnimatorProperties::find(curve.component, curve.property);
-    if (!b.setter) return fail("'" + curve.component + "." + curve.property + "' is not an animatable property");
+    if (!b.setter)
+        return fail("'" + curve.component + "." + curve.property +
+                    "' is not an animatable property");
     const ComponentType* type = ComponentRegistry::global().find(curve.component);
     for (auto& c : target->components()) {
         if (c->isDestroyed()) continue;

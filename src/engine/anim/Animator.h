@@ -42,7 +42,7 @@ struct AnimatorStateInfo {
 };
 
 class Animator : public Component {
-public:
+  public:
     Animator() = default;
     // A copy plays the same controller with the same settings from its default state.
     Animator(const Animator& other);
@@ -82,7 +82,7 @@ public:
     void onAwake() override;
     void onUpdate() override;
 
-private:
+  private:
     struct Binding {
         Ref<GameObject> object;
         Ref<Component> component;

@@ -41,7 +41,9 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
     if (!j.is_object()) ctx.fail("an animator controller must be an object");
     auto c = std::make_shared<AnimatorController>();
     const std::string field = ctx.field;
-    auto at = [&](const std::string& where) { ctx.field = field.empty() ? where : field + "." + where; };
+    auto at = [&](const std::string& where) {
+        ctx.field = field.empty() ? where : field + "." + where;
+    };
 
     if (auto it = j.find("parameters"); it != j.end()) {
         if (!it->is_array()) ctx.fail("\"parameters\" must be an array");
@@ -57,16 +59,20 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
             else if (type == "trigger")
                 param.type = AnimatorParameterType::Trigger;
             else
-                ctx.fail("parameter '" + param.name + "' has the unknown type '" + type + "' (bool or trigger)");
-            if (auto d = p.find("default"); d != p.end()) FieldCodec<bool>::read(*d, param.defaultValue, ctx);
-            if (c->findParameter(param.name) >= 0) ctx.fail("parameter '" + param.name + "' is declared twice");
+                ctx.fail("parameter '" + param.name + "' has the unknown type '" + type +
+                         "' (bool or trigger)");
+            if (auto d = p.find("default"); d != p.end())
+                FieldCodec<bool>::read(*d, param.defaultValue, ctx);
+            if (c->findParameter(param.name) >= 0)
+                ctx.fail("parameter '" + param.name + "' is declared twice");
             c->parameters_.push_back(std::move(param));
         }
     }
 
     auto states = j.find("states");
     at("states");
-    if (states == j.end() || !states->is_array() || states->empty()) ctx.fail("needs a non-empty \"states\" array");
+    if (states == j.end() || !states->is_array() || states->empty())
+        ctx.fail("needs a non-empty \"states\" array");
     // Names first, so transitions may point forward.
     for (size_t i = 0; i < states->size(); ++i) {
         const Json& s = (*states)[i];
@@ -77,7 +83,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
         if (c->findState(state.name) >= 0) ctx.fail("state '" + state.name + "' is declared twice");
         state.nameHash = Animator::stringToHash(state.name);
         if (auto t = s.find("tag"); t != s.end()) FieldCodec<std::string>::read(*t, state.tag, ctx);
-        if (auto sp = s.find("speed"); sp != s.end()) FieldCodec<float>::read(*sp, state.speed, ctx);
+        if (auto sp = s.find("speed"); sp != s.end())
+            FieldCodec<float>::read(*sp, state.speed, ctx);
         c->states_.push_back(std::move(state));
     }
 
@@ -93,7 +100,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
             const std::string to = text(t, "to", ctx);
             tr.target = c->findState(to);
             if (tr.target < 0) ctx.fail("transition to the undeclared state '" + to + "'");
-            if (auto e = t.find("exitTime"); e != t.end()) FieldCodec<float>::read(*e, tr.exitTime, ctx);
+            if (auto e = t.find("exitTime"); e != t.end())
+                FieldCodec<float>::read(*e, tr.exitTime, ctx);
             if (auto conds = t.find("conditions"); conds != t.end()) {
                 if (!conds->is_array()) ctx.fail("\"conditions\" must be an array");
                 for (const Json& cond : *conds) {
@@ -102,12 +110,15 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
                     if (cond.contains("trigger")) {
                         const std::string name = text(cond, "trigger", ctx);
                         ac.parameter = c->findParameter(name);
-                        if (ac.parameter < 0 || c->parameters_[ac.parameter].type != AnimatorParameterType::Trigger)
-                            ctx.fail("condition on '" + name + "', which is not a declared trigger");
+                        if (ac.parameter < 0 ||
+                            c->parameters_[ac.parameter].type != AnimatorParameterType::Trigger)
+                            ctx.fail("condition on '" + name +
+                                     "', which is not a declared trigger");
                     } else if (cond.contains("bool")) {
                         const std::string name = text(cond, "bool", ctx);
                         ac.parameter = c->findParameter(name);
-                        if (ac.parameter < 0 || c->parameters_[ac.parameter].type != AnimatorParameterType::Bool)
+                        if (ac.parameter < 0 ||
+                            c->parameters_[ac.parameter].type != AnimatorParameterType::Bool)
                             ctx.fail("condition on '" + name + "', which is not a declared bool");
                         if (auto eq = cond.find("equals"); eq != cond.end())
                             FieldCodec<bool>::read(*eq, ac.equals, ctx);
@@ -134,13 +145,15 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
         if (auto tr = s.find("transitions"); tr != s.end())
             c->states_[i].transitions = readTransitions(*tr, where + ".transitions");
     }
-    if (auto any = j.find("anyState"); any != j.end()) c->anyState_ = readTransitions(*any, "anyState");
+    if (auto any = j.find("anyState"); any != j.end())
+        c->anyState_ = readTransitions(*any, "anyState");
 
     if (auto d = j.find("defaultState"); d != j.end()) {
         at("defaultState");
         if (!d->is_string()) ctx.fail("\"defaultState\" must be a state name");
         c->defaultState_ = c->findState(d->get<std::string>());
-        if (c->defaultState_ < 0) ctx.fail("the default state '" + d->get<std::string>() + "' is not declared");
+        if (c->defaultState_ < 0)
+            ctx.fail("the default state '" + d->get<std::string>() + "' is not declared");
     }
     ctx.field = field;
     return c;
@@ -159,8 +172,8 @@ std::shared_ptr<AnimatorController> AnimatorController::load(std::string_view re
     if (auto ready = std::dynamic_pointer_cast<AnimatorController>(asset)) return ready;
     auto textAsset = std::dynamic_pointer_cast<TextAsset>(asset);
     if (!textAsset) {
-        EngineLog::error("animator controller '" + path + "': " +
-                         (asset ? "the resource is not a JSON text" : "no such resource"));
+        EngineLog::error("animator controller '" + path +
+                         "': " + (asset ? "the resource is not a JSON text" : "no such resource"));
         return nullptr;
     }
     if (auto it = parsed.find(path); it != parsed.end() && it->second.source.lock() == asset)
@@ -180,8 +193,9 @@ std::shared_ptr<AnimatorController> AnimatorController::load(std::string_view re
 }
 
 void AnimatorController::registerAssetKind() {
-    AssetKinds::add("AnimatorController",
-                    [](const Json& j, ReadContext& ctx) -> std::shared_ptr<Asset> { return fromJson(j, ctx); });
+    AssetKinds::add(
+        "AnimatorController",
+        [](const Json& j, ReadContext& ctx) -> std::shared_ptr<Asset> { return fromJson(j, ctx); });
 }
 
 }  // namespace engine

@@ -4,11 +4,12 @@
 // template ({"kind": "AnimatorController", ...}) or stored as a JSON resource.
 //
 //   { "kind": "AnimatorController",
-//     "parameters": [ {"name": "Show", "type": "trigger"}, {"name": "Play", "type": "bool", "default": false} ],
-//     "defaultState": "Hidden",
-//     "anyState": [ {"to": "Shown", "conditions": [{"trigger": "Show"}]} ],
-//     "states": [ {"name": "Hidden", "tag": "", "speed": 1, "clip": {...},
-//                  "transitions": [ {"to": "Idle", "exitTime": 1, "conditions": [{"bool": "Play", "equals": true}]} ]} ] }
+//     "parameters": [ {"name": "Show", "type": "trigger"}, {"name": "Play", "type": "bool",
+//     "default": false} ], "defaultState": "Hidden", "anyState": [ {"to": "Shown", "conditions":
+//     [{"trigger": "Show"}]} ], "states": [ {"name": "Hidden", "tag": "", "speed": 1, "clip":
+//     {...},
+//                  "transitions": [ {"to": "Idle", "exitTime": 1, "conditions": [{"bool": "Play",
+//                  "equals": true}]} ]} ] }
 
 #include <cstdint>
 #include <memory>
@@ -52,7 +53,7 @@ struct AnimatorState {
 };
 
 class AnimatorController : public Asset {
-public:
+  public:
     // Throws TemplateError naming `ctx.file` and the faulty entry.
     static std::shared_ptr<AnimatorController> fromJson(const Json& j, ReadContext& ctx);
     // The controller stored at a resource path (parsed once and kept), or nullptr
@@ -70,7 +71,7 @@ public:
     int findState(std::string_view name) const;
     int findState(uint32_t nameHash) const;
 
-private:
+  private:
     std::vector<AnimatorParameter> parameters_;
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> anyState_;

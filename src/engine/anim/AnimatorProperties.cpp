@@ -7,8 +7,10 @@
 namespace engine {
 
 namespace {
-std::map<std::pair<std::string, std::string>, AnimatorProperties::Setter, std::less<>>& componentSetters() {
-    static std::map<std::pair<std::string, std::string>, AnimatorProperties::Setter, std::less<>> map;
+std::map<std::pair<std::string, std::string>, AnimatorProperties::Setter, std::less<>>&
+componentSetters() {
+    static std::map<std::pair<std::string, std::string>, AnimatorProperties::Setter, std::less<>>
+        map;
     return map;
 }
 std::map<std::string, AnimatorProperties::ObjectSetter, std::less<>>& objectSetters() {
@@ -32,7 +34,8 @@ const AnimatorProperties::Setter* AnimatorProperties::find(std::string_view comp
     return it == map.end() ? nullptr : &it->second;
 }
 
-const AnimatorProperties::ObjectSetter* AnimatorProperties::findObjectProperty(std::string_view property) {
+const AnimatorProperties::ObjectSetter* AnimatorProperties::findObjectProperty(
+    std::string_view property) {
     auto& map = objectSetters();
     auto it = map.find(property);
     return it == map.end() ? nullptr : &it->second;

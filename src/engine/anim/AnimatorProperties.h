@@ -19,7 +19,7 @@ class Component;
 class GameObject;
 
 class AnimatorProperties {
-public:
+  public:
     using Setter = std::function<void(Component&, float)>;
     using ObjectSetter = std::function<void(GameObject&, float)>;
 

@@ -27,7 +27,7 @@ struct PackageRequest {
 };
 
 class AssetPackage : public Asset {
-public:
+  public:
     // Every asset directly in `folder`; the request yields null for a folder
     // with no loadable assets.
     static std::shared_ptr<PackageRequest> loadFromFolderAsync(std::string folder);
@@ -38,7 +38,7 @@ public:
     std::shared_ptr<PackageRequest> loadAssetAsync(std::string name) const;
     std::vector<std::string> assetNames() const;
 
-private:
+  private:
     std::string folder_;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets_;
 };

@@ -27,7 +27,7 @@ enum class AsyncOperationStatus { None, Succeeded, Failed };
 namespace detail {
 
 class OperationState {
-public:
+  public:
     virtual ~OperationState() = default;
 
     bool done = false;
@@ -49,7 +49,7 @@ public:
 
 template <typename T>
 class OperationStateOf : public OperationState {
-public:
+  public:
     T result{};
 };
 
@@ -74,21 +74,22 @@ class AsyncOperationHandle;
 // already is), with a handle on the operation.
 template <typename T>
 class CompletedEvent {
-public:
+  public:
     explicit CompletedEvent(std::shared_ptr<detail::StateOf<T>> state) : state_(std::move(state)) {}
     CompletedEvent& operator+=(std::function<void(AsyncOperationHandle<T>&)> fn);
 
-private:
+  private:
     std::shared_ptr<detail::StateOf<T>> state_;
 };
 
 template <typename T>
 class AsyncOperationHandle {
-public:
+  public:
     using State = detail::StateOf<T>;
 
     AsyncOperationHandle() : completed(nullptr) {}
-    explicit AsyncOperationHandle(std::shared_ptr<State> state) : completed(state), state_(std::move(state)) {}
+    explicit AsyncOperationHandle(std::shared_ptr<State> state)
+        : completed(state), state_(std::move(state)) {}
     AsyncOperationHandle(const AsyncOperationHandle& o) : completed(o.state_), state_(o.state_) {}
     AsyncOperationHandle& operator=(const AsyncOperationHandle& o) {
         state_ = o.state_;
@@ -98,7 +99,9 @@ public:
 
     bool isValid() const { return state_ != nullptr; }
     bool isDone() const { return state_ && state_->done; }
-    AsyncOperationStatus status() const { return state_ ? state_->status : AsyncOperationStatus::None; }
+    AsyncOperationStatus status() const {
+        return state_ ? state_->status : AsyncOperationStatus::None;
+    }
     // Why the operation failed; empty otherwise.
     const std::string& error() const { return checked().error; }
     float percentComplete() const { return isDone() ? 1.0f : 0.0f; }
@@ -110,8 +113,7 @@ public:
 
     // The untyped view of this operation.
     operator AsyncOperationHandle<>() const  // NOLINT: any handle is a handle
-        requires(!std::is_void_v<T>)
-    {
+        requires(!std::is_void_v<T>) {
         return AsyncOperationHandle<>(state_);
     }
 
@@ -120,7 +122,7 @@ public:
 
     CompletedEvent<T> completed;
 
-private:
+  private:
     const State& checked() const {
         if (!state_) throw InvalidOperation("use of an invalid operation handle");
         return *state_;

@@ -60,12 +60,15 @@ void KeyedAssets::tick() {
             w();
         } catch (const std::exception& e) {
             // A completion callback of the caller failed; the operation itself is done.
-            EngineLog::error(std::string("keyed assets: a completion callback failed: ") + e.what());
+            EngineLog::error(std::string("keyed assets: a completion callback failed: ") +
+                             e.what());
         }
     }
 }
 
-void KeyedAssets::schedule(std::function<void()> work) { pending_.push_back(std::move(work)); }
+void KeyedAssets::schedule(std::function<void()> work) {
+    pending_.push_back(std::move(work));
+}
 
 void KeyedAssets::reset() {
     pending_.clear();
@@ -96,7 +99,8 @@ void KeyedAssets::ensureInitialized() {
 }
 
 namespace {
-std::shared_ptr<ContentCatalog> readCatalog(const std::string& path, const std::string& id, std::string* error) {
+std::shared_ptr<ContentCatalog> readCatalog(const std::string& path, const std::string& id,
+                                            std::string* error) {
     auto text = std::dynamic_pointer_cast<TextAsset>(Resources::instance().load(path));
     if (!text) {
         *error = "no catalog at '" + path + "'";
@@ -117,7 +121,8 @@ std::shared_ptr<ContentCatalog> readCatalog(const std::string& path, const std::
 }  // namespace
 
 AsyncOperationHandle<std::shared_ptr<ResourceLocator>> KeyedAssets::initialize() {
-    auto state = begin<detail::OperationStateOf<std::shared_ptr<ResourceLocator>>>("initialisation");
+    auto state =
+        begin<detail::OperationStateOf<std::shared_ptr<ResourceLocator>>>("initialisation");
     schedule([this, state] {
         ensureInitialized();
         std::shared_ptr<ResourceLocator> main = locators_.back();
@@ -125,8 +130,9 @@ AsyncOperationHandle<std::shared_ptr<ResourceLocator>> KeyedAssets::initialize()
             std::string error;
             auto catalog = readCatalog(catalogPath_, catalogPath_, &error);
             if (!catalog) return state->finish(AsyncOperationStatus::Failed, error);
-            bool known = std::any_of(locators_.begin(), locators_.end(),
-                                     [&](auto& l) { return l->locatorId() == catalog->locatorId(); });
+            bool known = std::any_of(locators_.begin(), locators_.end(), [&](auto& l) {
+                return l->locatorId() == catalog->locatorId();
+            });
             if (!known) locators_.insert(locators_.end() - 1, catalog);
             main = catalog;
         }
@@ -138,7 +144,8 @@ AsyncOperationHandle<std::shared_ptr<ResourceLocator>> KeyedAssets::initialize()
 
 AsyncOperationHandle<std::shared_ptr<ResourceLocator>> KeyedAssets::loadContentCatalog(
     const std::string& catalogPath, const std::string& providerSuffix) {
-    auto state = begin<detail::OperationStateOf<std::shared_ptr<ResourceLocator>>>("catalog '" + catalogPath + "'");
+    auto state = begin<detail::OperationStateOf<std::shared_ptr<ResourceLocator>>>(
+        "catalog '" + catalogPath + "'");
     schedule([this, state, catalogPath, providerSuffix] {
         ensureInitialized();
         std::string error;
@@ -187,7 +194,8 @@ AsyncOperationHandle<int64_t> KeyedAssets::getDownloadSize(const std::string& ke
     return AsyncOperationHandle<int64_t>(state);
 }
 
-AsyncOperationHandle<std::vector<ResourceLocation>> KeyedAssets::loadResourceLocations(const std::string& key) {
+AsyncOperationHandle<std::vector<ResourceLocation>> KeyedAssets::loadResourceLocations(
+    const std::string& key) {
     return loadResourceLocations(std::vector<std::string>{key}, MergeMode::None);
 }
 
@@ -211,13 +219,15 @@ AsyncOperationHandle<std::vector<ResourceLocation>> KeyedAssets::loadResourceLoc
             };
             if (mode == MergeMode::Union) {
                 for (auto& f : found)
-                    if (std::none_of(out.begin(), out.end(), [&](auto& o) { return samePath(o, f); }))
+                    if (std::none_of(out.begin(), out.end(),
+                                     [&](auto& o) { return samePath(o, f); }))
                         out.push_back(f);
             } else if (first) {
                 out = std::move(found);
             } else {
                 std::erase_if(out, [&](auto& o) {
-                    return std::none_of(found.begin(), found.end(), [&](auto& f) { return samePath(o, f); });
+                    return std::none_of(found.begin(), found.end(),
+                                        [&](auto& f) { return samePath(o, f); });
                 });
             }
             first = false;
@@ -240,12 +250,14 @@ void KeyedAssets::loadUntyped(const std::string& key, std::optional<ResourceLoca
             loc = found.front();
         }
         auto asset = loadLocation(loc);
-        if (!asset) return done(nullptr, "no asset at '" + loc.internalId + "' for key '" + key + "'");
+        if (!asset)
+            return done(nullptr, "no asset at '" + loc.internalId + "' for key '" + key + "'");
         done(asset, {});
     });
 }
 
-void KeyedAssets::hold(const std::shared_ptr<Asset>& asset, const std::shared_ptr<detail::OperationState>& by) {
+void KeyedAssets::hold(const std::shared_ptr<Asset>& asset,
+                       const std::shared_ptr<detail::OperationState>& by) {
     Held& h = held_[asset.get()];
     if (h.asset.lock() != asset) h = Held{asset, 0, {}};
     ++h.count;
@@ -260,7 +272,8 @@ void KeyedAssets::release(const AsyncOperationHandle<>& handle) {
     bool any = false;
     for (auto it = held_.begin(); it != held_.end();) {
         auto& hs = it->second.handles;
-        auto mine = std::find_if(hs.begin(), hs.end(), [&](auto& w) { return w.lock() == handle.state(); });
+        auto mine =
+            std::find_if(hs.begin(), hs.end(), [&](auto& w) { return w.lock() == handle.state(); });
         if (mine != hs.end()) {
             any = true;
             hs.erase(mine);
@@ -271,7 +284,9 @@ void KeyedAssets::release(const AsyncOperationHandle<>& handle) {
         }
         ++it;
     }
-    if (!any) EngineLog::warning("keyed assets: release of a handle that holds nothing (" + handle.state()->description + ")");
+    if (!any)
+        EngineLog::warning("keyed assets: release of a handle that holds nothing (" +
+                           handle.state()->description + ")");
 }
 
 void KeyedAssets::release(const std::shared_ptr<Asset>& asset) {
@@ -286,8 +301,10 @@ void KeyedAssets::release(const std::shared_ptr<Asset>& asset) {
 
 // ---- instances ---------------------------------------------------------------------
 
-AsyncOperationHandle<GameObject*> KeyedAssets::instantiate(const std::string& key, GameObject* parent,
-                                                           bool instantiateInWorldSpace, bool trackHandle) {
+AsyncOperationHandle<GameObject*> KeyedAssets::instantiate(const std::string& key,
+                                                           GameObject* parent,
+                                                           bool instantiateInWorldSpace,
+                                                           bool trackHandle) {
     InstantiationParameters p;
     p.parent = parent;
     p.instantiateInWorldSpace = instantiateInWorldSpace;
@@ -295,7 +312,8 @@ AsyncOperationHandle<GameObject*> KeyedAssets::instantiate(const std::string& ke
 }
 
 AsyncOperationHandle<GameObject*> KeyedAssets::instantiate(const std::string& key, Vec3 position,
-                                                           Quaternion rotation, GameObject* parent, bool trackHandle) {
+                                                           Quaternion rotation, GameObject* parent,
+                                                           bool trackHandle) {
     InstantiationParameters p;
     p.parent = parent;
     p.setPositionAndRotation = true;
@@ -305,52 +323,59 @@ AsyncOperationHandle<GameObject*> KeyedAssets::instantiate(const std::string& ke
 }
 
 AsyncOperationHandle<GameObject*> KeyedAssets::instantiate(const std::string& key,
-                                                           const InstantiationParameters& params, bool trackHandle) {
+                                                           const InstantiationParameters& params,
+                                                           bool trackHandle) {
     return instantiateAt(key, std::nullopt, params, trackHandle);
 }
 
 AsyncOperationHandle<GameObject*> KeyedAssets::instantiate(const ResourceLocation& location,
-                                                           const InstantiationParameters& params, bool trackHandle) {
+                                                           const InstantiationParameters& params,
+                                                           bool trackHandle) {
     return instantiateAt(location.primaryKey, location, params, trackHandle);
 }
 
-AsyncOperationHandle<GameObject*> KeyedAssets::instantiateAt(std::string key,
-                                                             std::optional<ResourceLocation> location,
-                                                             InstantiationParameters params, bool trackHandle) {
+AsyncOperationHandle<GameObject*> KeyedAssets::instantiateAt(
+    std::string key, std::optional<ResourceLocation> location, InstantiationParameters params,
+    bool trackHandle) {
     auto state = begin<detail::OperationStateOf<GameObject*>>("instantiation of '" + key + "'");
     // The parent may be gone by the time the template is built.
     Ref<GameObject> parent(params.parent);
     const bool wantedParent = params.parent != nullptr;
-    loadUntyped(key, std::move(location), [this, state, key, params, parent, wantedParent,
-                                           trackHandle](Untyped asset, std::string error) {
-        if (!asset) return state->finish(AsyncOperationStatus::Failed, std::move(error));
-        auto tpl = std::dynamic_pointer_cast<Template>(asset);
-        if (!tpl)
-            return state->finish(AsyncOperationStatus::Failed, "the asset for key '" + key + "' is not an object template");
-        if (wantedParent && !parent)
-            return state->finish(AsyncOperationStatus::Failed,
-                                 "the parent for the instance of '" + key + "' was destroyed");
-        GameObject* obj = nullptr;
-        try {
-            obj = tpl->instantiate(World::current(), parent.get());
-        } catch (const std::exception& e) {
-            return state->finish(AsyncOperationStatus::Failed, e.what());
-        }
-        if (!obj) return state->finish(AsyncOperationStatus::Failed, "the template for key '" + key + "' is empty");
-        if (params.setPositionAndRotation) {
-            obj->setPosition(params.position);
-            obj->setRotation(params.rotation.zDegrees());
-        } else if (params.instantiateInWorldSpace && parent) {
-            // The template's placement is meant as world placement.
-            Vec3 p = obj->localPosition();
-            float r = obj->localRotation();
-            obj->setPosition(p);
-            obj->setRotation(r);
-        }
-        if (trackHandle) instances_[obj] = Ref<GameObject>(obj);
-        state->result = obj;
-        state->finish(AsyncOperationStatus::Succeeded);
-    });
+    loadUntyped(
+        key, std::move(location),
+        [this, state, key, params, parent, wantedParent, trackHandle](Untyped asset,
+                                                                      std::string error) {
+            if (!asset) return state->finish(AsyncOperationStatus::Failed, std::move(error));
+            auto tpl = std::dynamic_pointer_cast<Template>(asset);
+            if (!tpl)
+                return state->finish(AsyncOperationStatus::Failed,
+                                     "the asset for key '" + key + "' is not an object template");
+            if (wantedParent && !parent)
+                return state->finish(AsyncOperationStatus::Failed,
+                                     "the parent for the instance of '" + key + "' was destroyed");
+            GameObject* obj = nullptr;
+            try {
+                obj = tpl->instantiate(World::current(), parent.get());
+            } catch (const std::exception& e) {
+                return state->finish(AsyncOperationStatus::Failed, e.what());
+            }
+            if (!obj)
+                return state->finish(AsyncOperationStatus::Failed,
+                                     "the template for key '" + key + "' is empty");
+            if (params.setPositionAndRotation) {
+                obj->setPosition(params.position);
+                obj->setRotation(params.rotation.zDegrees());
+            } else if (params.instantiateInWorldSpace && parent) {
+                // The template's placement is meant as world placement.
+                Vec3 p = obj->localPosition();
+                float r = obj->localRotation();
+                obj->setPosition(p);
+                obj->setRotation(r);
+            }
+            if (trackHandle) instances_[obj] = Ref<GameObject>(obj);
+            state->result = obj;
+            state->finish(AsyncOperationStatus::Succeeded);
+        });
     return AsyncOperationHandle<GameObject*>(state);
 }
 
@@ -377,44 +402,52 @@ bool KeyedAssets::releaseInstance(const AsyncOperationHandle<GameObject*>& handl
 
 // ---- scenes ------------------------------------------------------------------------
 
-AsyncOperationHandle<SceneInstance> KeyedAssets::loadScene(const std::string& key, LoadSceneMode mode,
-                                                           bool activateOnLoad, int /*priority*/) {
+AsyncOperationHandle<SceneInstance> KeyedAssets::loadScene(const std::string& key,
+                                                           LoadSceneMode mode, bool activateOnLoad,
+                                                           int /*priority*/) {
     return loadSceneAt(key, std::nullopt, mode, activateOnLoad);
 }
 
-AsyncOperationHandle<SceneInstance> KeyedAssets::loadScene(const ResourceLocation& location, LoadSceneMode mode,
-                                                           bool activateOnLoad, int /*priority*/) {
+AsyncOperationHandle<SceneInstance> KeyedAssets::loadScene(const ResourceLocation& location,
+                                                           LoadSceneMode mode, bool activateOnLoad,
+                                                           int /*priority*/) {
     return loadSceneAt(location.primaryKey, location, mode, activateOnLoad);
 }
 
-AsyncOperationHandle<SceneInstance> KeyedAssets::loadSceneAt(std::string key,
-                                                             std::optional<ResourceLocation> location,
-                                                             LoadSceneMode mode, bool activateOnLoad) {
+AsyncOperationHandle<SceneInstance> KeyedAssets::loadSceneAt(
+    std::string key, std::optional<ResourceLocation> location, LoadSceneMode mode,
+    bool activateOnLoad) {
     auto state = begin<detail::OperationStateOf<SceneInstance>>("scene '" + key + "'");
-    loadUntyped(key, std::move(location), [state, key, mode, activateOnLoad](Untyped asset, std::string error) {
-        if (!asset) return state->finish(AsyncOperationStatus::Failed, std::move(error));
-        auto tpl = std::dynamic_pointer_cast<Template>(asset);
-        if (!tpl) return state->finish(AsyncOperationStatus::Failed, "the asset for key '" + key + "' is not a scene");
-        SceneInstance scene;
-        scene.inner_ = std::make_shared<SceneInstance::Inner>();
-        scene.inner_->name = asset->name();
-        scene.inner_->scene = tpl;
-        scene.inner_->mode = mode;
-        if (activateOnLoad) {
-            try {
-                activateScene(*scene.inner_);
-            } catch (const std::exception& e) {
-                return state->finish(AsyncOperationStatus::Failed, e.what());
-            }
-        }
-        state->result = scene;
-        state->finish(AsyncOperationStatus::Succeeded);
-    });
+    loadUntyped(key, std::move(location),
+                [state, key, mode, activateOnLoad](Untyped asset, std::string error) {
+                    if (!asset)
+                        return state->finish(AsyncOperationStatus::Failed, std::move(error));
+                    auto tpl = std::dynamic_pointer_cast<Template>(asset);
+                    if (!tpl)
+                        return state->finish(AsyncOperationStatus::Failed,
+                                             "the asset for key '" + key + "' is not a scene");
+                    SceneInstance scene;
+                    scene.inner_ = std::make_shared<SceneInstance::Inner>();
+                    scene.inner_->name = asset->name();
+                    scene.inner_->scene = tpl;
+                    scene.inner_->mode = mode;
+                    if (activateOnLoad) {
+                        try {
+                            activateScene(*scene.inner_);
+                        } catch (const std::exception& e) {
+                            return state->finish(AsyncOperationStatus::Failed, e.what());
+                        }
+                    }
+                    state->result = scene;
+                    state->finish(AsyncOperationStatus::Succeeded);
+                });
     return AsyncOperationHandle<SceneInstance>(state);
 }
 
-AsyncOperationHandle<SceneInstance> KeyedAssets::unloadScene(const SceneInstance& scene, bool /*autoReleaseHandle*/) {
-    auto state = begin<detail::OperationStateOf<SceneInstance>>("unload of scene '" + scene.name() + "'");
+AsyncOperationHandle<SceneInstance> KeyedAssets::unloadScene(const SceneInstance& scene,
+                                                             bool /*autoReleaseHandle*/) {
+    auto state =
+        begin<detail::OperationStateOf<SceneInstance>>("unload of scene '" + scene.name() + "'");
     schedule([state, scene] {
         if (!scene.isValid())
             return state->finish(AsyncOperationStatus::Failed, "the scene was not loaded by key");
@@ -426,9 +459,10 @@ AsyncOperationHandle<SceneInstance> KeyedAssets::unloadScene(const SceneInstance
     return AsyncOperationHandle<SceneInstance>(state);
 }
 
-AsyncOperationHandle<SceneInstance> KeyedAssets::unloadScene(const AsyncOperationHandle<SceneInstance>& handle,
-                                                             bool autoReleaseHandle) {
-    return unloadScene(handle.isValid() && handle.isDone() ? handle.result() : SceneInstance{}, autoReleaseHandle);
+AsyncOperationHandle<SceneInstance> KeyedAssets::unloadScene(
+    const AsyncOperationHandle<SceneInstance>& handle, bool autoReleaseHandle) {
+    return unloadScene(handle.isValid() && handle.isDone() ? handle.result() : SceneInstance{},
+                       autoReleaseHandle);
 }
 
 }  // namespace engine

@@ -40,7 +40,7 @@ struct InstantiationParameters {
 // A scene brought in by key. Without activation on load its objects are made
 // only when activate() is called.
 class SceneInstance {
-public:
+  public:
     bool isValid() const { return inner_ != nullptr; }
     const std::string& name() const;
     bool isActivated() const { return inner_ && inner_->activated; }
@@ -49,7 +49,7 @@ public:
     void activate() const;
     bool operator==(const SceneInstance& o) const { return inner_ == o.inner_; }
 
-private:
+  private:
     friend class KeyedAssets;
     struct Inner {
         std::string name;
@@ -62,7 +62,7 @@ private:
 };
 
 class KeyedAssets {
-public:
+  public:
     static KeyedAssets& instance();
 
     // Completes the operations started before this frame; called by the frame loop.
@@ -87,15 +87,16 @@ public:
     // Loads the default catalog; yields the locator initialisation produced.
     // Operations started before it initialise on their own.
     AsyncOperationHandle<std::shared_ptr<ResourceLocator>> initialize();
-    AsyncOperationHandle<std::shared_ptr<ResourceLocator>> loadContentCatalog(const std::string& catalogPath,
-                                                                              const std::string& providerSuffix = {});
+    AsyncOperationHandle<std::shared_ptr<ResourceLocator>> loadContentCatalog(
+        const std::string& catalogPath, const std::string& providerSuffix = {});
     // Everything is local: a key that resolves has nothing left to download.
     AsyncOperationHandle<> downloadDependencies(const std::string& key);
     AsyncOperationHandle<int64_t> getDownloadSize(const std::string& key);
 
-    AsyncOperationHandle<std::vector<ResourceLocation>> loadResourceLocations(const std::string& key);
-    AsyncOperationHandle<std::vector<ResourceLocation>> loadResourceLocations(const std::vector<std::string>& keys,
-                                                                              MergeMode mode);
+    AsyncOperationHandle<std::vector<ResourceLocation>> loadResourceLocations(
+        const std::string& key);
+    AsyncOperationHandle<std::vector<ResourceLocation>> loadResourceLocations(
+        const std::vector<std::string>& keys, MergeMode mode);
 
     template <typename T>
     AsyncOperationHandle<std::shared_ptr<T>> loadAsset(const std::string& key) {
@@ -109,10 +110,12 @@ public:
     // an asset fails the operation. `each` sees every asset loaded.
     template <typename T>
     AsyncOperationHandle<std::vector<std::shared_ptr<T>>> loadAssets(
-        const std::vector<std::string>& keys, std::function<void(const std::shared_ptr<T>&)> each, MergeMode mode);
+        const std::vector<std::string>& keys, std::function<void(const std::shared_ptr<T>&)> each,
+        MergeMode mode);
     template <typename T>
     AsyncOperationHandle<std::vector<std::shared_ptr<T>>> loadAssets(
-        const std::vector<ResourceLocation>& locations, std::function<void(const std::shared_ptr<T>&)> each);
+        const std::vector<ResourceLocation>& locations,
+        std::function<void(const std::shared_ptr<T>&)> each);
     template <typename T>
     AsyncOperationHandle<std::vector<std::shared_ptr<T>>> loadAssets(
         const std::string& key, std::function<void(const std::shared_ptr<T>&)> each) {
@@ -121,24 +124,31 @@ public:
 
     // Builds the object template the key names under `parent`. In world space
     // the copy keeps the template's placement as its world placement.
-    AsyncOperationHandle<GameObject*> instantiate(const std::string& key, GameObject* parent = nullptr,
-                                                  bool instantiateInWorldSpace = false, bool trackHandle = true);
-    AsyncOperationHandle<GameObject*> instantiate(const std::string& key, Vec3 position, Quaternion rotation,
-                                                  GameObject* parent = nullptr, bool trackHandle = true);
-    AsyncOperationHandle<GameObject*> instantiate(const std::string& key, const InstantiationParameters& params,
+    AsyncOperationHandle<GameObject*> instantiate(const std::string& key,
+                                                  GameObject* parent = nullptr,
+                                                  bool instantiateInWorldSpace = false,
+                                                  bool trackHandle = true);
+    AsyncOperationHandle<GameObject*> instantiate(const std::string& key, Vec3 position,
+                                                  Quaternion rotation, GameObject* parent = nullptr,
+                                                  bool trackHandle = true);
+    AsyncOperationHandle<GameObject*> instantiate(const std::string& key,
+                                                  const InstantiationParameters& params,
                                                   bool trackHandle = true);
     AsyncOperationHandle<GameObject*> instantiate(const ResourceLocation& location,
-                                                  const InstantiationParameters& params, bool trackHandle = true);
+                                                  const InstantiationParameters& params,
+                                                  bool trackHandle = true);
 
     // `priority` orders nothing here: loads complete in the order they were asked.
-    AsyncOperationHandle<SceneInstance> loadScene(const std::string& key, LoadSceneMode mode = LoadSceneMode::Single,
+    AsyncOperationHandle<SceneInstance> loadScene(const std::string& key,
+                                                  LoadSceneMode mode = LoadSceneMode::Single,
                                                   bool activateOnLoad = true, int priority = 100);
     AsyncOperationHandle<SceneInstance> loadScene(const ResourceLocation& location,
                                                   LoadSceneMode mode = LoadSceneMode::Single,
                                                   bool activateOnLoad = true, int priority = 100);
-    AsyncOperationHandle<SceneInstance> unloadScene(const SceneInstance& scene, bool autoReleaseHandle = true);
-    AsyncOperationHandle<SceneInstance> unloadScene(const AsyncOperationHandle<SceneInstance>& handle,
+    AsyncOperationHandle<SceneInstance> unloadScene(const SceneInstance& scene,
                                                     bool autoReleaseHandle = true);
+    AsyncOperationHandle<SceneInstance> unloadScene(
+        const AsyncOperationHandle<SceneInstance>& handle, bool autoReleaseHandle = true);
 
     // Drops what a load holds; the store may then let the asset go.
     void release(const AsyncOperationHandle<>& handle);
@@ -151,7 +161,7 @@ public:
     // Loads still held through release-able handles or assets.
     size_t heldAssetCount() const { return held_.size(); }
 
-private:
+  private:
     friend class SceneInstance;
     using Untyped = std::shared_ptr<Asset>;
 
@@ -164,11 +174,16 @@ private:
     void loadUntyped(const std::string& key, std::optional<ResourceLocation> location,
                      std::function<void(Untyped, std::string error)> done);
     template <typename T>
-    AsyncOperationHandle<std::shared_ptr<T>> typedLoad(const std::string& key, std::optional<ResourceLocation> loc);
-    void hold(const std::shared_ptr<Asset>& asset, const std::shared_ptr<detail::OperationState>& by);
-    AsyncOperationHandle<GameObject*> instantiateAt(std::string key, std::optional<ResourceLocation> location,
-                                                    InstantiationParameters params, bool trackHandle);
-    AsyncOperationHandle<SceneInstance> loadSceneAt(std::string key, std::optional<ResourceLocation> location,
+    AsyncOperationHandle<std::shared_ptr<T>> typedLoad(const std::string& key,
+                                                       std::optional<ResourceLocation> loc);
+    void hold(const std::shared_ptr<Asset>& asset,
+              const std::shared_ptr<detail::OperationState>& by);
+    AsyncOperationHandle<GameObject*> instantiateAt(std::string key,
+                                                    std::optional<ResourceLocation> location,
+                                                    InstantiationParameters params,
+                                                    bool trackHandle);
+    AsyncOperationHandle<SceneInstance> loadSceneAt(std::string key,
+                                                    std::optional<ResourceLocation> location,
                                                     LoadSceneMode mode, bool activateOnLoad);
     static void activateScene(SceneInstance::Inner& inner);
 
@@ -196,8 +211,8 @@ std::shared_ptr<S> KeyedAssets::begin(std::string description) {
 }
 
 template <typename T>
-AsyncOperationHandle<std::shared_ptr<T>> KeyedAssets::typedLoad(const std::string& key,
-                                                                std::optional<ResourceLocation> loc) {
+AsyncOperationHandle<std::shared_ptr<T>> KeyedAssets::typedLoad(
+    const std::string& key, std::optional<ResourceLocation> loc) {
     auto state = begin<detail::OperationStateOf<std::shared_ptr<T>>>("load of '" + key + "'");
     loadUntyped(key, std::move(loc), [this, state, key](Untyped asset, std::string error) {
         if (!asset) return state->finish(AsyncOperationStatus::Failed, std::move(error));
@@ -213,11 +228,14 @@ AsyncOperationHandle<std::shared_ptr<T>> KeyedAssets::typedLoad(const std::strin
 
 template <typename T>
 AsyncOperationHandle<std::vector<std::shared_ptr<T>>> KeyedAssets::loadAssets(
-    const std::vector<std::string>& keys, std::function<void(const std::shared_ptr<T>&)> each, MergeMode mode) {
+    const std::vector<std::string>& keys, std::function<void(const std::shared_ptr<T>&)> each,
+    MergeMode mode) {
     auto locations = loadResourceLocations(keys, mode);
-    auto state = begin<detail::OperationStateOf<std::vector<std::shared_ptr<T>>>>("load of several assets");
+    auto state =
+        begin<detail::OperationStateOf<std::vector<std::shared_ptr<T>>>>("load of several assets");
     // The locations resolve at the next tick; the assets are loaded right after.
-    locations.completed += [this, state, each](AsyncOperationHandle<std::vector<ResourceLocation>>& found) {
+    locations.completed += [this, state,
+                            each](AsyncOperationHandle<std::vector<ResourceLocation>>& found) {
         if (found.result().empty())
             return state->finish(AsyncOperationStatus::Failed, "no asset has the keys asked for");
         auto inner = loadAssets<T>(found.result(), each);
@@ -231,15 +249,18 @@ AsyncOperationHandle<std::vector<std::shared_ptr<T>>> KeyedAssets::loadAssets(
 
 template <typename T>
 AsyncOperationHandle<std::vector<std::shared_ptr<T>>> KeyedAssets::loadAssets(
-    const std::vector<ResourceLocation>& locations, std::function<void(const std::shared_ptr<T>&)> each) {
-    auto state = begin<detail::OperationStateOf<std::vector<std::shared_ptr<T>>>>("load of several assets");
+    const std::vector<ResourceLocation>& locations,
+    std::function<void(const std::shared_ptr<T>&)> each) {
+    auto state =
+        begin<detail::OperationStateOf<std::vector<std::shared_ptr<T>>>>("load of several assets");
     schedule([this, state, locations, each] {
         std::vector<std::shared_ptr<T>> out;
         for (auto& loc : locations) {
             auto asset = loadLocation(loc);
             if (!asset)
-                return state->finish(AsyncOperationStatus::Failed,
-                                     "no asset at '" + loc.internalId + "' for key '" + loc.primaryKey + "'");
+                return state->finish(
+                    AsyncOperationStatus::Failed,
+                    "no asset at '" + loc.internalId + "' for key '" + loc.primaryKey + "'");
             if (auto t = std::dynamic_pointer_cast<T>(asset)) {
                 hold(asset, state);
                 if (each) each(t);

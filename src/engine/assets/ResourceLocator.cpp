@@ -12,9 +12,11 @@ std::vector<std::string> texts(const Json& entry, const char* name, const std::s
     std::vector<std::string> out;
     auto it = entry.find(name);
     if (it == entry.end()) return out;
-    if (!it->is_array()) throw InvalidArgument(where + ": \"" + name + "\" must be an array of texts");
+    if (!it->is_array())
+        throw InvalidArgument(where + ": \"" + name + "\" must be an array of texts");
     for (auto& v : *it) {
-        if (!v.is_string()) throw InvalidArgument(where + ": \"" + name + "\" must be an array of texts");
+        if (!v.is_string())
+            throw InvalidArgument(where + ": \"" + name + "\" must be an array of texts");
         out.push_back(v.get<std::string>());
     }
     return out;
@@ -30,18 +32,23 @@ std::shared_ptr<ContentCatalog> ContentCatalog::fromJson(const Json& j, std::str
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string where = "catalog '" + c->id_ + "' entry " + std::to_string(i);
         const Json& e = entries[i];
-        if (!e.is_object() || !e.contains("path") || !e["path"].is_string() || e["path"].get<std::string>().empty())
+        if (!e.is_object() || !e.contains("path") || !e["path"].is_string() ||
+            e["path"].get<std::string>().empty())
             throw InvalidArgument(where + ": needs a non-empty \"path\" text");
-        c->entries_.push_back({e["path"].get<std::string>(), texts(e, "keys", where), texts(e, "labels", where)});
+        c->entries_.push_back(
+            {e["path"].get<std::string>(), texts(e, "keys", where), texts(e, "labels", where)});
     }
     return c;
 }
 
 std::vector<ResourceLocation> ContentCatalog::locate(std::string_view key) const {
     std::vector<ResourceLocation> out;
-    auto has = [key](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), key) != v.end(); };
+    auto has = [key](const std::vector<std::string>& v) {
+        return std::find(v.begin(), v.end(), key) != v.end();
+    };
     for (auto& e : entries_)
-        if (e.path == key || has(e.keys) || has(e.labels)) out.push_back({std::string(key), e.path});
+        if (e.path == key || has(e.keys) || has(e.labels))
+            out.push_back({std::string(key), e.path});
     return out;
 }
 

@@ -23,7 +23,7 @@ struct ResourceLocation {
 };
 
 class ResourceLocator {
-public:
+  public:
     virtual ~ResourceLocator() = default;
     virtual const std::string& locatorId() const = 0;
     // Every location the key names, in catalog order; empty when it names none.
@@ -31,14 +31,14 @@ public:
 };
 
 class ContentCatalog : public ResourceLocator {
-public:
+  public:
     // Throws InvalidArgument naming `id` and the faulty entry.
     static std::shared_ptr<ContentCatalog> fromJson(const Json& j, std::string id);
 
     const std::string& locatorId() const override { return id_; }
     std::vector<ResourceLocation> locate(std::string_view key) const override;
 
-private:
+  private:
     struct Entry {
         std::string path;
         std::vector<std::string> keys;
@@ -49,11 +49,11 @@ private:
 };
 
 class SameNameLocator : public ResourceLocator {
-public:
+  public:
     const std::string& locatorId() const override { return id_; }
     std::vector<ResourceLocation> locate(std::string_view key) const override;
 
-private:
+  private:
     std::string id_ = "ResourceStore";
 };
 

@@ -44,7 +44,7 @@ std::shared_ptr<AnimatorController> parseController(const std::string& text) {
 }
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerAnimComponents();
         World::setCurrent(&world);
@@ -173,7 +173,7 @@ TEST_F(AnimatorTest, WrongNamesAreReportedNotFatal) {
 
 // A component property registered by another part of the engine.
 class Fader : public Component {
-public:
+  public:
     Fader() = default;
     Fader(const Fader&) = default;
     float alpha = 1;
@@ -182,7 +182,8 @@ public:
 TEST(AnimatorComponents, TemplateAnimatorDrivesARegisteredPropertyAndCopiesStartOver) {
     registerAnimComponents();
     ComponentRegistry::global().add<Fader>("Fader");
-    AnimatorProperties::add("Fader", "alpha", [](Component& c, float v) { static_cast<Fader&>(c).alpha = v; });
+    AnimatorProperties::add("Fader", "alpha",
+                            [](Component& c, float v) { static_cast<Fader&>(c).alpha = v; });
     World world;
     World::setCurrent(&world);
     Time::reset();
@@ -215,17 +216,21 @@ TEST(AnimatorControllerFormat, FaultsNameWhatIsWrong) {
     const Case cases[] = {
         {R"({"states": []})", "non-empty \"states\""},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "state 'A' is declared twice"},
-        {R"({"states": [{"name": "A", "transitions": [{"to": "B", "exitTime": 1}]}]})", "undeclared state 'B'"},
-        {R"({"states": [{"name": "A", "transitions": [{"to": "A"}]}]})", "conditions or an exit time"},
+        {R"({"states": [{"name": "A", "transitions": [{"to": "B", "exitTime": 1}]}]})",
+         "undeclared state 'B'"},
+        {R"({"states": [{"name": "A", "transitions": [{"to": "A"}]}]})",
+         "conditions or an exit time"},
         {R"({"states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"trigger": "Go"}]}]}]})",
          "'Go', which is not a declared trigger"},
-        {R"({"parameters": [{"name": "P", "type": "float"}], "states": [{"name": "A"}]})", "unknown type 'float'"},
+        {R"({"parameters": [{"name": "P", "type": "float"}], "states": [{"name": "A"}]})",
+         "unknown type 'float'"},
         {R"({"states": [{"name": "A", "clip": {"curves": [{"property": "x", "keys": [[1, 0], [0, 1]]}]}}]})",
          "keys must be in time order"},
         {R"({"states": [{"name": "A", "clip": {"curves": [{"property": "x", "keys": [[0, 0, "bounce"]]}]}}]})",
          "unknown ease 'bounce'"},
         {R"({"states": [{"name": "A", "clip": {"length": 0}}]})", "length must be greater than 0"},
-        {R"({"defaultState": "B", "states": [{"name": "A"}]})", "default state 'B' is not declared"},
+        {R"({"defaultState": "B", "states": [{"name": "A"}]})",
+         "default state 'B' is not declared"},
     };
     for (const Case& c : cases) {
         try {

@@ -20,15 +20,17 @@ namespace fs = std::filesystem;
 namespace {
 
 class KeyedAssetsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("keyed-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("keyed-assets-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         write("_UI/主界面.json", R"({"root": {"name": "Main", "position": [1, 2, 0]}})");
         write("scenes/Extra.json", R"({"roots": [{"name": "A"}, {"name": "B"}]})");
         write("notes.txt", "hello");
-        write("catalog.json", R"({"entries": [ {"path": "_UI/主界面", "keys": ["MainWindow"], "labels": ["ui"]},
+        write("catalog.json",
+              R"({"entries": [ {"path": "_UI/主界面", "keys": ["MainWindow"], "labels": ["ui"]},
                                                {"path": "notes", "labels": ["ui"]} ]})");
         Resources::instance().setRoot(root);
         KeyedAssets::instance().reset();
@@ -89,7 +91,8 @@ TEST_F(KeyedAssetsTest, FailedOperationsCompleteWithNoResult) {
     Case cases[] = {
         {KeyedAssets::instance().loadAsset<Template>("Nowhere"), "no asset has the key 'Nowhere'"},
         {KeyedAssets::instance().loadAsset<Template>("notes"), "not of the requested type"},
-        {KeyedAssets::instance().loadAsset<Template>(ResourceLocation{"X", "gone/away"}), "no asset at 'gone/away'"},
+        {KeyedAssets::instance().loadAsset<Template>(ResourceLocation{"X", "gone/away"}),
+         "no asset at 'gone/away'"},
     };
     frame();
     for (auto& c : cases) {
@@ -115,7 +118,8 @@ TEST_F(KeyedAssetsTest, CatalogResolvesKeysAndLabelsAfterInitialisation) {
     auto ui = done(KeyedAssets::instance().loadResourceLocations("ui"));
     ASSERT_EQ(ui.size(), 2u);
     EXPECT_EQ(ui[1].internalId, "notes");
-    auto both = done(KeyedAssets::instance().loadResourceLocations({"MainWindow", "ui"}, MergeMode::Intersection));
+    auto both = done(KeyedAssets::instance().loadResourceLocations({"MainWindow", "ui"},
+                                                                   MergeMode::Intersection));
     ASSERT_EQ(both.size(), 1u);
     EXPECT_EQ(both[0].internalId, "_UI/主界面");
 
@@ -132,7 +136,8 @@ TEST_F(KeyedAssetsTest, CatalogResolvesKeysAndLabelsAfterInitialisation) {
 TEST_F(KeyedAssetsTest, ReleaseInstanceAnswersOnlyForItsOwnTrackedInstances) {
     GameObject* first = done(KeyedAssets::instance().instantiate("_UI/主界面"));
     GameObject* second = done(KeyedAssets::instance().instantiate("_UI/主界面"));
-    GameObject* untracked = done(KeyedAssets::instance().instantiate("_UI/主界面", nullptr, false, false));
+    GameObject* untracked =
+        done(KeyedAssets::instance().instantiate("_UI/主界面", nullptr, false, false));
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first, second);
     Ref<GameObject> firstRef(first);
@@ -155,7 +160,8 @@ TEST_F(KeyedAssetsTest, InstancePlacementUnderAParent) {
     auto& keyed = KeyedAssets::instance();
     GameObject* local = done(keyed.instantiate("_UI/主界面", parent, false));
     GameObject* inWorld = done(keyed.instantiate("_UI/主界面", parent, true));
-    GameObject* placed = done(keyed.instantiate("_UI/主界面", Vec3{3, 4, 0}, Quaternion::fromZDegrees(90), parent));
+    GameObject* placed =
+        done(keyed.instantiate("_UI/主界面", Vec3{3, 4, 0}, Quaternion::fromZDegrees(90), parent));
     EXPECT_EQ(local->parent(), parent);
     EXPECT_EQ(local->position(), (Vec3{11, 2, 0}));
     EXPECT_EQ(inWorld->position(), (Vec3{1, 2, 0}));
@@ -180,7 +186,8 @@ TEST_F(KeyedAssetsTest, AdditiveSceneLoadsAndUnloadsItsOwnRoots) {
     EXPECT_EQ(world.findRoot("A"), nullptr);
     EXPECT_EQ(world.findRoot("Keep"), keep);
 
-    auto later = done(KeyedAssets::instance().loadScene("scenes/Extra", LoadSceneMode::Additive, false));
+    auto later =
+        done(KeyedAssets::instance().loadScene("scenes/Extra", LoadSceneMode::Additive, false));
     EXPECT_EQ(world.findRoot("A"), nullptr);
     later.activate();
     EXPECT_NE(world.findRoot("A"), nullptr);
@@ -213,7 +220,8 @@ TEST_F(KeyedAssetsTest, MalformedCatalogFailsInitialisationWithItsReason) {
     auto h = KeyedAssets::instance().initialize();
     frame();
     EXPECT_EQ(h.status(), AsyncOperationStatus::Failed);
-    EXPECT_NE(h.error().find("entry 0: needs a non-empty \"path\""), std::string::npos) << h.error();
+    EXPECT_NE(h.error().find("entry 0: needs a non-empty \"path\""), std::string::npos)
+        << h.error();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "services/DataFixture.h"
 
 class LoaderFixture : public DataFixture {
-protected:
+  protected:
     LoaderFixture() { engine::KeyedAssets::instance().reset(); }
     ~LoaderFixture() override { engine::KeyedAssets::instance().reset(); }
 

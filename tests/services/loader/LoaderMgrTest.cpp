@@ -15,7 +15,7 @@ using Vorn::LoaderMgr;
 namespace {
 
 class LoaderMgrTest : public LoaderFixture {
-protected:
+  protected:
     LoaderMgrTest() {
         registerLoaderComponents();
         asset("_UI/主界面.json", R"({"root": {"name": "Main", "position": [1, 2, 0]}})");
@@ -53,8 +53,8 @@ TEST_F(LoaderMgrTest, DontDestroyPlacesAnOrphanUnderTheManager) {
     EXPECT_EQ(await(mgr->InstantiateDontDestroy("_UI/主界面"))->parent(), &mgr->gameObject());
     GameObject* local = await(mgr->InstantiateDontDestroy("_UI/主界面", nullptr, parent));
     GameObject* inWorld = await(mgr->Instantiate("_UI/主界面", nullptr, parent, true));
-    GameObject* placed =
-        await(mgr->Instantiate("_UI/主界面", nullptr, Vec3{3, 4, 0}, Quaternion::fromZDegrees(90), parent));
+    GameObject* placed = await(mgr->Instantiate("_UI/主界面", nullptr, Vec3{3, 4, 0},
+                                                Quaternion::fromZDegrees(90), parent));
     EXPECT_EQ(local->position(), (Vec3{11, 2, 0}));
     EXPECT_EQ(inWorld->position(), (Vec3{1, 2, 0}));
     EXPECT_NEAR(placed->position().y, 4, 1e-5);
@@ -81,7 +81,8 @@ TEST_F(LoaderMgrTest, FailuresOfTheDefaultLoader) {
 TEST_F(LoaderMgrTest, KeyedLoaderInstancesAreReleasedByTheManager) {
     GameObject* obj = await(mgr->Instantiate("_UI/主界面", mgr->aa.get()));
     ASSERT_NE(obj, nullptr);
-    EXPECT_EQ(await(mgr->LoadAsync<Template>("notes", mgr->aa.get())), nullptr);  // a failed keyed load
+    EXPECT_EQ(await(mgr->LoadAsync<Template>("notes", mgr->aa.get())),
+              nullptr);  // a failed keyed load
     EXPECT_EQ(await(mgr->Instantiate("nothing", mgr->aa.get())), nullptr);
     EXPECT_TRUE(mgr->ReleaseInstance(obj));
     step();

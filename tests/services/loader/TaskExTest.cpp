@@ -68,7 +68,7 @@ TEST_F(TaskExTest, WhenAllPollsEachHandleOncePerFrame) {
 }
 
 class AnimatorExTest : public TaskExTest {
-protected:
+  protected:
     AnimatorExTest() {
         registerAnimComponents();
         ReadContext ctx;

@@ -1,0 +1,405 @@
+#include "Level.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Tessellator.h"
+
+namespace levelc {
+namespace {
+
+double r4(double v) {
+    const double r = std::round(v * 10000.0) / 10000.0;
+    return r == 0 ? 0.0 : r;  // no "-0"
+}
+
+// Whole numbers are written without a fraction ("1", not "1.0").
+Json number(double v) {
+    const double r = r4(v);
+    if (r == std::floor(r) && std::fabs(r) < 1e9) return static_cast<long long>(r);
+    return r;
+}
+
+Json vec(std::initializer_list<double> v) {
+    Json a = Json::array();
+    for (double x : v) a.push_back(number(x));
+    return a;
+}
+
+Json materialRef(const std::string& id) {
+    return Json{{"asset", id}};
+}
+
+Json* findChild(Json& obj, const std::string& path) {
+    Json* cur = &obj;
+    size_t i = 0;
+    while (i < path.size()) {
+        const size_t slash = path.find('/', i);
+        const std::string name =
+            path.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
+        Json* found = nullptr;
+        if (cur->contains("children"))
+            for (Json& c : (*cur)["children"])
+                if (c.value("name", "") == name) {
+                    found = &c;
+                    break;
+                }
+        if (!found) return nullptr;
+        cur = found;
+        if (slash == std::string::npos) break;
+        i = slash + 1;
+    }
+    return cur;
+}
+
+Json* findComponent(Json& obj, const std::string& type) {
+    if (!obj.contains("components")) return nullptr;
+    for (Json& c : obj["components"])
+        if (c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+// Colour property "_ColorOne" of a referenced local material, if any.
+std::optional<Json> materialColor(const Json& level, const Json& ref) {
+    if (!ref.is_object() || !ref.contains("asset")) return std::nullopt;
+    const std::string id = ref["asset"].get<std::string>();
+    if (!level.contains("assets") || !level["assets"].contains(id)) return std::nullopt;
+    const Json& m = level["assets"][id];
+    if (!m.contains("colors") || !m["colors"].contains("_ColorOne")) return std::nullopt;
+    return m["colors"]["_ColorOne"];
+}
+
+bool hasMaterial(const Json& ref) {
+    return ref.is_object() && ref.contains("asset");
+}
+
+Json& vec3Field(Json& obj, const char* key, Json fallback) {
+    if (!obj.contains(key) || !obj[key].is_array() || obj[key].size() != 3)
+        obj[key] = std::move(fallback);
+    return obj[key];
+}
+
+}  // namespace
+
+Color colorFromJson(const Json& j) {
+    Color c;
+    if (!j.is_array() || j.size() < 3) return c;
+    c.r = j[0].get<float>();
+    c.g = j[1].get<float>();
+    c.b = j[2].get<float>();
+    c.a = j.size() > 3 ? j[3].get<float>() : 1.0f;
+    return c;
+}
+
+Json colorToJson(const Color& c) {
+    return vec({c.r, c.g, c.b, c.a});
+}
+
+Json& importerOf(Json& level) {
+    if (!level.is_object() || !level.contains("root"))
+        throw LevelError("not a level template: no \"root\"");
+    Json* imp = findComponent(level["root"], "MySvgImporter");
+    if (!imp) throw LevelError("the template's root has no MySvgImporter component");
+    return *imp;
+}
+const Json& importerOf(const Json& level) {
+    return importerOf(const_cast<Json&>(level));
+}
+
+Json& recordsOf(Json& level) {
+    Json& imp = importerOf(level);
+    std::string path = "Store";
+    if (imp.contains("svgTest") && imp["svgTest"].is_object())
+        path = imp["svgTest"].value("ref", path);
+    Json* obj = path.empty() ? &level["root"] : findChild(level["root"], path);
+    if (!obj) throw LevelError("record store object \"" + path + "\" not found");
+    Json* store = findComponent(*obj, "SVGTest");
+    if (!store) throw LevelError("object \"" + path + "\" has no SVGTest component");
+    if (!store->contains("dtArr")) (*store)["dtArr"] = Json::array();
+    return (*store)["dtArr"];
+}
+const Json& recordsOf(const Json& level) {
+    return recordsOf(const_cast<Json&>(level));
+}
+
+int countPieces(const Json& level) {
+    int total = 0;
+    for (const Json& r : recordsOf(level)) {
+        const int n = static_cast<int>(r["Vertices"].size() / 2);
+        total += std::max(0, n - 3);
+    }
+    return total;
+}
+
+bool colorSimilar(Color one, Color two, float maxOffset) {
+    const float d = std::fabs(one.r - two.r) + std::fabs(one.g - two.g) + std::fabs(one.b - two.b);
+    return d <= maxOffset;
+}
+
+void groupByColor(Json& level) {
+    Json& imp = importerOf(level);
+    const Json& records = recordsOf(level);
+    const Json old = imp.contains("matIntListPair") && imp["matIntListPair"].is_array()
+                         ? imp["matIntListPair"]
+                         : Json::array();
+    Json groups = Json::array();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Color c = colorFromJson(records[i]["Color"]);
+        bool placed = false;
+        for (Json& g : groups) {
+            if (colorSimilar(colorFromJson(g["color"]), c, 0.08f)) {
+                g["intList"].push_back(static_cast<int>(i));
+                placed = true;
+                break;
+            }
+        }
+        if (!placed)
+            groups.push_back(Json{{"mat", nullptr},
+                                  {"intList", Json::array({static_cast<int>(i)})},
+                                  {"color", records[i]["Color"]}});
+    }
+    if (!old.empty()) {
+        for (size_t j = 0; j < groups.size(); ++j)
+            groups[j]["mat"] = old[std::min(j, old.size() - 1)].value("mat", Json());
+    }
+    imp["matIntListPair"] = std::move(groups);
+}
+
+void saveMaterials(Json& level) {
+    Json& imp = importerOf(level);
+    if (!imp.contains("settings") || !imp["settings"].is_array()) imp["settings"] = Json::array();
+    Json& settings = imp["settings"];
+    const Json defaultMat = imp.value("defaultMat", Json());
+    const size_t records = recordsOf(level).size();
+    // Entries an import would have made for shapes without settings.
+    while (settings.size() < records) {
+        settings.push_back(
+            Json{{"mat", defaultMat},
+                 {"isGradient", false},
+                 {"colorOne", materialColor(level, defaultMat).value_or(vec({0, 0, 0, 0}))}});
+    }
+    for (const Json& g : imp.value("matIntListPair", Json::array())) {
+        for (const Json& x : g["intList"]) {
+            const size_t i = x.get<size_t>();
+            if (i >= settings.size())
+                throw LevelError("group member " + std::to_string(i) + " has no settings entry");
+            settings[i] = Json{{"mat", g.value("mat", Json())},
+                               {"isGradient", false},
+                               {"colorOne", vec({0, 0, 0, 0})}};
+        }
+    }
+    for (Json& s : settings) {
+        if (!hasMaterial(s["mat"])) continue;
+        if (auto c = materialColor(level, s["mat"])) s["colorOne"] = *c;
+    }
+}
+
+void changePos(Json& level, double h, double a) {
+    Json& imp = importerOf(level);
+    Json& root = level["root"];
+    int pos = imp.value("pos", 0) + 1;
+    const double w = h * a;
+    Json p;
+    switch (pos) {
+        case 1:
+            p = vec({-w, h, 0});
+            break;
+        case 2:
+            p = vec({w, h, 0});
+            break;
+        case 3:
+            p = vec({w, -h, 0});
+            break;
+        case 4:
+            p = vec({-w, -h, 0});
+            break;
+        default:
+            pos = 0;
+            p = vec({0, 0, 0});
+    }
+    imp["pos"] = pos;
+    root["position"] = p;
+}
+
+void flipPicture(Json& level) {
+    Json& imp = importerOf(level);
+    int f = imp.value("flip", 0) + 1;
+    if (f > 4) f = 1;
+    imp["flip"] = f;
+    level["root"]["scale"] = (f == 1 || f == 3) ? vec({1, 1, 1}) : vec({1, -1, 1});
+}
+
+void savePosition(Json& level) {
+    Json& imp = importerOf(level);
+    // The template's root has no parent, so its local position is its world position.
+    const Json p = vec3Field(level["root"], "position", vec({0, 0, 0}));
+    imp["ObjectPositions"] = Json::array({p});
+}
+
+Json compileLevel(const Artwork& art, const CompileOptions& opt, CompileStats* stats) {
+    const Box box = art.bounds();
+    if (art.regions.empty() || box.empty() || box.width() <= 0 || box.height() <= 0)
+        throw LevelError("the artwork has no filled shapes");
+
+    // Artwork units times scaler * 0.01 are world units.
+    const double scale = std::min(opt.worldWidth * opt.widthFraction / box.width(),
+                                  opt.maxHeightWorld / box.height());
+    const double scaler = r4(scale * 100.0);
+    const double worldPerArt = scaler * 0.01;
+
+    struct Rec {
+        std::string name;
+        Color color;
+        Strip verts;
+    };
+    // A one-shape picture gets a closing piece joining the record's last rung to
+    // its first, which would cut across the picture; two records get none.
+    auto splitSingle = [](std::vector<Rec>& recs) {
+        if (recs.size() != 1 || recs[0].verts.size() < 8) return;
+        const size_t rungs = recs[0].verts.size() / 2, half = rungs / 2;
+        Rec second{
+            recs[0].name + ".1", recs[0].color,
+            Strip(recs[0].verts.begin() + static_cast<long>(2 * (half - 1)), recs[0].verts.end())};
+        recs[0].verts.resize(2 * half);
+        recs.push_back(std::move(second));
+    };
+    auto build = [&](double cellWorld) {
+        std::vector<Rec> recs;
+        const double cellArt = cellWorld / worldPerArt;
+        std::vector<std::vector<Strip>> all = tessellatePicture(art.regions, cellArt);
+        for (size_t ri = 0; ri < art.regions.size(); ++ri) {
+            const Region& region = art.regions[ri];
+            std::vector<Strip>& strips = all[ri];
+            for (size_t i = 0; i < strips.size(); ++i) {
+                Rec r{strips.size() > 1 && i > 0 ? region.name + "." + std::to_string(i)
+                                                 : region.name,
+                      region.color, std::move(strips[i])};
+                for (Vec2& v : r.verts) v = {r4(v.x), r4(v.y)};
+                recs.push_back(std::move(r));
+            }
+        }
+        splitSingle(recs);
+        return recs;
+    };
+    auto pieces = [](const std::vector<Rec>& recs) {
+        int n = 0;
+        for (const Rec& r : recs) n += piecesOf(r.verts);
+        return n;
+    };
+
+    double cell = opt.cellWorld.value_or(0.15);
+    std::vector<Rec> recs = build(cell);
+    if (!opt.cellWorld) {
+        // Keep cells near 0.15 world units, within 0.08 .. 0.3, and the piece count in range
+        // (busy pictures get coarser cells).
+        const int high = opt.maxPieces - opt.maxPieces / 20,
+                  low = opt.minPieces + opt.minPieces / 3;
+        for (int iter = 0; iter < 24; ++iter) {
+            const int p = pieces(recs);
+            if (p > high && cell < 0.3) {
+                cell = std::min(0.3, cell * 1.08);
+            } else if (p < low && cell > 0.08) {
+                cell = std::max(0.08, cell / 1.08);
+            } else {
+                break;
+            }
+            recs = build(cell);
+        }
+    }
+
+    if (recs.empty()) throw LevelError("the artwork's fill rules leave nothing to draw");
+
+    // Centre offsets: each record's own box centre, moved by one common shift so
+    // that their mean is the centre of the whole picture's box. The importer
+    // centres on that mean, so the picture's box ends up centred on the level's
+    // position.
+    Box pic;
+    std::vector<Vec2> centres;
+    for (const Rec& r : recs) {
+        Box b;
+        for (const Vec2& v : r.verts) b.add(v);
+        pic.add(b);
+        centres.push_back(b.center());
+    }
+    Vec2 mean{0, 0};
+    for (const Vec2& c : centres) mean = mean + c;
+    mean = mean * (1.0 / centres.size());
+    const Vec2 shift = pic.center() - mean;
+
+    Json assets = Json::object();
+    Json root;
+    root["name"] = opt.name;
+    root["tag"] = "Untagged";
+    root["active"] = true;
+    root["position"] = vec({0, 0, 0});
+    root["rotation"] = 0;
+    root["scale"] = vec({1, 1, 1});
+
+    Json dtArr = Json::array();
+    for (size_t i = 0; i < recs.size(); ++i) {
+        Json verts = Json::array();
+        for (const Vec2& v : recs[i].verts) {
+            verts.push_back(number(v.x));
+            verts.push_back(number(v.y));
+        }
+        const Vec2 c = centres[i] + shift;
+        dtArr.push_back(Json{{"name", recs[i].name},
+                             {"centerOffset", vec({c.x, c.y})},
+                             {"Vertices", std::move(verts)},
+                             {"Indices", Json::array()},
+                             {"Color", colorToJson(recs[i].color)},
+                             {"worldTransform", vec({1, 0, 0, 1, 0, 0})}});
+    }
+
+    Json importer;
+    importer["type"] = "MySvgImporter";
+    importer["pos"] = 0;
+    importer["flip"] = 0;
+    importer["isShow"] = false;
+    importer["svgTest"] = Json{{"ref", "Store"}, {"component", "SVGTest"}};
+    importer["scaler"] = scaler;
+    importer["defaultMat"] = materialRef("mat0");
+    importer["matIntListPair"] = Json::array();
+    importer["settings"] = Json::array();
+    importer["pm2D"] = materialRef("pm");
+    importer["roots"] = Json::array();
+    importer["svgs"] = Json::array();
+    importer["ObjectPositions"] = Json::array({vec({0, opt.centerY, 0})});
+    importer["Groups"] = 0;
+    root["components"] = Json::array({importer});
+    root["children"] = Json::array({Json{
+        {"name", "Store"},
+        {"components", Json::array({Json{{"type", "SVGTest"}, {"dtArr", std::move(dtArr)}}})}}});
+
+    Json level;
+    level["assets"] = std::move(assets);
+    level["root"] = std::move(root);
+
+    // One material per colour group, coloured like the group.
+    groupByColor(level);
+    Json& imp = importerOf(level);
+    Json materials = Json::object();
+    for (size_t j = 0; j < imp["matIntListPair"].size(); ++j) {
+        Json& g = imp["matIntListPair"][j];
+        const std::string id = "mat" + std::to_string(j);
+        materials[id] = Json{{"kind", "Material"},
+                             {"shader", "Shape"},
+                             {"colors", Json{{"_ColorOne", g["color"]}}},
+                             {"floats", Json{{"_Strength", 0}}}};
+        g["mat"] = materialRef(id);
+    }
+    materials["pm"] = Json{{"kind", "PhysicsMaterial2D"}, {"friction", 0}, {"bounciness", 1}};
+    level["assets"] = std::move(materials);
+    saveMaterials(level);
+
+    if (stats) {
+        stats->records = static_cast<int>(recs.size());
+        stats->pieces = pieces(recs);
+        stats->groups = static_cast<int>(imp["matIntListPair"].size());
+        stats->cellWorld = cell;
+        stats->scaler = scaler;
+    }
+    return level;
+}
+
+}  // namespace levelc

@@ -1,0 +1,71 @@
+// Level templates: compiling artwork into one, and the authoring operations of
+// the picture importer applied to a template file.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "SvgDocument.h"
+
+namespace levelc {
+
+using Json = nlohmann::ordered_json;
+
+class LevelError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CompileOptions {
+    std::string name = "Level";
+    double centerY = 1.3;             // world y of the picture's centre
+    std::optional<double> cellWorld;  // fixed cell size in world units; automatic when empty
+    double worldWidth = 6.4;          // the playfield's width
+    double widthFraction = 0.85;      // share of the width the picture fills
+    double maxHeightWorld = 6.4;      // tall pictures are limited to this height
+    int minPieces = 300, maxPieces = 3000;
+};
+
+struct CompileStats {
+    int records = 0;
+    int pieces = 0;
+    int groups = 0;
+    double cellWorld = 0;
+    double scaler = 0;
+};
+
+Json compileLevel(const Artwork& art, const CompileOptions& options, CompileStats* stats = nullptr);
+
+// Pieces the game builds from the template: n - 3 per record of n vertices.
+int countPieces(const Json& level);
+
+// The picture importer component on the template's root, and its record list.
+Json& importerOf(Json& level);
+const Json& importerOf(const Json& level);
+Json& recordsOf(Json& level);
+const Json& recordsOf(const Json& level);
+
+// Sum of absolute red, green and blue differences within maxOffset (inclusive);
+// alpha is not compared. 32-bit float arithmetic, as the game does it.
+bool colorSimilar(Color one, Color two, float maxOffset);
+
+// Groups records by similar colour (0.08); each group keeps its first colour;
+// group materials carry over by position from the previous grouping.
+void groupByColor(Json& level);
+// Copies every group's material to its shapes' settings and refreshes colorOne.
+void saveMaterials(Json& level);
+// Places the picture in the next corner of a view of half-height h and aspect a.
+void changePos(Json& level, double halfHeight, double aspect);
+// Alternates the picture's vertical orientation.
+void flipPicture(Json& level);
+// Saves the current position as the one the game shows the level at.
+void savePosition(Json& level);
+
+Color colorFromJson(const Json& j);
+Json colorToJson(const Color& c);
+
+}  // namespace levelc
