@@ -7,6 +7,7 @@
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/EventSystemModule.h"
@@ -18,6 +19,7 @@
 #include "platform/PlatformComponents.h"
 #include "platform/PlatformServices.h"
 #include "services/DataComponents.h"
+#include "services/LoaderComponents.h"
 #include "ui/WindowComponents.h"
 
 namespace app {
@@ -28,6 +30,8 @@ void registerAllComponents() {
     done = true;
     engine::registerRenderComponents();
     engine::registerUiComponents();
+    engine::registerAnimComponents();
+    registerLoaderComponents();
     Vorn::registerWindowComponents();
     registerFrameworkComponents();
     registerDataComponents();

@@ -215,9 +215,14 @@ bool Animator::bind(const AnimationCurve& curve, Binding& b) {
         return true;
     }
     b.setter = AnimatorProperties::find(curve.component, curve.property);
-    if (!b.setter)
-        return fail("'" + curve.component + "." + curve.property +
-                    "' is not an animatable property");
+    if (!b.setter) {
+        std::string what = "'";
+        what += curve.component;
+        what += '.';
+        what += curve.property;
+        what += "' is not an animatable property";
+        return fail(what);
+    }
     const ComponentType* type = ComponentRegistry::global().find(curve.component);
     for (auto& c : target->components()) {
         if (c->isDestroyed()) continue;
