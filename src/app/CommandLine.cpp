@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "screens/ScreenPreview.h"
+
 namespace app {
 
 namespace {
@@ -43,6 +45,13 @@ std::string usageText() {
            "  --platform desktop|phone-sim  desktop: no ads, no analytics sent (default);\n"
            "                        phone-sim: demo ad network and local analytics sinks\n"
            "  --ad-outcome close|fail|noload  force what the demo ad network does\n"
+           "  --screen NAME         open a screen after start-up: home, levels, game, win, fail,\n"
+           "                        settings or popup\n"
+           "  --level N             start level N after start-up (1 to 113)\n"
+           "  --autoplay            the built-in player plays (deterministic with --seed)\n"
+           "  --soak-report FILE    with --autoplay: one line per finished level to FILE, moving on\n"
+           "                        after a loss too; quits after --soak-levels levels (default 1)\n"
+           "  --soak-levels N       levels to play in report mode\n"
            "  --verbose             switch the framework log on\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
@@ -83,7 +92,14 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.adOutcome = value();
             if (o.adOutcome != "close" && o.adOutcome != "fail" && o.adOutcome != "noload")
                 throw std::invalid_argument("--ad-outcome expects close, fail or noload, got '" + o.adOutcome + "'");
-        } else if (a == "--verbose") o.verbose = true;
+        } else if (a == "--screen") {
+            o.screen = value();
+            ScreenPreview::check(o.screen);
+        } else if (a == "--level") o.level = static_cast<int>(toInt(a, value(), 1, 113));
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--soak-report") o.autoplayReport = value();
+        else if (a == "--soak-levels") o.autoplayLevels = static_cast<int>(toInt(a, value(), 1, 100000));
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else throw std::invalid_argument("unknown option '" + a + "'");

@@ -17,6 +17,14 @@ struct Options {
     std::string platform = "desktop";
     // Forces what the demo ad network does: "close", "fail", "noload", or empty for the player.
     std::string adOutcome;
+    // Opens one screen shortly after start-up (see ScreenPreview::names()), for screenshots.
+    std::string screen;
+    // Starts this level after start-up, as a level-select button does (0: none).
+    int level = 0;
+    // The built-in player plays; its report (one line per level) goes to autoplayReport.
+    bool autoplay = false;
+    std::string autoplayReport;
+    int autoplayLevels = 1;
     bool help = false;
     bool version = false;
 };

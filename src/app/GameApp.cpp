@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
 #include "app/GameEntry.h"
+#include "app/LevelStarter.h"
+#include "app/ProcessComponents.h"
 
 #include "engine/EventLog.h"
 #include "engine/Log.h"
@@ -8,19 +10,38 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Physics2DWorld.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/Physics2DWorld.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/EventSystemModule.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/FrameworkComponents.h"
 #include "framework/Log.h"
+#include "gameplay/EffectComponents.h"
+#include "gameplay/GameConst.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/GameMgr.h"
+#include "gameplay/GameplayComponents.h"
 #include "gameplay/GameplayCoreComponents.h"
+#include "media/LocalizationComponents.h"
 #include "media/MediaComponents.h"
 #include "platform/PlatformComponents.h"
 #include "platform/PlatformServices.h"
+#include "platform/ProfileSwitches.h"
 #include "services/DataComponents.h"
 #include "services/LoaderComponents.h"
+#include "shapes/ShapeComponents.h"
+#include "screens/ScreenComponents.h"
+#include "screens/ScreenPreview.h"
+#include "ui/WidgetComponents.h"
 #include "ui/WindowComponents.h"
+#include "utilities/Utils.h"
 
 namespace app {
 
@@ -28,21 +49,39 @@ void registerAllComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    engine::registerPhysicsComponents();
+    engine::registerAudioComponents();
     engine::registerRenderComponents();
     engine::registerUiComponents();
     engine::registerAnimComponents();
+    engine::registerPhysicsComponents();
     registerLoaderComponents();
     Vorn::registerWindowComponents();
     registerFrameworkComponents();
     registerDataComponents();
+    registerShapeComponents();
     registerGameplayCoreComponents();
+    registerGameplayComponents();
+    // The utilities cannot see the level state; they ask through this.
+    Utils::IsLevelPlaying = [] {
+        GameMgr* mgr = GameMgr::Instance();
+        return mgr && mgr->CurrentState() == GameState::Playing;
+    };
+    registerEffectComponents();
     registerPlatformComponents();
     registerMediaComponents();
+    registerLocalizationComponents();
+    registerWidgetComponents();
+    registerScreenComponents();
+    registerProcessComponents();
     registerGameEntry();
 }
 
 GameApp::GameApp(Options options) : options_(std::move(options)) {
     registerAllComponents();
+    // The services below the gameplay layer (sounds, haptics) follow the profile's switches.
+    platform::ProfileSwitches::install([] { return GameConst::isAudioOn; },
+                                       [] { return GameConst::isVibOn; });
     Log::useLog = options_.verbose;
     if (options_.lang == "cn") engine::Device::overrideLanguage(engine::SystemLanguage::ChineseSimplified);
     if (options_.lang == "en") engine::Device::overrideLanguage(engine::SystemLanguage::English);
@@ -50,6 +89,10 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     // Rendering first: the event system hit-tests what was laid out for drawing.
     engine_->addModule(std::make_unique<engine::RenderModule>());
     engine_->addModule(std::make_unique<engine::EventSystemModule>());
+    engine_->addModule(std::make_unique<engine::AudioModule>());
+    engine::Physics2DWorld::install(engine_->world());
+    // Balls never collide with balls: they pass through each other on the ball layer.
+    engine::Physics2D::ignoreLayerCollision(engine::Physics2D::kBallLayer, engine::Physics2D::kBallLayer, true);
 
     // Platform services: which device the game acts as, and the demo ad network's forced outcome.
     auto& services = platform::PlatformServices::instance();
@@ -68,6 +111,8 @@ bool GameApp::start(std::string* error) {
         if (error) *error = "the first scene scenes/main could not be loaded from " + options_.engine.assets.string();
         return false;
     }
+    // The playfield's bodies join the world's physics as the scene wakes them.
+    if (!engine_->world().physics()) engine::Physics2DWorld::install(engine_->world());
     try {
         engine_->world().loadScene(*scene);
     } catch (const std::exception& e) {
@@ -75,6 +120,16 @@ bool GameApp::start(std::string* error) {
         return false;
     }
     engine::EventLog::write("scene", "main");
+    if (!options_.screen.empty())
+        engine_->world().createObject("ScreenPreview")->addComponent<ScreenPreview>()->screen = options_.screen;
+    if (options_.level > 0)
+        engine_->world().createObject("LevelStarter")->addComponent<LevelStarter>()->level = options_.level;
+    if (options_.autoplay) {
+        auto* player = engine_->world().createObject("AutoPlayer")->addComponent<AutoPlayer>();
+        player->seed = options_.engine.seed.value_or(1);
+        player->reportFile = options_.autoplayReport;
+        player->reportLevels = options_.autoplayLevels;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/ProcessMgr.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
@@ -9,15 +10,19 @@
 #include "framework/Game.h"
 #include "framework/Log.h"
 #include "framework/MonoSingleton.h"
+#include "media/AudioMgr.h"
 #include "media/CommonMgr.h"
 #include "media/FpsMgr.h"
+#include "media/LocalizeMgr.h"
 #include "platform/AnalyserMgr.h"
 #include "platform/Sdk_FacebookMgr.h"
+#include "platform/Sdk_RateMyAppMgr.h"
 #include "platform/Sdk_VibrationMgr.h"
 #include "services/ConfigMgr.h"
 #include "services/DelegateMgr.h"
 #include "services/LoaderMgr.h"
 #include "services/SaverMgr.h"
+#include "ui/UIMgr.h"
 
 namespace Brisko {
 
@@ -30,10 +35,6 @@ void addFound() {
     Vorn::ISingleton* found = engine::World::current().findObjectOfType<T>();
     Game::AddMgr(Vorn::Type::of<T>(), found);
 }
-
-// A manager the scene should hold but whose type is not part of the build yet:
-// its row still takes its place in the registry, as an empty entry.
-void addMissing(Vorn::Type t) { Game::AddMgr(t, nullptr); }
 
 }  // namespace
 
@@ -55,8 +56,8 @@ void GameEntry::onAwake() {
     startRoutine(afterFirstFrame());
 }
 
-// The registration table. Rows whose manager does not exist yet keep their
-// number here; each is filled in by the change that brings its manager.
+// The registration table, in its fixed order: each manager's creation step
+// may use the managers above it.
 void GameEntry::registerManagers() {
     // 1: LoaderMgr, create -> "1:LoaderMgr"
     Game::AddMgr<Vorn::LoaderMgr>();
@@ -69,20 +70,23 @@ void GameEntry::registerManagers() {
     // 5: CommonMgr, create -> "5:CommonMgr"
     Game::AddMgr<Vorn::CommonMgr>();
     // 6: LocalizeMgr, create -> "6:LocalizeMgr"
+    Game::AddMgr<Brisko::LocalizeMgr>();
     // 7: AnalyserMgr, construct
     Game::AddMgr<Vorn::AnalyserMgr>(false);
-    // 8: AudioMgr, found in the scene (addFound<AudioMgr>())
-    addMissing({"AudioMgr", "AudioMgr"});
+    // 8: AudioMgr, found in the scene
+    addFound<AudioMgr>();
     // 9: FpsMgr, create -> "9:FpsMgr"
     Game::AddMgr<Vorn::FpsMgr>();
     // 10: ProcessMgr, create -> "10:ProcessMgr"
-    // 11: UIMgr, found in the scene (addFound<Vorn::UIMgr>())
-    addMissing({"UIMgr", "Vorn.UIMgr"});
+    Game::AddMgr<Vorn::ProcessMgr>();
+    // 11: UIMgr, found in the scene
+    addFound<Vorn::UIMgr>();
     // 12: Sdk_VibrationMgr, construct
     Game::AddMgr<Vorn::Sdk_VibrationMgr>(false);
     // 13: Sdk_FacebookMgr, construct
     Game::AddMgr<Vorn::Sdk_FacebookMgr>(false);
     // 14: Sdk_RateMyAppMgr, create -> "14:Sdk_RateMyAppMgr"
+    Game::AddMgr<Vorn::Sdk_RateMyAppMgr>();
 }
 
 engine::Routine GameEntry::afterFirstFrame() {

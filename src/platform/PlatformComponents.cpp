@@ -4,6 +4,7 @@
 #include "platform/AdvertisementSdk.h"
 #include "platform/AnalyticsSdk.h"
 #include "platform/SdkMgr.h"
+#include "platform/Sdk_RateMyAppMgr.h"
 #include "platform/TestFBAppEvent.h"
 
 void registerPlatformComponents() {
@@ -11,6 +12,7 @@ void registerPlatformComponents() {
     registry.add<SdkMgr>("SdkMgr");
     registry.add<AdvertisementSdk>("AdvertisementSdk");
     registry.add<AnalyticsSdk>("AnalyticsSdk");
+    registry.add<Vorn::Sdk_RateMyAppMgr>("Sdk_RateMyAppMgr");
     registry.add<TestFBAppEvent>("TestFBAppEvent")
         .method("AddAppEvent", &TestFBAppEvent::AddAppEvent);
 }

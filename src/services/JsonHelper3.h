@@ -78,7 +78,10 @@ class JsonHelper3 {
         return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
     }
     static std::string excerpt(std::string_view text) {
-        return "\"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "...\"" : "\"");
+        std::string out = "\"";
+        out.append(text.substr(0, 40));
+        out.append(text.size() > 40 ? "...\"" : "\"");
+        return out;
     }
     template <typename T>
     static std::string label() {

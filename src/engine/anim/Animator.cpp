@@ -232,7 +232,12 @@ bool Animator::bind(const AnimationCurve& curve, Binding& b) {
         }
     }
     b.setter = nullptr;
-    return fail("'" + target->path() + "' has no " + curve.component + " to animate");
+    std::string what = "'";
+    what += target->path();
+    what += "' has no ";
+    what += curve.component;
+    what += " to animate";
+    return fail(what);
 }
 
 void Animator::sample() {

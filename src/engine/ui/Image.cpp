@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Time.h"
+#include "engine/render/LightSweep.h"
 #include "engine/render/SpriteLibrary.h"
 
 namespace engine {
@@ -25,12 +27,24 @@ void Image::setSpriteName(const std::string& name) {
 }
 
 void Image::drawUi(UiDrawContext& ctx, const RectTransform::Placement& p) {
+    Rect drawn;
+    float drawnRadius = 0;
+    if (!drawPicture(ctx, p, drawn, drawnRadius)) return;
+    if (material && material->shader() == LightSweep::kShader)
+        // Unscaled time: the sweep keeps running on a paused game's screens.
+        LightSweep::draw(ctx.batch, ctx.canvasToWindow * p.toCanvas,
+                         {drawn.x, drawn.y, drawn.width, drawn.height, drawnRadius}, *material,
+                         drawColor(ctx).a, Time::unscaledTime());
+}
+
+bool Image::drawPicture(UiDrawContext& ctx, const RectTransform::Placement& p, Rect& drawn,
+                        float& radiusDrawn) {
     Color c = drawColor(ctx);
-    if (c.a <= 0 || p.rect.width <= 0 || p.rect.height <= 0) return;
+    if (c.a <= 0 || p.rect.width <= 0 || p.rect.height <= 0) return false;
     SDL_Color col = GeometryBatch::toSdl(c);
     Rect r = p.rect;
     float fill = clampf(fillAmount, 0, 1);
-    if (fill <= 0) return;
+    if (fill <= 0) return false;
 
     std::shared_ptr<Texture> tex;
     if (material && material->mainTexture())
@@ -49,13 +63,14 @@ void Image::drawUi(UiDrawContext& ctx, const RectTransform::Placement& p) {
             r = {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
         }
         SDL_Texture* t = tex->handle();
-        if (!t) return;
+        if (!t) return false;
         ctx.batch.use(t);
         ctx.batch.countRenderer();
         r.width *= fill;
         Vec2 uv[4] = {{0, 1}, {fill, 1}, {fill, 0}, {0, 0}};
         quad(ctx, p, r, col, uv);
-        return;
+        drawn = r;
+        return true;
     }
 
     float radius = std::min({cornerRadius, r.width * 0.5f, r.height * 0.5f});
@@ -65,7 +80,8 @@ void Image::drawUi(UiDrawContext& ctx, const RectTransform::Placement& p) {
         r.width *= fill;
         static const Vec2 uv[4] = {};
         quad(ctx, p, r, col, uv);
-        return;
+        drawn = r;
+        return true;
     }
     // Nine slices of the circle sprite: its quarters make the corners, its
     // middle row and column stretch along the edges.
@@ -90,6 +106,9 @@ void Image::drawUi(UiDrawContext& ctx, const RectTransform::Placement& p) {
             Vec2 uv[4] = {{us[i], vs[j]}, {u1, vs[j]}, {u1, vs[j + 1]}, {us[i], vs[j + 1]}};
             quad(ctx, p, cell, col, uv);
         }
+    drawn = {r.x, r.y, maxX - r.x, r.height};
+    radiusDrawn = radius;
+    return true;
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // Image: a UI rectangle filled with a color, a sprite stretched over it, or a
 // rounded rectangle with anti-aliased corners (`cornerRadius` in canvas units,
 // used when there is no sprite). `fillAmount` below 1 shows only the left part,
-// for progress bars.
+// for progress bars. A material with the "ImageFlash" shader adds a light sweep
+// over the drawn picture (see LightSweep).
 
 #include <memory>
 #include <string>
@@ -35,6 +36,11 @@ class Image : public Graphic {
     void drawUi(UiDrawContext& ctx, const RectTransform::Placement& placement) override;
 
   private:
+    // Draws the picture and tells where (and how round its corners are); false
+    // when nothing was drawn.
+    bool drawPicture(UiDrawContext& ctx, const RectTransform::Placement& placement, Rect& drawn,
+                     float& radiusDrawn);
+
     std::string spriteName_;
     mutable std::shared_ptr<Sprite> sprite_;
     mutable bool resolved_ = false;

@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Writes the playfield roots of the first scene (assets/scenes/main.json).
+
+The playfield is authored here as data and spliced into the scene: the roots named
+in OWN are replaced (or inserted before the "UI" root) and every other root keeps
+its text exactly as it was, so other people's scene content is never rewritten.
+Run from the repository root after changing the playfield.
+"""
+import json
+import sys
+
+SCENE = 'assets/scenes/main.json'
+OWN = ['Main Camera', '环境', 'TouchArea', 'GameMgr']
+
+BALL_LAYER = 8
+PADDLE_Y = -4.3
+
+BG = [0.075, 0.086, 0.16, 1]
+RIM = [0.45, 0.85, 1.0, 0.9]
+RIM_SOFT = [0.45, 0.85, 1.0, 0.18]
+
+
+def sprite(name, size, color, order=0, **extra):
+    c = {'type': 'SpriteRenderer', 'sprite': name, 'size': size, 'color': color, 'sortingOrder': order}
+    c.update(extra)
+    return c
+
+
+def obj(name, components=(), children=(), **fields):
+    o = {'name': name}
+    o.update(fields)
+    if components:
+        o['components'] = list(components)
+    if children:
+        o['children'] = list(children)
+    return o
+
+
+def wall(name, wall_type, size, rim_offset, rim_size, tag='Wall', collider_child=None):
+    """A wall just outside one screen edge, with a bright rim drawn on its inner edge."""
+    rims = [obj('Rim', [sprite('square', rim_size, RIM, 2)], position=rim_offset),
+            obj('Glow', [sprite('square', [rim_size[0] * 5 if rim_size[0] < 1 else rim_size[0],
+                                           rim_size[1] * 5 if rim_size[1] < 1 else rim_size[1]],
+                                RIM_SOFT, 1)], position=rim_offset)]
+    comps = [sprite('square', size, BG, 3), {'type': 'SetWallPos', 'wallType': wall_type}]
+    children = list(rims)
+    if collider_child:
+        # The top wall's collider sits on its own object so that the aim can tell it
+        # from the side walls by name; balls bounce off it all the same.
+        children.append(obj(collider_child, [{'type': 'BoxCollider2D', 'size': size}], tag=tag))
+        return obj(name, comps, children, tag='Untagged')
+    comps.append({'type': 'BoxCollider2D', 'size': size})
+    return obj(name, comps, children, tag=tag)
+
+
+def camera():
+    return obj('Main Camera', [
+        {'type': 'Camera', 'orthographicSize': 5.6889, 'backgroundColor': BG},
+        {'type': 'CameraAutoAdaption', 'cam': {'ref': 'Main Camera', 'component': 'Camera'},
+         'devWidth': 6.4, 'devHeight': 9.6},
+    ], tag='MainCamera', position=[0, 0, -10])
+
+
+def background():
+    dots = []
+    spots = [(-2.2, 3.9, 3.2, [0.35, 0.3, 0.85, 0.16]), (2.4, 1.2, 3.8, [0.15, 0.55, 0.9, 0.12]),
+             (-1.8, -2.6, 3.4, [0.75, 0.3, 0.7, 0.10]), (1.9, -4.6, 2.6, [0.2, 0.8, 0.8, 0.10]),
+             (0.0, 6.2, 4.0, [0.3, 0.4, 0.95, 0.10])]
+    for i, (x, y, s, c) in enumerate(spots):
+        dots.append(obj('Glow%d' % i, [sprite('softcircle', [s, s], c, -9)], position=[x, y, 2]))
+    stars = []
+    for i in range(28):
+        x = ((i * 37) % 61) / 61 * 6.0 - 3.0
+        y = ((i * 53) % 97) / 97 * 12.0 - 6.0
+        s = 0.035 + (i % 3) * 0.015
+        stars.append(obj('Star%d' % i, [sprite('circle', [s, s], [0.85, 0.9, 1, 0.35 + (i % 4) * 0.1], -8)],
+                         position=[x, y, 2]))
+    floor = obj('Floor', [sprite('square', [8, 3], [0.05, 0.06, 0.12, 1], -7)], position=[0, PADDLE_Y - 1.6, 1])
+    floor_line = obj('FloorLine', [sprite('square', [8, 0.02], [0.45, 0.85, 1.0, 0.25], -6)],
+                     position=[0, PADDLE_Y - 0.1, 1])
+    return obj('Background', [sprite('square', [12, 16], BG, -10)], dots + stars + [floor, floor_line],
+               position=[0, 0, 3])
+
+
+def paddle():
+    return obj('Paddle', [
+        sprite('roundrect', [1.3, 0.14], [0.95, 0.97, 1.0, 1], 6),
+        {'type': 'BoxCollider2D', 'size': [1.3, 0.1]},
+        {'type': 'Controller', 'ballSpeed': 15, 'light': {'ref': '环境/Paddle/light'}},
+    ], [
+        obj('Stripe', [sprite('roundrect', [1.0, 0.05], [0.3, 0.8, 1.0, 1], 7)], position=[0, -0.01, 0]),
+        obj('CapL', [sprite('circle', [0.16, 0.16], [0.3, 0.8, 1.0, 1], 7)], position=[-0.62, 0, 0]),
+        obj('CapR', [sprite('circle', [0.16, 0.16], [0.3, 0.8, 1.0, 1], 7)], position=[0.62, 0, 0]),
+        obj('light', [sprite('softcircle', [2.2, 0.9], [1.0, 0.9, 0.45, 0.55], 5)], active=False),
+    ], tag='Paddle', position=[0, PADDLE_Y, 0])
+
+
+def line_render():
+    return obj('LineRender', [
+        {'type': 'LineRenderer', 'positions': [[0, PADDLE_Y + 0.2, 0], [0, PADDLE_Y + 3, 0]], 'width': 0.02,
+         'color': [1, 1, 1, 0], 'sortingOrder': 8},
+        sprite('ring', [0.34, 0.34], [1, 1, 1, 0.35], 8),
+    ], [
+        obj('Dot', [sprite('circle', [0.09, 0.09], [1, 1, 1, 1], 9), {'type': 'LinePoint'}], active=False),
+    ], position=[0, PADDLE_Y + 0.2, 0])
+
+
+def shape_controller():
+    def pulse(peak):
+        return {'length': 1.2, 'loop': True, 'curves': [
+            {'property': 'localScale', 'keys': [[0, 1], [0.3, peak, 'out'], [0.6, 1, 'inOut'], [1.2, 1]]}]}
+    return {'kind': 'AnimatorController',
+            'parameters': [{'name': 'Play', 'type': 'bool', 'default': False}],
+            'defaultState': 'Idle',
+            'states': [
+                {'name': 'Idle', 'clip': {'length': 1, 'curves': [{'property': 'localScale', 'keys': [[0, 1]]}]},
+                 'transitions': [{'to': 'Celebrate', 'conditions': [{'bool': 'Play', 'equals': True}]}]},
+                {'name': 'Celebrate', 'clip': pulse(1.06),
+                 'transitions': [{'to': 'Idle', 'conditions': [{'bool': 'Play', 'equals': False}]}]},
+            ]}
+
+
+def ball_template():
+    return obj('Ball', [
+        sprite('circle', [0.18, 0.18], [1.0, 0.93, 0.55, 1], 10),
+        {'type': 'Rigidbody2D', 'gravityScale': 0, 'continuous': True, 'freezeRotation': True},
+        {'type': 'CircleCollider2D', 'radius': 0.09, 'sharedMaterial': {'asset': 'bouncy'}},
+        {'type': 'Ball', 'ballType': 2},
+    ], [obj('Halo', [sprite('softcircle', [0.42, 0.42], [1.0, 0.85, 0.4, 0.35], 9)])],
+        tag='Ball', layer=BALL_LAYER, active=False)
+
+
+def gate_template():
+    return obj('Barrier', [
+        sprite('roundrect', [0.9, 0.42], [0.98, 0.36, 0.55, 1], 11),
+        {'type': 'Rigidbody2D', 'gravityScale': 0, 'freezeRotation': True},
+        {'type': 'BoxCollider2D', 'size': [0.9, 0.42], 'isTrigger': True},
+        {'type': 'Barrier', 'barrierType': 1, 'dropSpeed': 1.6,
+         'numberSpeite': ['sprites/gate_x2', 'sprites/gate_x4', 'sprites/gate_x6', 'sprites/gate_x8']},
+    ], [
+        obj('Glow', [sprite('softcircle', [1.5, 0.9], [1.0, 0.4, 0.6, 0.35], 10)]),
+        obj('num', [sprite('sprites/gate_x2', [0.8, 0.44], [1, 1, 1, 1], 12)]),
+    ], tag='Barrier', active=False)
+
+
+def environment():
+    walls = obj('Walls', children=[
+        wall('Top', 0, [10, 0.4], [0, -0.22, 0], [10, 0.03], collider_child='GameOverBorder'),
+        wall('Bottom', 1, [10, 0.4], [0, 0.22, 0], [10, 0.02], tag='EndLine'),
+        wall('Left', 2, [0.4, 30], [0.22, 0, 0], [0.03, 30]),
+        wall('Right', 3, [0.4, 30], [-0.22, 0, 0], [0.03, 30]),
+    ])
+    templates = obj('Templates', children=[ball_template(), gate_template()], active=False)
+    return obj('环境', [
+        {'type': 'ObjectPoolMgr', 'Spawn': {'ref': '环境/Spawn'},
+         'ball': {'ref': '环境/Templates/Ball'}, 'barrier': {'ref': '环境/Templates/Barrier'},
+         'paddle': {'ref': '环境/Paddle'}, 'lineRender': {'ref': '环境/LineRender'}},
+    ], [
+        background(),
+        walls,
+        obj('Shape', [{'type': 'Animator', 'controller': {'asset': 'shapeAnim'}}]),
+        paddle(),
+        line_render(),
+        obj('Spawn'),
+        templates,
+    ])
+
+
+def touch_area():
+    return obj('TouchArea', [
+        {'type': 'DragArea', 'size': [0, 0]},
+        {'type': 'PaddleController', 'pointer': {'ref': '环境/LineRender/Dot'}, 'col': [1, 1, 1, 1]},
+    ])
+
+
+def game_mgr():
+    confetti = [[1.0, 0.45, 0.55, 1], [1.0, 0.85, 0.35, 1], [0.4, 0.85, 1.0, 1], [0.6, 1.0, 0.55, 1]]
+    fx = lambda name, x, d: obj(name, [{
+        'type': 'ParticleSystem', 'count': 70, 'lifetime': 1.8, 'speedMin': 4, 'speedMax': 8,
+        'direction': d, 'spread': 50, 'gravity': [0, -7], 'startColors': confetti, 'startSize': 0.2,
+        'endSize': 0.06, 'bursts': 4, 'interval': 0.45, 'sortingOrder': 20}], position=[x, -4.5, 0],
+        active=False)
+    return obj('GameMgr', [
+        {'type': 'GameMgr', 'Effect': {'ref': 'GameMgr/WinEffect', 'component': 'ParticleSystem'},
+         'Effect1': {'ref': 'GameMgr/WinEffect1', 'component': 'ParticleSystem'},
+         'objectPoolMgr': {'ref': '环境', 'component': 'ObjectPoolMgr'}},
+    ], [fx('WinEffect', -2.6, 65), fx('WinEffect1', 2.6, 115)])
+
+
+ASSETS = {
+    'bouncy': {'kind': 'PhysicsMaterial2D', 'friction': 0, 'bounciness': 1},
+    'shapeAnim': shape_controller(),
+}
+
+
+def root_spans(text):
+    """(start, end, name) of every element of the top-level "roots" array."""
+    dec = json.JSONDecoder()
+    i = text.index('[', text.index('"roots"')) + 1
+    spans = []
+    while True:
+        while text[i] in ' \t\r\n,':
+            i += 1
+        if text[i] == ']':
+            return spans, i
+        value, end = dec.raw_decode(text, i)
+        spans.append((i, end, value.get('name')))
+        i = end
+
+
+def main():
+    text = open(SCENE, encoding='utf-8').read()
+    data = json.loads(text)
+    new_roots = {'Main Camera': camera(), '环境': environment(), 'TouchArea': touch_area(),
+                 'GameMgr': game_mgr()}
+    spans, _ = root_spans(text)
+    # Drop our old roots (back to front so the offsets stay valid).
+    for start, end, name in reversed(spans):
+        if name in OWN:
+            j = end
+            while text[j] in ' \t\r\n':
+                j += 1
+            if text[j] == ',':
+                j += 1
+            text = text[:start] + text[j:].lstrip(' \t\r\n')
+    spans, close = root_spans(text)
+    block = ',\n  '.join(json.dumps(new_roots[n], ensure_ascii=False, indent=1).replace('\n', '\n  ')
+                         for n in OWN)
+    ui = next((s for s in spans if s[2] == 'UI'), None)
+    if ui:
+        text = text[:ui[0]] + block + ',\n  ' + text[ui[0]:]
+    else:
+        text = text[:close].rstrip() + ',\n  ' + block + '\n' + text[close:]
+    # Scene-local assets: ours are replaced, others kept.
+    data = json.loads(text)
+    assets = data.get('assets', {})
+    if assets != {**assets, **ASSETS}:
+        if 'assets' in data:
+            dec = json.JSONDecoder()
+            k = text.index('"assets"')
+            start = text.index('{', k)
+            value, end = dec.raw_decode(text, start)
+            value.update(ASSETS)
+            text = text[:start] + json.dumps(value, ensure_ascii=False) + text[end:]
+        else:
+            text = '{"assets": ' + json.dumps(ASSETS, ensure_ascii=False) + ',\n ' + text.lstrip()[1:]
+    json.loads(text)
+    open(SCENE, 'w', encoding='utf-8').write(text)
+    print('wrote', SCENE, file=sys.stderr)
+
+
+if __name__ == '__main__':
+    main()

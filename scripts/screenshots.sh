@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Renders every screen headless in Chinese and English into docs/screenshots/
+# (540x960, with a simulated notch so the safe area shows). Builds brisko first
+# unless BRISKO_BIN points at one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD_DIR:-build}
+BIN=${BRISKO_BIN:-}
+if [[ -z "$BIN" ]]; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISKO_BUILD_TOOLS=OFF -DBRISKO_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$BUILD" --target brisko >/dev/null
+  BIN="$BUILD/brisko"
+fi
+OUT=docs/screenshots
+mkdir -p "$OUT"
+DATA=$(mktemp -d)
+trap 'rm -rf "$DATA"' EXIT
+for lang in cn en; do
+  for screen in home levels game win fail settings popup; do
+    "$BIN" --headless --frames 60 --lang "$lang" --screen "$screen" --safe-area 48,32 \
+      --data-dir "$DATA/$lang-$screen" --screenshot "$OUT/$screen-$lang.png"
+  done
+done
+echo "screenshots in $OUT"

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Draws the window sprites (icons, level buttons, coin) as PNG files into
+assets/_UI/sprites. Shapes are rasterized with 4x4 supersampling so edges are
+smooth at every screen size. Run from the repository root."""
+
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join("assets", "_UI", "sprites")
+SS = 4
+
+
+def png(path, w, h, rgba):
+    raw = b"".join(b"\x00" + bytes(rgba[y * w * 4:(y + 1) * w * 4]) for y in range(h))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def hexc(s, a=255):
+    s = s.lstrip("#")
+    return (int(s[0:2], 16), int(s[2:4], 16), int(s[4:6], 16), a)
+
+
+class Canvas:
+    def __init__(self, size):
+        self.n = size
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(size * size)]
+
+    def fill(self, inside, color):
+        """Composites `color` over the pixels where inside(x, y) holds, x and y in 0..1 (y down)."""
+        n = self.n
+        r, g, b, a = [c / 255.0 for c in color]
+        for py in range(n):
+            for px in range(n):
+                hits = 0
+                for sy in range(SS):
+                    for sx in range(SS):
+                        if inside((px + (sx + 0.5) / SS) / n, (py + (sy + 0.5) / SS) / n):
+                            hits += 1
+                if not hits:
+                    continue
+                cov = a * hits / (SS * SS)
+                p = self.px[py * n + px]
+                oa = cov + p[3] * (1 - cov)
+                for i, c in enumerate((r, g, b)):
+                    p[i] = (c * cov + p[i] * p[3] * (1 - cov)) / oa if oa else 0
+                p[3] = oa
+
+    def save(self, name):
+        data = []
+        for p in self.px:
+            data += [round(p[0] * 255), round(p[1] * 255), round(p[2] * 255), round(p[3] * 255)]
+        png(os.path.join(OUT, name + ".png"), self.n, self.n, data)
+
+
+def rrect(x0, y0, x1, y1, r):
+    def inside(x, y):
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return x0 <= x <= x1 and y0 <= y <= y1 and (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    return inside
+
+
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r0, r1, a0=0.0, a1=360.0):
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if not r0 <= d <= r1:
+            return False
+        ang = math.degrees(math.atan2(-(y - cy), x - cx)) % 360
+        return a0 <= ang <= a1 if a0 <= a1 else (ang >= a0 or ang <= a1)
+    return inside
+
+
+def poly(points):
+    def inside(x, y):
+        c = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                c = not c
+            j = i
+        return c
+    return inside
+
+
+def minus(a, b):
+    return lambda x, y: a(x, y) and not b(x, y)
+
+
+def union(*fs):
+    return lambda x, y: any(f(x, y) for f in fs)
+
+
+WHITE = hexc("#FFFFFF")
+
+
+def icons():
+    c = Canvas(128)
+    body = rrect(0.24, 0.46, 0.76, 0.86, 0.05)
+    roof = poly([(0.5, 0.12), (0.92, 0.5), (0.08, 0.5)])
+    door = rrect(0.42, 0.62, 0.58, 0.87, 0.03)
+    c.fill(minus(union(body, roof), door), WHITE)
+    c.save("icon_home")
+
+    c = Canvas(128)
+    c.fill(ring(0.5, 0.52, 0.24, 0.36, 120, 70), WHITE)
+    c.fill(poly([(0.56, 0.02), (0.82, 0.2), (0.54, 0.36)]), WHITE)
+    c.save("icon_restart")
+
+    c = Canvas(128)
+    teeth = []
+    for k in range(8):
+        a = math.radians(k * 45)
+        ca, sa = math.cos(a), math.sin(a)
+        w, r0, r1 = 0.09, 0.2, 0.44
+        pts = [(-w, r0), (w, r0), (w * 0.8, r1), (-w * 0.8, r1)]
+        teeth.append(poly([(0.5 + px * ca - py * sa, 0.5 + px * sa + py * ca) for px, py in pts]))
+    c.fill(minus(union(circle(0.5, 0.5, 0.33), *teeth), circle(0.5, 0.5, 0.13)), WHITE)
+    c.save("icon_gear")
+
+    c = Canvas(128)
+    cells = [rrect(0.14 + i * 0.26, 0.14 + j * 0.26, 0.34 + i * 0.26, 0.34 + j * 0.26, 0.05)
+             for i in range(3) for j in range(3)]
+    c.fill(union(*cells), WHITE)
+    c.save("icon_grid")
+
+    c = Canvas(128)
+    c.fill(poly([(0.3, 0.16), (0.86, 0.5), (0.3, 0.84)]), WHITE)
+    c.save("icon_play")
+
+    c = Canvas(128)
+    c.fill(union(rrect(0.22, 0.44, 0.78, 0.88, 0.08), ring(0.5, 0.44, 0.13, 0.22, 0, 180),
+                 lambda x, y: (0.28 <= x <= 0.37 or 0.63 <= x <= 0.72) and 0.4 <= y <= 0.46), WHITE)
+    c.save("icon_lock")
+
+    c = Canvas(128)
+    c.fill(poly([(0.14, 0.52), (0.26, 0.4), (0.42, 0.56), (0.76, 0.2), (0.88, 0.32), (0.42, 0.8)]), WHITE)
+    c.save("icon_check")
+
+    c = Canvas(128)
+    c.fill(lambda x, y: abs(x - y) < 0.07 and 0.2 < x < 0.8 or abs(x + y - 1) < 0.07 and 0.2 < x < 0.8, WHITE)
+    c.save("icon_close")
+
+    c = Canvas(128)
+    c.fill(circle(0.5, 0.5, 0.46), hexc("#E8A317"))
+    c.fill(circle(0.5, 0.46, 0.42), hexc("#FFC93C"))
+    c.fill(ring(0.5, 0.46, 0.28, 0.33), hexc("#F5A623"))
+    c.fill(rrect(0.44, 0.28, 0.56, 0.64, 0.04), hexc("#F5A623"))
+    c.save("coin")
+
+
+def level_buttons():
+    def button(name, base, dark, extra=None):
+        c = Canvas(160)
+        c.fill(rrect(0.04, 0.08, 0.96, 0.98, 0.2), hexc(dark))
+        c.fill(rrect(0.04, 0.02, 0.96, 0.9, 0.2), hexc(base))
+        c.fill(rrect(0.12, 0.08, 0.88, 0.3, 0.1), (255, 255, 255, 40))
+        if extra:
+            extra(c)
+        c.save(name)
+
+    button("level_locked", "#56608A", "#3D456A",
+           lambda c: c.fill(union(rrect(0.7, 0.7, 0.9, 0.88, 0.03), ring(0.8, 0.7, 0.05, 0.085, 0, 180)),
+                            (255, 255, 255, 120)))
+    button("level_passed", "#35C98A", "#239468",
+           lambda c: c.fill(poly([(0.66, 0.8), (0.71, 0.75), (0.76, 0.8), (0.86, 0.68), (0.9, 0.72),
+                                  (0.76, 0.88)]), (255, 255, 255, 220)))
+    button("level_current", "#FF7A45", "#D9552A",
+           lambda c: c.fill(minus(rrect(0.0, 0.0, 1.0, 0.94, 0.22), rrect(0.05, 0.05, 0.95, 0.89, 0.18)),
+                            hexc("#FFE08A")))
+
+
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    icons()
+    level_buttons()

@@ -1,0 +1,447 @@
+#!/usr/bin/env python3
+"""Writes the window templates (assets/_UI/*.json), their show/hide animator
+controllers (assets/_Anim/*.json) and the "UI" canvas root of the first scene
+(assets/scenes/main.json; the other roots of that file are left as they are).
+
+One palette and one set of widget builders keep every screen in the same
+style. Canvas units: 1080 wide, y up, at least 1920 tall. Run from the
+repository root after changing a screen, then look at scripts/screenshots.sh."""
+
+import json
+import os
+
+# ---- palette --------------------------------------------------------------
+BG = "#1F2A50"
+BG_DEEP = "#172040"
+BG_SPOT = "#2C3A6B"
+ORANGE = "#FF7A45"
+ORANGE_DARK = "#D9552A"
+YELLOW = "#FFC93C"
+GREEN = "#35C98A"
+GREEN_DARK = "#239468"
+BLUE = "#4D7CFE"
+BLUE_DARK = "#3557C9"
+PINK = "#FF5D8F"
+PURPLE = "#9B6BFF"
+WHITE = "#FFFFFF"
+INK = "#2B2D42"
+MUTED = "#8D99AE"
+PANEL = "#FFFFFF"
+PANEL_SOFT = "#EEF1F8"
+DIM = "#0B1020B8"
+GREY = "#B6BDCC"
+GREY_DARK = "#8E96A8"
+
+SPRITES = "_UI/sprites/"
+
+
+# ---- builders ---------------------------------------------------------------
+def rt(amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), size=(100, 100), pos=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
+            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def stretch(inset=0):
+    return rt((0, 0), (1, 1), size=(-2 * inset, -2 * inset))
+
+
+def node(name, rect, comps=(), children=(), active=True):
+    n = {"name": name, "components": [rect] + list(comps)}
+    if children:
+        n["children"] = list(children)
+    if not active:
+        n["active"] = False
+    return n
+
+
+def image(color=WHITE, radius=0, sprite=None, raycast=True):
+    c = {"type": "Image", "color": color}
+    if radius:
+        c["cornerRadius"] = radius
+    if sprite:
+        c["sprite"] = sprite
+    if not raycast:
+        c["raycastTarget"] = False
+    return c
+
+
+def text(value, size=56, color=WHITE, bold=True, align="MiddleCenter", shadow=False, outline=False):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
+         "fontStyle": 1 if bold else 0, "bestFit": True, "minSize": max(16, size // 2), "maxSize": size,
+         "raycastTarget": False}
+    if shadow:
+        c.update({"shadow": True, "shadowColor": "#00000055", "shadowOffset": [0, -5]})
+    if outline:
+        c.update({"outline": True, "outlineColor": "#00000040", "outlineWidth": 3})
+    return c
+
+
+def localized(key):
+    return {"type": "LocalizedText", "keyString": key}
+
+
+def call(target, component, method, arg=None):
+    c = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def button(calls=(), pressed="#D0D4DE"):
+    return {"type": "Button", "onClick": list(calls), "pressedColor": pressed}
+
+
+def ui_btn(*actions):
+    """Sub_UIBtn with (kind, name) actions: 0 open, 1 close, 2 pop-up, 3/4 event."""
+    return {"type": "Sub_UIBtn", "evtNameList": [a[1] for a in actions], "evtTypeList": [a[0] for a in actions]}
+
+
+OPEN, CLOSE, POPUP, EVENT = 0, 1, 2, 3
+
+
+def label(name, value, size, color=WHITE, rect=None, key=None, **kw):
+    comps = [text(value, size, color, **kw)]
+    if key:
+        comps.append(localized(key))
+    return node(name, rect or stretch(), comps)
+
+
+def pill(name, rect, color, dark, caption=None, key=None, calls=(), actions=(), size=64, icon=None,
+         children=(), active=True, text_name="Label"):
+    """A rounded button with a darker lower edge, an optional icon and caption."""
+    h = rect["sizeDelta"][1]
+    kids = [node("Shade", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, h)), [image(dark, h / 2, raycast=False)]),
+            node("Face", rt((0, 0), (1, 1), size=(0, -10), pos=(0, 5)), [image(color, h / 2 - 2, raycast=False)])]
+    if icon:
+        kids.append(node("Icon", rt((0, 0.5), pivot=(0, 0.5), size=(h * 0.5, h * 0.5), pos=(h * 0.32, 5)),
+                         [image(WHITE, sprite=SPRITES + icon, raycast=False)]))
+    if caption is not None:
+        pad = h * 0.7 if icon else 0
+        kids.append(node(text_name, rt((0, 0), (1, 1), size=(-pad - 40, -20), pos=(pad / 2, 5)),
+                         [text(caption, size, WHITE, shadow=True)] + ([localized(key)] if key else [])))
+    comps = [image("#00000000", h / 2), button(calls)]
+    if actions:
+        comps.append(ui_btn(*actions))
+    return node(name, rect, comps, kids + list(children), active)
+
+
+def round_icon(name, rect, color, dark, icon, calls=(), actions=()):
+    h = rect["sizeDelta"][1]
+    kids = [node("Shade", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, h)), [image(dark, h / 2, raycast=False)]),
+            node("Face", rt((0, 0), (1, 1), size=(0, -10), pos=(0, 5)), [image(color, h / 2 - 2, raycast=False)]),
+            node("Icon", rt(size=(h * 0.5, h * 0.5), pos=(0, 5)), [image(WHITE, sprite=SPRITES + icon, raycast=False)])]
+    comps = [image("#00000000", h / 2), button(calls)]
+    if actions:
+        comps.append(ui_btn(*actions))
+    return node(name, rect, comps, kids)
+
+
+def window(name, layer, panel_comps, children, fade="WindowFade", show_delay=0.0, close_delay=0.2, hidden=False,
+           group=True, panel_first=False):
+    # A scene window that starts hidden leaves the active tree in its start step;
+    # panels listed first get their own start step while it is still active.
+    comps = list(panel_comps) if panel_first else []
+    comps += [{"type": "UIMain", "uiType": name, "defaultLayer": layer, "showDelay": show_delay,
+              "closeDelay": close_delay, "awakeHideen": hidden}]
+    if group:
+        comps.append({"type": "CanvasGroup", "alpha": 1})
+    comps.append({"type": "Animator", "controller": {"resource": "_Anim/" + fade}, "updateMode": "UnscaledTime"})
+    comps.append({"type": "UISub_Fade"})
+    if not panel_first:
+        comps += panel_comps
+    return {"name": name, "components": [stretch()] + comps, "children": children}
+
+
+def safe_area(children):
+    return node("SafeArea", stretch(), [{"type": "SafeAreaFitter"}], children)
+
+
+def dim():
+    return node("Dim", stretch(), [image(DIM)])
+
+
+def card(w, h, children, y=0, color=PANEL):
+    return node("Panel", rt(size=(w, h), pos=(0, y)), [image(color, 56)], [
+        node("Shadow", rt((0, 0), (1, 0), pivot=(0.5, 1), size=(-80, 24), pos=(0, 6)),
+             [image("#00000030", 12, raycast=False)])] + children)
+
+
+def spots():
+    """Soft colour spots of the home and level backgrounds."""
+    marks = [(0.1, 0.9, 420, BLUE), (0.95, 0.78, 360, PINK), (0.0, 0.35, 300, PURPLE), (0.92, 0.15, 440, ORANGE),
+             (0.5, 0.55, 900, BG_SPOT)]
+    return [node("Spot%d" % i, rt((x, y), size=(s, s)), [image(c + "30", sprite="softcircle", raycast=False)])
+            for i, (x, y, s, c) in enumerate(marks)]
+
+
+# ---- windows ------------------------------------------------------------------
+def home():
+    tiles = []
+    colors = [ORANGE, YELLOW, GREEN, BLUE, PINK, PURPLE, GREEN, ORANGE, BLUE]
+    hidden = {1, 5, 6}
+    for i, c in enumerate(colors):
+        x, y = (i % 3 - 1) * 170, (1 - i // 3) * 170
+        tiles.append(node("Tile%d" % i, rt(size=(150, 150), pos=(x, y)),
+                          [image(GREY if i in hidden else c, 30, raycast=False)]))
+    emblem = node("Emblem", rt((0.5, 0.5), size=(560, 560), pos=(0, 120)),
+                  [image("#FFFFFF18", 80, raycast=False)], tiles + [
+                      node("Ball", rt(size=(90, 90), pos=(170, -250)), [image(WHITE, sprite="circle", raycast=False)])])
+    bottom = node("Bottom", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 260), pos=(0, 40)), [], [
+        round_icon("LevelsButton", rt((0.5, 0.5), size=(170, 170), pos=(-130, 0)), BLUE, BLUE_DARK, "icon_grid",
+                   actions=[(CLOSE, "主界面"), (OPEN, "选关界面")]),
+        round_icon("SettingsButton", rt((0.5, 0.5), size=(170, 170), pos=(130, 0)), PURPLE, "#7549D6", "icon_gear",
+                   actions=[(OPEN, "设置界面")]),
+    ])
+    tap = node("TapToPlay", rt((0.5, 0), size=(900, 130), pos=(0, 520)),
+               [text("Tap to play", 84, WHITE, shadow=True),
+                {"type": "Animator", "controller": {"resource": "_Anim/Pulse"}, "updateMode": "UnscaledTime"}])
+    title = node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 420), pos=(0, -120)), [], [
+        label("Name", "弹球揭画", 170, WHITE, rt((0, 0.45), (1, 1)), key="GameTitle", shadow=True),
+        label("Tagline", "", 54, YELLOW, rt((0, 0), (1, 0.4)), key="Tagline", bold=False),
+    ])
+    background = node("Background", stretch(),
+                      [image(BG), button([call("", "UIHomePage", "GameStart")], pressed=WHITE),
+                       ui_btn((CLOSE, "主界面"), (OPEN, "qzt-游戏中"))],
+                      spots() + [emblem])
+    return window("主界面", 2, [{"type": "UIHomePage", "tapToPlay": {"ref": "SafeArea/TapToPlay"}}],
+                  [background, safe_area([title, tap, bottom])])
+
+
+def levels():
+    pages = []
+    per_page, cols, rows = 20, 4, 5
+    cell_w, cell_h = 230, 230
+    for p in range(6):
+        items = []
+        for i in range(per_page):
+            lv = p * per_page + i + 1
+            x = (i % cols - (cols - 1) / 2) * cell_w
+            y = ((rows - 1) / 2 - i // cols) * cell_h
+            items.append(node("Level%d" % lv, rt(size=(200, 200), pos=(x, y)), [
+                image(WHITE, sprite=SPRITES + "level_locked"),
+                button([call("Scroll View/Content/Page%d/Level%d" % (p + 1, lv), "LevelItem", "StartGame")]),
+                ui_btn((CLOSE, "选关界面"), (OPEN, "qzt-游戏中")),
+                {"type": "LevelItem", "lv": lv},
+            ], [node("level", rt((0, 0), (1, 1), size=(-30, -40), pos=(0, 8)),
+                     [text(str(lv), 76, WHITE, shadow=True)])]))
+        pages.append(node("Page%d" % (p + 1), rt((0, 0.5), pivot=(0, 0.5), size=(1080, 1200), pos=(p * 1080, 0)),
+                          [], items))
+    content = node("Content", rt((0, 0.5), pivot=(0, 0.5), size=(6 * 1080, 1200)), [], pages)
+    view = node("Scroll View", rt((0.5, 0.5), size=(1080, 1200), pos=(0, 20)), [
+        image("#00000000"),
+        {"type": "ScrollRect", "content": {"ref": "Scroll View/Content"}, "horizontal": True, "vertical": False},
+        {"type": "PageView", "smooting": 6, "sensitivity": 0.6,
+         "sprite": [{"ref": "Dots/Dot%d/On" % (i + 1)} for i in range(6)]},
+    ], [content])
+    dots = node("Dots", rt((0.5, 0.5), size=(6 * 60, 40), pos=(0, -650)), [], [
+        node("Dot%d" % (i + 1), rt((0, 0.5), size=(26, 26), pos=(30 + i * 60, 0)),
+             [image("#FFFFFF40", sprite="circle", raycast=False)],
+             [node("On", rt(size=(34, 34)), [image(YELLOW, sprite="circle", raycast=False)])]) for i in range(6)])
+    top = node("TopBar", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 200), pos=(0, -20)), [], [
+        round_icon("Back", rt((0, 0.5), pivot=(0, 0.5), size=(140, 140), pos=(50, 0)), BLUE, BLUE_DARK, "icon_home",
+                   calls=[call("", "UILevel", "OnReturnLobby")], actions=[(CLOSE, "选关界面")]),
+        label("Title", "Levels", 96, WHITE, rt((0.5, 0.5), size=(600, 150)), shadow=True),
+    ])
+    body = node("Background", stretch(), [image(BG)], spots())
+    return window("选关界面", 2, [{
+        "type": "UILevel", "pageLevel": per_page, "title": {"ref": "SafeArea/TopBar/Title"},
+        "allSprites": [SPRITES + "level_locked", SPRITES + "level_passed", SPRITES + "level_current"]}],
+        [body, view, dots, safe_area([top])], hidden=True, panel_first=True)
+
+
+def hud():
+    top = node("TopBar", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 170), pos=(0, -24)), [], [
+        round_icon("Home", rt((0, 0.5), pivot=(0, 0.5), size=(130, 130), pos=(36, 0)), BLUE, BLUE_DARK, "icon_home",
+                   calls=[call("", "UIGame", "OnGamePause")]),
+        round_icon("Restart", rt((0, 0.5), pivot=(0, 0.5), size=(130, 130), pos=(186, 0)), PURPLE, "#7549D6",
+                   "icon_restart", calls=[call("", "UIGame", "OnGameReset")]),
+        node("LevelPill", rt((0.5, 0.5), size=(330, 110), pos=(20, 0)), [image("#00000055", 55, raycast=False)], [
+            label("LevelText", "Level 1", 60, WHITE, stretch(10), shadow=True)]),
+        pill("Skip", rt((1, 0.5), pivot=(1, 0.5), size=(250, 120), pos=(-36, 0)), GREEN, GREEN_DARK, "Skip",
+             icon="icon_play", size=54, calls=[call("", "UIGame", "Skip")], text_name="SkipText"),
+    ])
+    progress = node("Progress", rt((0.5, 1), pivot=(0.5, 1), size=(260, 86), pos=(0, -210)),
+                    [image("#00000055", 43, raycast=False)], [label("Percent", "0%", 56, YELLOW, stretch(6))])
+    return window("qzt-游戏中", 1, [{
+        "type": "UIGame", "levelText": {"ref": "SafeArea/TopBar/LevelPill/LevelText"},
+        "percentText": {"ref": "SafeArea/Progress/Percent"}, "skip": {"ref": "SafeArea/TopBar/Skip"},
+        "skipGame": {"ref": "SafeArea/TopBar/Skip/SkipText"}}],
+        [safe_area([top, progress])])
+
+
+def win():
+    stars = [node("Star%d" % i, rt(size=(s, s), pos=(x, y)), [image(YELLOW, sprite="star", raycast=False)])
+             for i, (x, y, s) in enumerate([(-190, -10, 150), (0, 30, 200), (190, -10, 150)])]
+    panel = card(880, 1080, [
+        node("Ribbon", rt((0.5, 1), size=(760, 170), pos=(0, 0)), [image(ORANGE, 85, raycast=False)], [
+            label("Amazing", "Amazing!", 88, WHITE, stretch(14), shadow=True)]),
+        node("Stars", rt((0.5, 1), size=(600, 220), pos=(0, -220)), [], stars),
+        label("LevelComplete", "Level complete", 64, INK, rt((0.5, 1), size=(760, 100), pos=(0, -400))),
+        node("Coins", rt((0.5, 1), size=(420, 120), pos=(0, -520)), [image(PANEL_SOFT, 60, raycast=False)], [
+            node("Coin", rt((0, 0.5), size=(90, 90), pos=(70, 0)), [image(WHITE, sprite=SPRITES + "coin", raycast=False)]),
+            label("CoinText", "0", 72, INK, rt((0, 0), (1, 1), size=(-140, 0), pos=(50, 0)))]),
+        pill("AdButton", rt((0.5, 0), size=(620, 150), pos=(0, 310)), GREEN, GREEN_DARK, "X3", icon="icon_play",
+             size=70, calls=[call("", "UIWin", "SeeAd")], text_name="Multiple"),
+        pill("ContinueButton", rt((0.5, 0), size=(620, 150), pos=(0, 120)), ORANGE, ORANGE_DARK, "Continue", size=68,
+             calls=[call("", "UIWin", "OnContinue")], actions=[(CLOSE, "qtz-结算界面"), (OPEN, "qzt-游戏中")],
+             text_name="ContinueText"),
+    ], y=-40)
+    return window("qtz-结算界面", 2, [{
+        "type": "UIWin", "coinText": {"ref": "Panel/Coins/CoinText"},
+        "multipleCoinText": {"ref": "Panel/AdButton/Multiple"},
+        "adBtn": {"ref": "Panel/AdButton", "component": "Button"},
+        "amazing": {"ref": "Panel/Ribbon/Amazing"}, "levelComplete": {"ref": "Panel/LevelComplete"},
+        "Continue": {"ref": "Panel/ContinueButton/ContinueText"}}],
+        [dim(), panel], fade="PopupFade")
+
+
+def fail():
+    panel = card(880, 1000, [
+        node("Ribbon", rt((0.5, 1), size=(760, 170), pos=(0, 0)), [image(PINK, 85, raycast=False)], [
+            label("Title", "Out of balls!", 80, WHITE, stretch(14), key="OutOfBalls", shadow=True)]),
+        node("Countdown", rt((0.5, 1), size=(300, 300), pos=(0, -330)), [image(PANEL_SOFT, sprite="circle", raycast=False)], [
+            node("Ring", stretch(), [image(ORANGE, sprite="ring", raycast=False)]),
+            label("Time", "8", 150, INK, stretch(40))]),
+        pill("ContinueButton", rt((0.5, 0), size=(640, 150), pos=(0, 250)), GREEN, GREEN_DARK, "Continue",
+             icon="icon_play", size=64, calls=[call("", "UIFail", "ContinueGame")], text_name="ContinueText"),
+        node("NoThanks", rt((0.5, 0), size=(520, 110), pos=(0, 90)),
+             [image("#00000000"), button([call("", "UIFail", "ReturnLobby")]),
+              ui_btn((CLOSE, "失败界面"), (OPEN, "主界面"))],
+             [label("NoThanksText", "No, thanks", 54, MUTED, stretch(), bold=False)]),
+    ], y=-20)
+    return window("失败界面", 2, [{
+        "type": "UIFail", "continueGame": {"ref": "Panel/ContinueButton/ContinueText"},
+        "noThanks": {"ref": "Panel/NoThanks/NoThanksText"}, "time": {"ref": "Panel/Countdown/Time"},
+        "continueBtn": {"ref": "Panel/ContinueButton"}}],
+        [dim(), panel], fade="PopupFade")
+
+
+def switch(name, y, key, method):
+    knob_on = node("Knob", rt((1, 0.5), size=(96, 96), pos=(-58, 0)), [image(WHITE, sprite="circle", raycast=False)])
+    off = node("switch", stretch(), [image(GREY, 56, raycast=False)], [
+        node("Knob", rt((0, 0.5), size=(96, 96), pos=(58, 0)), [image(WHITE, sprite="circle", raycast=False)])])
+    control = node("Toggle", rt((1, 0.5), pivot=(1, 0.5), size=(220, 112), pos=(-60, 0)),
+                   [image(GREEN, 56), button([call("", "UISetting", method)])], [knob_on, off])
+    return node(name, rt((0.5, 1), size=(740, 150), pos=(0, y)), [image(PANEL_SOFT, 40, raycast=False)], [
+        label("Label", key, 60, INK, rt((0, 0), (0.6, 1), pivot=(0, 0.5), size=(0, 0), pos=(60, 0)), key=key,
+              align="MiddleLeft"), control])
+
+
+def settings():
+    panel = card(860, 900, [
+        node("Ribbon", rt((0.5, 1), size=(700, 160), pos=(0, 0)), [image(PURPLE, 80, raycast=False)], [
+            label("Title", "Settings", 80, WHITE, stretch(14), key="Settings", shadow=True)]),
+        switch("Sound", -250, "Sound", "OpenOrCloseMusic"),
+        switch("Vibration", -430, "Vibration", "OpenOrCloseVibration"),
+        pill("About", rt((0.5, 0), size=(400, 120), pos=(0, 230)), BLUE, BLUE_DARK, "About", key="About", size=56,
+             actions=[(POPUP, "AboutText")]),
+        pill("Close", rt((0.5, 0), size=(400, 120), pos=(0, 80)), ORANGE, ORANGE_DARK, "Close", key="Close", size=56,
+             calls=[call("", "UISetting", "ClickClose")]),
+    ])
+    return window("设置界面", 3, [{"type": "UISetting", "MusicGo": {"ref": "Panel/Sound/Toggle"},
+                                  "VibrationGo": {"ref": "Panel/Vibration/Toggle"}}],
+                  [dim(), panel], fade="PopupFade")
+
+
+def popup():
+    panel = card(800, 620, [
+        node("Message", rt((0.5, 1), pivot=(0.5, 1), size=(680, 340), pos=(0, -60)),
+             [text("", 56, INK, bold=False), {"type": "LocalizedText"},
+              {"type": "Sub_EvtRegister", "registerName": "弹窗信息",
+               "String事件": [call("Panel/Message", "LocalizedText", "SetKey")]}]),
+        pill("OK", rt((0.5, 0), size=(380, 130), pos=(0, 60)), ORANGE, ORANGE_DARK, "OK", key="OK", size=60,
+             actions=[(CLOSE, "弹窗")]),
+    ])
+    return window("弹窗", 3, [], [dim(), panel], fade="PopupFade")
+
+
+# ---- animations -----------------------------------------------------------------
+def fade_controller(with_panel):
+    def clip(a0, a1, s0, s1, length):
+        curves = [{"component": "CanvasGroup", "property": "alpha", "keys": [[0, a0, "out"], [length, a1]]}]
+        if with_panel:
+            curves.append({"path": "Panel", "property": "localScale", "keys": [[0, s0, "out"], [length, s1]]})
+        return {"length": length, "curves": curves}
+    return {"parameters": [{"name": "Show", "type": "trigger"}, {"name": "Hide", "type": "trigger"}],
+            "defaultState": "Idle",
+            "anyState": [{"to": "Shown", "conditions": [{"trigger": "Show"}]},
+                         {"to": "Hidden", "conditions": [{"trigger": "Hide"}]}],
+            "states": [{"name": "Idle"}, {"name": "Shown", "clip": clip(0, 1, 0.86, 1, 0.22)},
+                       {"name": "Hidden", "clip": clip(1, 0, 1, 0.92, 0.18)}]}
+
+
+def pulse_controller():
+    return {"states": [{"name": "Pulse", "clip": {"length": 1.4, "loop": True, "curves": [
+        {"property": "localScale", "keys": [[0, 1, "inOut"], [0.7, 1.08, "inOut"], [1.4, 1]]}]}}]}
+
+
+def ui_root(home_window, level_window):
+    layer = lambda n, active=True: node(n, stretch(), [], active=active)
+    hiden, still, dynamic, pop = layer("Hiden", False), layer("Still"), layer("Dynamic"), layer("Pop")
+    dynamic["children"] = [rebase(w, "UI/Dynamic/" + w["name"]) for w in (home_window, level_window)]
+    return {"name": "UI", "components": [
+        {"type": "RectTransform"},
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0, "sortingOrder": 10},
+        {"type": "UIMgr", "layersList": [{"ref": "UI/" + n} for n in ("Hiden", "Still", "Dynamic", "Pop")]}],
+        "children": [hiden, still, dynamic, pop]}
+
+
+def dumps(data, depth=0):
+    """JSON with every value that fits in a short line kept on one line."""
+    flat = json.dumps(data, ensure_ascii=False)
+    if len(flat) + depth <= 110 or not isinstance(data, (list, dict)) or not data:
+        return flat
+    pad = " " * (depth + 1)
+    if isinstance(data, list):
+        items = [pad + dumps(v, depth + 1) for v in data]
+        return "[\n" + ",\n".join(items) + "\n" + " " * depth + "]"
+    items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dumps(v, depth + 1) for k, v in data.items()]
+    return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
+
+
+def write(path, data):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(dumps(data) + "\n")
+
+
+def rebase(data, prefix):
+    """Paths inside a window template made relative to `prefix` (windows placed in a scene)."""
+    if isinstance(data, list):
+        return [rebase(v, prefix) for v in data]
+    if not isinstance(data, dict):
+        return data
+    out = {}
+    for k, v in data.items():
+        if k in ("ref", "target") and isinstance(v, str):
+            out[k] = prefix + ("/" + v if v else "")
+        else:
+            out[k] = rebase(v, prefix)
+    return out
+
+
+def main():
+    os.makedirs("assets/_UI", exist_ok=True)
+    os.makedirs("assets/_Anim", exist_ok=True)
+    write("assets/_Anim/WindowFade.json", fade_controller(False))
+    write("assets/_Anim/PopupFade.json", fade_controller(True))
+    write("assets/_Anim/Pulse.json", pulse_controller())
+    for w in (hud(), win(), fail(), settings(), popup()):
+        write("assets/_UI/%s.json" % w["name"], {"root": w})
+    # The first scene: replace (or add) only the "UI" root, keeping the others.
+    scene_path = "assets/scenes/main.json"
+    with open(scene_path, encoding="utf-8") as f:
+        scene = json.load(f)
+    roots = [r for r in scene["roots"] if r.get("name") != "UI"]
+    roots.append(ui_root(home(), levels()))
+    # One root per line; the canvas root is written out in full for reading.
+    parts = [json.dumps(r, ensure_ascii=False) for r in roots[:-1]]
+    parts.append(dumps(roots[-1], 2))
+    # Other top-level entries (template-local assets) are kept as they are.
+    head = "".join(json.dumps(k, ensure_ascii=False) + ": " + json.dumps(v, ensure_ascii=False) + ",\n "
+                   for k, v in scene.items() if k != "roots")
+    with open(scene_path, "w", encoding="utf-8") as f:
+        f.write("{" + head + '"roots": [\n  ' + ",\n  ".join(parts) + "\n]}\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,21 @@
+#include "app/LevelStarter.h"
+
+#include "engine/World.h"
+#include "framework/Game.h"
+#include "gameplay/GameMgr.h"
+#include "ui/UIMgr.h"
+
+void LevelStarter::onUpdate() {
+    // The home window opens in the first frames; starting after it keeps it from
+    // covering the level.
+    if (++frames_ < 3) return;
+    if (GameMgr* mgr = GameMgr::Instance()) {
+        // The level first, so that the in-game window shows its number as it opens.
+        mgr->StartGame(level);
+        if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
+            ui->Close("主界面", false);
+            ui->CreateMain("qzt-游戏中");
+        }
+    }
+    engine::World::current().destroy(&gameObject());
+}

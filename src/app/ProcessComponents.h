@@ -1,0 +1,4 @@
+#pragma once
+// Registers the game-process manager with the template registry.
+
+void registerProcessComponents();

@@ -1,0 +1,96 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChunkSize = 1024;
+constexpr int kMixChannels = 32;
+
+struct DeviceState {
+    AudioDevice::Mode mode = AudioDevice::Mode::Closed;
+    int frequency = kFrequency;
+    uint16_t format = AUDIO_S16SYS;
+    int channels = 2;
+    uint64_t generation = 0;
+    bool subsystem = false;
+};
+
+DeviceState& st() {
+    static DeviceState s;
+    return s;
+}
+
+void goSilent(const std::string& why) {
+    EngineLog::warning("audio: " + why + "; the game runs without sound");
+    st().mode = AudioDevice::Mode::Silent;
+}
+
+}  // namespace
+
+bool AudioDevice::open(bool headless) {
+    DeviceState& s = st();
+    if (mixing()) return true;
+    if (headless && !std::getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        goSilent(std::string("no audio system (") + SDL_GetError() + ")");
+        return false;
+    }
+    s.subsystem = true;
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSize) != 0) {
+        goSilent(std::string("the sound device did not open (") + Mix_GetError() + ")");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.subsystem = false;
+        return false;
+    }
+    Mix_AllocateChannels(kMixChannels);
+    int freq = kFrequency, channels = 2;
+    Uint16 format = AUDIO_S16SYS;
+    Mix_QuerySpec(&freq, &format, &channels);
+    s.frequency = freq;
+    s.format = format;
+    s.channels = channels;
+    ++s.generation;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    std::string name = driver ? driver : "";
+    s.mode = (name == "dummy" || name == "disk") ? Mode::Dummy : Mode::Live;
+    return true;
+}
+
+void AudioDevice::close() {
+    DeviceState& s = st();
+    if (mixing()) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+    }
+    if (s.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.subsystem = false;
+    s.mode = Mode::Closed;
+}
+
+AudioDevice::Mode AudioDevice::mode() {
+    return st().mode;
+}
+int AudioDevice::frequency() {
+    return st().frequency;
+}
+uint16_t AudioDevice::format() {
+    return st().format;
+}
+int AudioDevice::channels() {
+    return st().channels;
+}
+uint64_t AudioDevice::generation() {
+    return st().generation;
+}
+
+}  // namespace engine

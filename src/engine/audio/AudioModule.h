@@ -1,0 +1,21 @@
+#pragma once
+// AudioModule: the engine's sound. Opens the device when the engine starts
+// (the dummy driver when headless; silent with one warning when no device
+// opens) and closes it at shutdown.
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+class AudioModule : public EngineModule {
+  public:
+    ~AudioModule() override;
+    // Never fails: a game without sound still runs.
+    bool start(Engine& engine, std::string* error) override;
+    void shutdown() override;
+
+  private:
+    bool opened_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,624 @@
+#include "engine/physics/Physics2DWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_set>
+
+#include "engine/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 fromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+
+b2BodyType toB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            break;
+    }
+    return b2_dynamicBody;
+}
+
+Collider2D* colliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+BodyFrame frameOf(const b2Body& body) {
+    return {fromB2(body.GetPosition()), body.GetAngle()};
+}
+
+bool layerInMask(int layer, int mask) {
+    return (static_cast<uint32_t>(mask) >> layer) & 1u;
+}
+
+}  // namespace
+
+class Physics2DWorld::ContactListener : public b2ContactListener {
+  public:
+    explicit ContactListener(Physics2DWorld& owner) : owner_(owner) {}
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        Collider2D* ca = colliderOf(fa);
+        Collider2D* cb = colliderOf(fb);
+        if (!ca || !cb) return;
+        Begin ev;
+        ev.a = Ref<Collider2D>(ca);
+        ev.b = Ref<Collider2D>(cb);
+        ev.trigger = fa->IsSensor() || fb->IsSensor();
+        b2Body* ba = fa->GetBody();
+        b2Body* bb = fb->GetBody();
+        b2Vec2 sample = 0.5f * (ba->GetWorldCenter() + bb->GetWorldCenter());
+        if (!ev.trigger) {
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            int n = contact->GetManifold()->pointCount;
+            for (int i = 0; i < n; ++i) {
+                ev.points.push_back(fromB2(wm.points[i]));
+                ev.separations.push_back(wm.separations[i]);
+            }
+            ev.normal = fromB2(wm.normal);
+            if (n > 0) sample = wm.points[0];
+        }
+        ev.velocityA = fromB2(ba->GetLinearVelocityFromWorldPoint(sample));
+        ev.velocityB = fromB2(bb->GetLinearVelocityFromWorldPoint(sample));
+        owner_.begins_.push_back(std::move(ev));
+    }
+
+  private:
+    Physics2DWorld& owner_;
+};
+
+class Physics2DWorld::ContactFilter : public b2ContactFilter {
+  public:
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        Collider2D* ca = colliderOf(fa);
+        Collider2D* cb = colliderOf(fb);
+        if (!ca || !cb) return true;
+        return Physics2D::layersCollide(ca->seenLayer_, cb->seenLayer_);
+    }
+};
+
+// ---- set-up ------------------------------------------------------------------
+
+Physics2DWorld::Physics2DWorld(World& world)
+    : world_(world),
+      b2_(std::make_unique<b2World>(toB2(Physics2D::gravity()))),
+      listener_(std::make_unique<ContactListener>(*this)),
+      filter_(std::make_unique<ContactFilter>()),
+      layerVersion_(Physics2D::layerCollisionVersion()) {
+    b2_->SetContactListener(listener_.get());
+    b2_->SetContactFilter(filter_.get());
+    b2_->SetContinuousPhysics(true);
+}
+
+Physics2DWorld::~Physics2DWorld() {
+    // The Box2D world frees every body and fixture; the components only forget them.
+    b2_->SetContactListener(nullptr);
+    for (Collider2D* c : colliders_) {
+        c->physics_ = nullptr;
+        c->fixture_ = nullptr;
+        c->ownBody_ = nullptr;
+        c->attached_ = nullptr;
+        c->dirty_ = false;
+    }
+    for (Rigidbody2D* rb : bodies_) {
+        rb->physics_ = nullptr;
+        rb->body_ = nullptr;
+    }
+}
+
+Physics2DWorld& Physics2DWorld::install(World& world) {
+    auto physics = std::make_unique<Physics2DWorld>(world);
+    Physics2DWorld& ref = *physics;
+    world.setPhysics(std::move(physics));
+    for (auto& root : world.roots()) ref.adopt(*root);
+    return ref;
+}
+
+void Physics2DWorld::adopt(GameObject& root) {
+    for (Rigidbody2D* rb : root.getComponentsInChildren<Rigidbody2D>())
+        if (rb->isActiveAndEnabled()) add(*rb);
+    for (Collider2D* c : root.getComponentsInChildren<Collider2D>())
+        if (c->isActiveAndEnabled()) add(*c);
+}
+
+Physics2DWorld* Physics2DWorld::of(const World& world) {
+    return dynamic_cast<Physics2DWorld*>(world.physics());
+}
+
+void Physics2DWorld::setGravity(Vec2 g) {
+    b2_->SetGravity(toB2(g));
+}
+
+// ---- registration ------------------------------------------------------------
+
+void Physics2DWorld::add(Rigidbody2D& rb) {
+    if (rb.physics_) return;
+    GameObject& o = rb.gameObject();
+    b2BodyDef def;
+    def.type = toB2(rb.bodyType_);
+    def.position = toB2(o.position().xy());
+    def.angle = o.rotation() * kDeg2Rad;
+    def.linearVelocity = toB2(rb.velocity_);
+    def.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
+    def.gravityScale = rb.gravityScale_;
+    def.bullet = rb.continuous_;
+    def.fixedRotation = rb.freezeRotation_;
+    rb.body_ = b2_->CreateBody(&def);
+    rb.physics_ = this;
+    rb.index_ = bodies_.size();
+    rb.seenVersion_ = o.transformVersion();
+    bodies_.push_back(&rb);
+    touch(rb.body_);
+    // Colliders below now move with this body.
+    for (Collider2D* c : o.getComponentsInChildren<Collider2D>())
+        if (c->physics_ == this) markDirty(*c);
+}
+
+void Physics2DWorld::remove(Rigidbody2D& rb) {
+    if (rb.physics_ != this) return;
+    b2Body* body = rb.body_;
+    rb.velocity_ = fromB2(body->GetLinearVelocity());
+    rb.angularVelocity_ = body->GetAngularVelocity() * kRad2Deg;
+    for (b2Fixture* f = body->GetFixtureList(); f;) {
+        b2Fixture* next = f->GetNext();
+        if (Collider2D* c = colliderOf(f)) {
+            destroyFixture(*c);
+            c->attached_ = nullptr;
+            markDirty(*c);
+        }
+        f = next;
+    }
+    std::erase(touched_, body);
+    b2_->DestroyBody(body);
+    Rigidbody2D* last = bodies_.back();
+    bodies_[rb.index_] = last;
+    last->index_ = rb.index_;
+    bodies_.pop_back();
+    rb.body_ = nullptr;
+    rb.physics_ = nullptr;
+}
+
+void Physics2DWorld::add(Collider2D& c) {
+    if (c.physics_) return;
+    c.physics_ = this;
+    c.serial_ = ++nextSerial_;
+    c.index_ = colliders_.size();
+    c.seenVersion_ = c.gameObject().transformVersion();
+    c.seenLayer_ = Physics2D::clampLayer(c.gameObject().layer());
+    colliders_.push_back(&c);
+    markDirty(c);
+}
+
+void Physics2DWorld::remove(Collider2D& c) {
+    if (c.physics_ != this) return;
+    destroyFixture(c);
+    if (c.ownBody_) {
+        std::erase(touched_, c.ownBody_);
+        b2_->DestroyBody(c.ownBody_);
+        c.ownBody_ = nullptr;
+    }
+    if (c.dirty_) {
+        std::erase(dirty_, &c);
+        c.dirty_ = false;
+    }
+    Collider2D* last = colliders_.back();
+    colliders_[c.index_] = last;
+    last->index_ = c.index_;
+    colliders_.pop_back();
+    c.attached_ = nullptr;
+    c.physics_ = nullptr;
+}
+
+void Physics2DWorld::markDirty(Collider2D& c) {
+    if (c.dirty_ || c.physics_ != this) return;
+    c.dirty_ = true;
+    dirty_.push_back(&c);
+}
+
+void Physics2DWorld::bodySettingsChanged(Rigidbody2D& rb) {
+    if (rb.physics_ != this) return;
+    b2Body* body = rb.body_;
+    if (body->GetType() != toB2(rb.bodyType_)) body->SetType(toB2(rb.bodyType_));
+    body->SetGravityScale(rb.gravityScale_);
+    body->SetBullet(rb.continuous_);
+    body->SetFixedRotation(rb.freezeRotation_);
+    touch(body);
+}
+
+void Physics2DWorld::triggerChanged(Collider2D& c) {
+    if (c.physics_ != this || !c.fixture_) return;
+    c.fixture_->SetSensor(c.isTrigger_);
+    touch(c.fixture_->GetBody());
+}
+
+void Physics2DWorld::touch(b2Body* body) {
+    if (body && std::find(touched_.begin(), touched_.end(), body) == touched_.end())
+        touched_.push_back(body);
+}
+
+// ---- bodies and fixtures -----------------------------------------------------
+
+void Physics2DWorld::destroyFixture(Collider2D& c) {
+    if (!c.fixture_) return;
+    b2Body* body = c.fixture_->GetBody();
+    body->DestroyFixture(c.fixture_);
+    c.fixture_ = nullptr;
+    c.shape_ = {};
+    touch(body);
+    for (auto it = overlaps_.begin(); it != overlaps_.end();)
+        it = (it->first.first == c.serial_ || it->first.second == c.serial_) ? overlaps_.erase(it)
+                                                                             : std::next(it);
+}
+
+void Physics2DWorld::placeOwnBody(Collider2D& c) {
+    GameObject& o = c.gameObject();
+    b2Vec2 p = toB2(o.position().xy());
+    float angle = o.rotation() * kDeg2Rad;
+    const b2Transform& xf = c.ownBody_->GetTransform();
+    if (xf.p.x != p.x || xf.p.y != p.y || c.ownBody_->GetAngle() != angle)
+        c.ownBody_->SetTransform(p, angle);
+}
+
+void Physics2DWorld::attach(Collider2D& c) {
+    GameObject& o = c.gameObject();
+    Rigidbody2D* target = nullptr;
+    if (c.attached_ && c.attached_->ownerOrNull() == &o) {
+        target = c.attached_;  // a body on the collider's own object is always the nearest
+    } else {
+        for (GameObject* p = &o; p && !target; p = p->parent())
+            for (Rigidbody2D* rb : p->getComponents<Rigidbody2D>())
+                if (rb->physics_ == this) {
+                    target = rb;
+                    break;
+                }
+    }
+    b2Body* body = nullptr;
+    if (target) {
+        if (c.ownBody_) {
+            destroyFixture(c);
+            std::erase(touched_, c.ownBody_);
+            b2_->DestroyBody(c.ownBody_);
+            c.ownBody_ = nullptr;
+        }
+        body = target->body_;
+    } else {
+        if (!c.ownBody_) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = toB2(o.position().xy());
+            def.angle = o.rotation() * kDeg2Rad;
+            c.ownBody_ = b2_->CreateBody(&def);
+        } else {
+            placeOwnBody(c);
+        }
+        body = c.ownBody_;
+    }
+    if (c.fixture_ && c.fixture_->GetBody() != body) destroyFixture(c);
+    c.attached_ = target;
+
+    ColliderShape shape = c.shapeIn(frameOf(*body));
+    if (shape.kind == ColliderShape::Kind::None) {
+        destroyFixture(c);
+        return;
+    }
+    if (c.fixture_ && shape.nearlyEquals(c.shape_)) return;
+    destroyFixture(c);
+
+    b2CircleShape circle;
+    b2PolygonShape polygon;
+    b2FixtureDef def;
+    if (shape.kind == ColliderShape::Kind::Circle) {
+        circle.m_p = toB2(shape.center);
+        circle.m_radius = shape.radius;
+        def.shape = &circle;
+    } else {
+        b2Vec2 v[4];
+        for (int i = 0; i < 4; ++i) v[i] = toB2(shape.vertices[static_cast<size_t>(i)]);
+        polygon.Set(v, 4);
+        def.shape = &polygon;
+    }
+    def.density = 1;
+    def.friction = c.friction();
+    def.restitution = c.bounciness();
+    def.isSensor = c.isTrigger_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.fixture_ = body->CreateFixture(&def);
+    c.shape_ = shape;
+    touch(body);
+}
+
+void Physics2DWorld::refresh() {
+    while (!dirty_.empty()) {
+        std::vector<Collider2D*> batch;
+        batch.swap(dirty_);
+        for (Collider2D* c : batch) {
+            c->dirty_ = false;
+            attach(*c);
+        }
+    }
+}
+
+// ---- stepping ------------------------------------------------------------------
+
+void Physics2DWorld::syncTransforms() {
+    if (uint64_t v = Physics2D::layerCollisionVersion(); v != layerVersion_) {
+        layerVersion_ = v;
+        for (Collider2D* c : colliders_)
+            if (c->fixture_) c->fixture_->Refilter();
+    }
+    for (Rigidbody2D* rb : bodies_) {
+        GameObject& o = rb->gameObject();
+        uint64_t v = o.transformVersion();
+        if (v == rb->seenVersion_) continue;
+        rb->seenVersion_ = v;
+        b2Vec2 p = toB2(o.position().xy());
+        float angle = o.rotation() * kDeg2Rad;
+        const b2Transform& xf = rb->body_->GetTransform();
+        if (xf.p.x == p.x && xf.p.y == p.y && rb->body_->GetAngle() == angle) continue;
+        rb->body_->SetTransform(p, angle);
+        rb->body_->SetAwake(true);
+        touch(rb->body_);
+    }
+    for (Collider2D* c : colliders_) {
+        GameObject& o = c->gameObject();
+        int layer = Physics2D::clampLayer(o.layer());
+        if (layer != c->seenLayer_) {
+            c->seenLayer_ = layer;
+            if (c->fixture_) c->fixture_->Refilter();
+        }
+        uint64_t v = o.transformVersion();
+        if (v == c->seenVersion_) continue;
+        c->seenVersion_ = v;
+        if (c->ownBody_) {
+            placeOwnBody(*c);
+            touch(c->ownBody_);
+        }
+        markDirty(*c);
+    }
+    refresh();
+}
+
+void Physics2DWorld::step(float dt) {
+    refresh();
+    stepping_ = true;
+    b2_->Step(dt, kVelocityIterations, kPositionIterations);
+    stepping_ = false;
+    writeBack();
+    findKinematicOverlaps();
+    touched_.clear();
+    std::vector<Begin> begins;
+    begins.swap(begins_);
+    deliver(begins);
+}
+
+void Physics2DWorld::writeBack() {
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (body->GetType() == b2_staticBody || !body->IsAwake()) continue;
+        GameObject& o = rb->gameObject();
+        uint64_t before = o.transformVersion();
+        Vec2 p = fromB2(body->GetPosition());
+        Vec3 cur = o.position();
+        if (cur.x != p.x || cur.y != p.y) o.setPosition({p.x, p.y, cur.z});
+        float degrees = body->GetAngle() * kRad2Deg;
+        if (std::fabs(o.rotation() - degrees) > 1e-4f) o.setRotation(degrees);
+        uint64_t after = o.transformVersion();
+        if (after == before) continue;
+        if (rb->seenVersion_ == before) rb->seenVersion_ = after;
+        // Colliders on the body's own object keep their place on the body.
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            if (Collider2D* c = colliderOf(f);
+                c && c->ownerOrNull() == &o && c->seenVersion_ == before)
+                c->seenVersion_ = after;
+    }
+}
+
+void Physics2DWorld::findKinematicOverlaps() {
+    // Bodies whose overlaps may have changed: moved or changed since the last step,
+    // and kinematic bodies carried by their velocity.
+    std::unordered_set<b2Body*> moved;
+    std::vector<b2Body*> queried = touched_;
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* b = rb->body_;
+        if (b->GetType() == b2_kinematicBody && b->IsAwake() &&
+            (b->GetLinearVelocity().LengthSquared() > 0 || b->GetAngularVelocity() != 0)) {
+            moved.insert(b);
+            if (std::find(queried.begin(), queried.end(), b) == queried.end()) queried.push_back(b);
+        }
+    }
+    if (queried.empty()) return;
+    // A static collider's own body counts as moving in the step after code moved it.
+    for (b2Body* b : touched_) moved.insert(b);
+    std::unordered_set<b2Body*> queriedSet(queried.begin(), queried.end());
+    auto mobile = [&](b2Body* b) { return b->GetType() == b2_kinematicBody || moved.count(b) > 0; };
+
+    std::map<PairKey, std::pair<Collider2D*, Collider2D*>> found;
+    struct Query : b2QueryCallback {
+        std::function<void(b2Fixture*)> onFixture;
+        bool ReportFixture(b2Fixture* f) override {
+            onFixture(f);
+            return true;
+        }
+    } query;
+    for (b2Body* qb : queried) {
+        if (qb->GetType() == b2_dynamicBody) continue;  // Box2D's own contacts cover those
+        for (b2Fixture* fa = qb->GetFixtureList(); fa; fa = fa->GetNext()) {
+            Collider2D* ca = colliderOf(fa);
+            if (!ca) continue;
+            query.onFixture = [&](b2Fixture* fb) {
+                b2Body* ob = fb->GetBody();
+                if (ob == qb || ob->GetType() == b2_dynamicBody) return;
+                if (!fa->IsSensor() && !fb->IsSensor()) return;
+                if (!mobile(qb) && !mobile(ob)) return;
+                Collider2D* cb = colliderOf(fb);
+                if (!cb || !Physics2D::layersCollide(ca->seenLayer_, cb->seenLayer_)) return;
+                if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, qb->GetTransform(),
+                                   ob->GetTransform()))
+                    return;
+                PairKey key = ca->serial_ < cb->serial_ ? PairKey{ca->serial_, cb->serial_}
+                                                        : PairKey{cb->serial_, ca->serial_};
+                found.emplace(key,
+                              ca->serial_ < cb->serial_ ? std::pair{ca, cb} : std::pair{cb, ca});
+            };
+            b2AABB box;
+            fa->GetShape()->ComputeAABB(&box, qb->GetTransform(), 0);
+            b2_->QueryAABB(&query, box);
+        }
+    }
+
+    auto involvesQueried = [&](const std::pair<Collider2D*, Collider2D*>& p) {
+        return (p.first->fixture_ && queriedSet.count(p.first->fixture_->GetBody())) ||
+               (p.second->fixture_ && queriedSet.count(p.second->fixture_->GetBody()));
+    };
+    std::map<PairKey, std::pair<Collider2D*, Collider2D*>> next;
+    for (auto& [key, pair] : overlaps_)
+        if (!involvesQueried(pair)) next.emplace(key, pair);
+    for (auto& [key, pair] : found) {
+        if (!overlaps_.count(key)) {
+            Begin ev;
+            ev.a = Ref<Collider2D>(pair.first);
+            ev.b = Ref<Collider2D>(pair.second);
+            ev.trigger = true;
+            begins_.push_back(std::move(ev));
+        }
+        next.emplace(key, pair);
+    }
+    overlaps_.swap(next);
+}
+
+// ---- notifications -------------------------------------------------------------
+
+namespace {
+
+// The objects told about a contact of `c`: its own and its body's.
+template <typename F>
+void forEachReceiver(Collider2D& c, F&& call) {
+    GameObject* own = c.ownerOrNull();
+    if (!own || own->isDestroyed()) return;
+    GameObject* bodyObject = nullptr;
+    if (Rigidbody2D* rb = c.attachedRigidbody()) bodyObject = rb->ownerOrNull();
+    for (GameObject* o : {own, bodyObject == own ? nullptr : bodyObject}) {
+        if (!o || o->isDestroyed()) continue;
+        auto components = o->components();  // callbacks may add or remove components
+        for (auto& comp : components)
+            if (!comp->isDestroyed()) call(*comp);
+    }
+}
+
+}  // namespace
+
+void Physics2DWorld::deliver(std::vector<Begin>& begins) {
+    for (Begin& ev : begins) {
+        for (int side = 0; side < 2; ++side) {
+            Collider2D* self = (side == 0 ? ev.a : ev.b).get();
+            Collider2D* other = (side == 0 ? ev.b : ev.a).get();
+            // A collider removed by an earlier callback takes no further part.
+            if (!self || !other || !self->physics_ || !other->physics_) break;
+            if (ev.trigger) {
+                forEachReceiver(*self, [&](Component& comp) { comp.onTriggerBegin(*other); });
+                continue;
+            }
+            Collision2D col;
+            col.collider = other;
+            col.otherCollider = self;
+            col.gameObject = other->ownerOrNull();
+            col.rigidbody = other->attachedRigidbody();
+            // Box2D's normal points from a to b; the receiver is pushed away from the other.
+            col.normal = side == 0 ? -ev.normal : ev.normal;
+            col.relativeVelocity =
+                side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
+            for (size_t i = 0; i < ev.points.size(); ++i)
+                col.contacts.push_back({ev.points[i], col.normal, ev.separations[i]});
+            forEachReceiver(*self, [&](Component& comp) { comp.onCollisionBegin(col); });
+        }
+    }
+}
+
+// ---- queries -------------------------------------------------------------------
+
+std::vector<RaycastHit2D> Physics2DWorld::linecastAll(Vec2 from, Vec2 to, int layerMask,
+                                                      bool hitTriggers) {
+    syncTransforms();
+    std::vector<RaycastHit2D> hits;
+    std::unordered_set<const b2Fixture*> seen;
+    Vec2 delta = to - from;
+    float length = delta.length();
+    auto accept = [&](b2Fixture* f) -> Collider2D* {
+        Collider2D* c = colliderOf(f);
+        if (!c || !c->isActiveAndEnabled()) return nullptr;
+        if (f->IsSensor() && !hitTriggers) return nullptr;
+        if (!layerInMask(c->seenLayer_, layerMask)) return nullptr;
+        return c;
+    };
+    auto record = [&](Collider2D* c, Vec2 point, Vec2 normal, float fraction) {
+        RaycastHit2D h;
+        h.point = point;
+        h.normal = normal;
+        h.fraction = fraction;
+        h.distance = fraction * length;
+        h.collider = c;
+        h.gameObject = c->ownerOrNull();
+        h.rigidbody = c->attachedRigidbody();
+        h.tag = c->tag();
+        hits.push_back(std::move(h));
+    };
+
+    // Colliders the cast starts in: Box2D's ray casts do not see them.
+    struct PointQuery : b2QueryCallback {
+        std::function<bool(b2Fixture*)> onFixture;
+        bool ReportFixture(b2Fixture* f) override { return onFixture(f); }
+    } pointQuery;
+    Vec2 back = length > 0 ? -(delta / length) : Vec2{};
+    pointQuery.onFixture = [&](b2Fixture* f) {
+        if (!f->TestPoint(toB2(from))) return true;
+        if (Collider2D* c = accept(f); c && seen.insert(f).second) record(c, from, back, 0);
+        return true;
+    };
+    b2AABB box;
+    box.lowerBound = toB2(from) - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = toB2(from) + b2Vec2(1e-4f, 1e-4f);
+    b2_->QueryAABB(&pointQuery, box);
+
+    if (length > 1e-6f) {
+        struct Ray : b2RayCastCallback {
+            std::function<void(b2Fixture*, const b2Vec2&, const b2Vec2&, float)> onHit;
+            float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n,
+                                float fraction) override {
+                onHit(f, p, n, fraction);
+                return 1;  // keep going: every hit is wanted
+            }
+        } ray;
+        ray.onHit = [&](b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) {
+            if (Collider2D* c = accept(f); c && seen.insert(f).second)
+                record(c, fromB2(p), fromB2(n), fraction);
+        };
+        b2_->RayCast(&ray, toB2(from), toB2(to));
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+        return a.fraction < b.fraction;
+    });
+    return hits;
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+// Physics2DWorld: the world's 2D physics on one Box2D world. It keeps the
+// bodies of enabled rigidbodies and colliders, moves them where code put their
+// objects, steps, writes dynamic bodies back to their objects and then tells
+// both objects of every contact that began.
+//
+// Box2D makes no contacts between two bodies that are not dynamic, so
+// overlaps of a trigger with a kinematic body (or a trigger moved by code) are
+// found here after each step.
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+
+class b2Body;
+class b2Fixture;
+class b2World;
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+class World;
+
+class Physics2DWorld final : public PhysicsWorld {
+  public:
+    explicit Physics2DWorld(World& world);
+    ~Physics2DWorld() override;
+    Physics2DWorld(const Physics2DWorld&) = delete;
+    Physics2DWorld& operator=(const Physics2DWorld&) = delete;
+
+    // Makes the physics of `world`, taking in the rigidbodies and colliders that are
+    // already enabled there.
+    static Physics2DWorld& install(World& world);
+    // The physics of `world` when it is one of these.
+    static Physics2DWorld* of(const World& world);
+
+    void syncTransforms() override;
+    void step(float dt) override;
+
+    std::vector<RaycastHit2D> linecastAll(Vec2 from, Vec2 to, int layerMask, bool hitTriggers);
+    void setGravity(Vec2 g);
+    b2World& box2d() { return *b2_; }
+    size_t bodyCount() const { return bodies_.size(); }
+    size_t colliderCount() const { return colliders_.size(); }
+
+    // Component side.
+    void add(Rigidbody2D& rb);
+    void remove(Rigidbody2D& rb);
+    void add(Collider2D& c);
+    void remove(Collider2D& c);
+    void markDirty(Collider2D& c);
+    void bodySettingsChanged(Rigidbody2D& rb);
+    void triggerChanged(Collider2D& c);
+
+  private:
+    class ContactListener;
+    class ContactFilter;
+    struct Begin {
+        Ref<Collider2D> a, b;
+        bool trigger = false;
+        std::vector<Vec2> points;
+        std::vector<float> separations;
+        Vec2 normal;  // from a towards b
+        Vec2 velocityA, velocityB;
+    };
+    using PairKey = std::pair<uint64_t, uint64_t>;
+
+    void refresh();
+    void attach(Collider2D& c);
+    void destroyFixture(Collider2D& c);
+    void placeOwnBody(Collider2D& c);
+    void writeBack();
+    void findKinematicOverlaps();
+    void deliver(std::vector<Begin>& begins);
+    void touch(b2Body* body);
+    void adopt(GameObject& o);
+
+    World& world_;
+    std::unique_ptr<b2World> b2_;
+    std::unique_ptr<ContactListener> listener_;
+    std::unique_ptr<ContactFilter> filter_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<Collider2D*> dirty_;
+    std::vector<Begin> begins_;
+    // Trigger overlaps between bodies Box2D leaves alone, by collider serials.
+    std::map<PairKey, std::pair<Collider2D*, Collider2D*>> overlaps_;
+    std::vector<b2Body*> touched_;  // non-dynamic bodies moved or changed since the last step
+    uint64_t layerVersion_ = 0;
+    uint64_t nextSerial_ = 0;
+    bool stepping_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Rigidbody2D: puts its object under the physics simulation. Colliders on the
+// object and below it (down to the next Rigidbody2D) move with the body.
+// Dynamic bodies are moved by the simulation and write their position and z
+// rotation back after each step; kinematic bodies move by their velocity or
+// by code; static bodies only by code.
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+class b2Body;
+
+namespace engine {
+
+class Physics2DWorld;
+
+enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+
+class Rigidbody2D : public Component {
+  public:
+    Rigidbody2D() = default;
+    Rigidbody2D(const Rigidbody2D& o);
+    ~Rigidbody2D() override;
+
+    RigidbodyType2D bodyType() const { return bodyType_; }
+    void setBodyType(RigidbodyType2D type);
+    bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
+    // Switches between kinematic and dynamic.
+    void setIsKinematic(bool kinematic);
+
+    Vec2 velocity() const;
+    void setVelocity(Vec2 v);
+    // Degrees per second, counterclockwise.
+    float angularVelocity() const;
+    void setAngularVelocity(float degreesPerSecond);
+    float gravityScale() const { return gravityScale_; }
+    void setGravityScale(float scale);
+    // Swept collision against other moving bodies too (fast, small bodies).
+    bool continuous() const { return continuous_; }
+    void setContinuous(bool on);
+    bool freezeRotation() const { return freezeRotation_; }
+    void setFreezeRotation(bool on);
+
+    // Where the simulation has the body (the object's position when not simulated).
+    Vec2 position() const;
+    // The body inside the simulation (nullptr while not simulated).
+    b2Body* body() const { return body_; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+  private:
+    friend class Physics2DWorld;
+
+    RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
+    Vec2 velocity_;
+    float angularVelocity_ = 0;
+    // Balls and gates of this game move without gravity, so that is the default.
+    float gravityScale_ = 0;
+    bool continuous_ = false;
+    bool freezeRotation_ = false;
+
+    Physics2DWorld* physics_ = nullptr;
+    b2Body* body_ = nullptr;
+    size_t index_ = 0;
+    uint64_t seenVersion_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,327 @@
+#include "gameplay/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/EventLog.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Time.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/Game.h"
+#include "gameplay/Barrier.h"
+#include "gameplay/Controller.h"
+#include "gameplay/GameMgr.h"
+#include "gameplay/ObjectPoolMgr.h"
+#include "gameplay/PaddleController.h"
+#include "ui/UIMain.h"
+#include "ui/UIMgr.h"
+
+namespace {
+
+constexpr const char* kWinWindow = "qtz-结算界面";
+constexpr const char* kFailWindow = "失败界面";
+constexpr const char* kHomeWindow = "主界面";
+constexpr const char* kPlayWindow = "qzt-游戏中";
+// Frames a result window is left on screen before its button is pressed (its fade-in).
+constexpr int kReadFrames = 45;
+constexpr int kAimFrames = 8;
+constexpr float kPi = 3.14159265358979f;
+
+engine::Vec2 toWindow(engine::Vec3 world) {
+    engine::Camera* cam = engine::Camera::main();
+    return cam ? cam->worldToWindow(world) : engine::Vec2{0, 0};
+}
+
+// Folds a straight path into the band [-limit, limit], as bounces off the side walls do.
+float fold(float x, float limit) {
+    if (limit <= 0) return 0;
+    const float period = 4 * limit;
+    float u = std::fmod(x + limit, period);
+    if (u < 0) u += period;
+    return u <= 2 * limit ? u - limit : 3 * limit - u;
+}
+
+engine::GameObject* findNamed(engine::GameObject* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->name() == name) return root;
+    for (auto& c : root->children())
+        if (engine::GameObject* hit = findNamed(c.get(), name)) return hit;
+    return nullptr;
+}
+
+}  // namespace
+
+uint64_t AutoPlayer::nextRandom() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+float AutoPlayer::uniform(float lo, float hi) {
+    const float u = static_cast<float>(nextRandom() >> 40) / static_cast<float>(1ull << 24);
+    return lo + (hi - lo) * u;
+}
+
+void AutoPlayer::onStart() {
+    state_ = seed * 0x2545F4914F6CDD1Dull + 1;
+    if (!reportFile.empty()) {
+        report_ = std::make_unique<std::ofstream>(reportFile, std::ios::trunc);
+        if (!*report_) {
+            engine::EngineLog::error("autoplay: cannot write the report file " + reportFile);
+            report_.reset();
+        } else {
+            writeHeader();
+        }
+    }
+}
+
+void AutoPlayer::writeHeader() {
+    *report_ << "level\tgroups\tpieces\tresult\tframes\tpeak_balls\n";
+    report_->flush();
+}
+
+void AutoPlayer::press(engine::Vec2 pixel) {
+    engine::Input::push({engine::PointerEvent::Type::Down, pixel});
+    finger_ = pixel;
+    held_ = true;
+}
+
+void AutoPlayer::moveTo(engine::Vec2 pixel) {
+    engine::Input::push({engine::PointerEvent::Type::Move, pixel});
+    finger_ = pixel;
+}
+
+void AutoPlayer::release() {
+    if (!held_) return;
+    engine::Input::push({engine::PointerEvent::Type::Up, finger_});
+    held_ = false;
+}
+
+bool AutoPlayer::clickButton(const char* window, const char* button) {
+    auto* ui = Game::GetMgr<Vorn::UIMgr>();
+    Vorn::UIMain* main = ui ? ui->Get(window) : nullptr;
+    if (!main || !main->gameObject().activeInHierarchy()) return false;
+    engine::GameObject* target = findNamed(&main->gameObject(), button);
+    if (!target || !target->activeInHierarchy()) return false;
+    auto* rect = target->getComponent<engine::RectTransform>();
+    auto* btn = target->getComponent<engine::Button>();
+    if (!rect || (btn && !btn->interactable)) return false;
+    const engine::Vec2 c = rect->screenRect().center();
+    const engine::Vec2 pixel{c.x, static_cast<float>(engine::Screen::height()) - c.y};
+    engine::Input::push({engine::PointerEvent::Type::Down, pixel});
+    engine::Input::push({engine::PointerEvent::Type::Up, pixel});
+    engine::EventLog::write("autoplay", "click", {{"window", window}, {"button", button}});
+    return true;
+}
+
+std::optional<float> AutoPlayer::TargetX() const {
+    GameMgr* mgr = GameMgr::Instance();
+    Controller* launcher = mgr ? mgr->BallCntroller() : nullptr;
+    ObjectPoolMgr* pools = mgr ? mgr->ObjectPoolMgr() : nullptr;
+    engine::Camera* cam = engine::Camera::main();
+    if (!launcher || !pools || !cam) return std::nullopt;
+    const float paddleY = launcher->gameObject().position().y;
+    const float limit = cam->viewSize().x / 2 - 0.1f;
+    float bestT = 1e9f;
+    std::optional<float> best;
+    for (auto& ref : pools->ActiveObjects(PoolType::Ball)) {
+        engine::GameObject* ball = ref.get();
+        if (!ball) continue;
+        auto* rb = ball->getComponent<engine::Rigidbody2D>();
+        if (!rb) continue;
+        const engine::Vec2 v = rb->velocity();
+        const engine::Vec3 p = ball->position();
+        if (v.y >= -0.01f || p.y < paddleY) continue;
+        const float t = (p.y - paddleY) / -v.y;
+        if (t < bestT) {
+            bestT = t;
+            best = fold(p.x + v.x * t, limit);
+        }
+    }
+    for (auto& ref : pools->ActiveObjects(PoolType::Barrier)) {
+        engine::GameObject* gate = ref.get();
+        if (!gate) continue;
+        auto* b = gate->getComponent<Barrier>();
+        const engine::Vec3 p = gate->position();
+        if (!b || b->dropSpeed <= 0 || p.y < paddleY) continue;
+        // A gate is worth a little detour: it multiplies every ball in play.
+        const float t = (p.y - paddleY) / b->dropSpeed - 0.35f;
+        if (t < bestT) {
+            bestT = t;
+            best = p.x;
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::planShot() {
+    GameMgr* mgr = GameMgr::Instance();
+    engine::GameObject* lr = mgr ? mgr->lineRender.get() : nullptr;
+    if (!lr) return;
+    const engine::Vec3 from = lr->position();
+    float degrees;
+    const float r = uniform(0, 1);
+    if (r < 0.25f)
+        degrees = uniform(0, 1) < 0.5f ? uniform(24, 38) : uniform(142, 156);
+    else
+        degrees = uniform(52, 128);
+    const float rad = degrees * kPi / 180;
+    const engine::Vec3 to{from.x + std::cos(rad) * 3.0f, from.y + std::sin(rad) * 3.0f, from.z};
+    aimFrom_ = toWindow(from);
+    aimTo_ = toWindow(to);
+    aimFrame_ = 0;
+    phase_ = Phase::Aiming;
+    engine::EventLog::write("autoplay", "aim", {{"degrees", std::round(degrees * 10) / 10}});
+}
+
+void AutoPlayer::aimStep() {
+    if (aimFrame_ == 0) {
+        release();
+        press(aimFrom_);
+    } else if (aimFrame_ <= kAimFrames) {
+        const float f = static_cast<float>(aimFrame_) / kAimFrames;
+        moveTo(aimFrom_ + (aimTo_ - aimFrom_) * f);
+    } else if (aimFrame_ == kAimFrames + 6) {
+        release();
+        phase_ = Phase::Tracking;
+    }
+    ++aimFrame_;
+}
+
+void AutoPlayer::trackStep() {
+    GameMgr* mgr = GameMgr::Instance();
+    Controller* launcher = mgr ? mgr->BallCntroller() : nullptr;
+    engine::Camera* cam = engine::Camera::main();
+    if (!launcher || !cam) return;
+    engine::GameObject& paddle = launcher->gameObject();
+    const float width = static_cast<float>(engine::Screen::width());
+    if (!held_) {
+        if (regrip_ > 0) {
+            --regrip_;
+            return;
+        }
+        engine::Vec2 at = toWindow(paddle.position());
+        at.x = width / 2;
+        press(at);
+        return;
+    }
+    const std::optional<float> target = TargetX();
+    if (!target) return;
+    const float maxStep = maxPaddleSpeed * engine::Time::deltaTime();
+    const float dx = std::clamp(*target - paddle.position().x, -maxStep, maxStep);
+    if (std::fabs(dx) < 1e-3f) return;
+    const float pixelsPerUnit = width / cam->viewSize().x;
+    engine::Vec2 next = finger_;
+    next.x += dx / PaddleController::kDragFactor * pixelsPerUnit;
+    if (next.x < 8 || next.x > width - 8) {
+        // Out of room for the finger: lift it and put it down again in the middle.
+        release();
+        regrip_ = 1;
+        return;
+    }
+    moveTo(next);
+}
+
+void AutoPlayer::levelEnded(const char* result) {
+    release();
+    phase_ = Phase::Idle;
+    inLevel_ = false;
+    ++played_;
+    engine::EventLog::write("autoplay", "levelEnd",
+                            {{"level", levelNumber_}, {"result", result}, {"frames", levelFrames_},
+                             {"peakBalls", peakBalls_}});
+    if (report_) {
+        *report_ << levelNumber_ << '\t' << groups_ << '\t' << pieces_ << '\t' << result << '\t'
+                 << levelFrames_ << '\t' << peakBalls_ << '\n';
+        report_->flush();
+        if (played_ >= reportLevels) {
+            if (engine::Engine* e = engine::Engine::instance()) e->requestQuit();
+            return;
+        }
+        // A loss or a timeout still moves the report on to the next level.
+        if (std::string(result) != "won") pendingNext_ = levelNumber_ + 1;
+    }
+    screenFrames_ = 0;
+}
+
+void AutoPlayer::handleScreens() {
+    GameMgr* mgr = GameMgr::Instance();
+    ++screenFrames_;
+    if (screenFrames_ < kReadFrames) return;
+    if (clickButton(kWinWindow, "ContinueButton") || clickButton(kFailWindow, "NoThanks")) {
+        screenFrames_ = 0;
+        return;
+    }
+    if (mgr->CurrentState() != GameState::HomePage || screenFrames_ < kReadFrames * 2) return;
+    if (pendingNext_ > 0) {
+        // As a level-select button does: straight into the level.
+        mgr->StartGame(pendingNext_);
+        if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
+            ui->Close(kHomeWindow, false);
+            ui->CreateMain(kPlayWindow);
+        }
+        pendingNext_ = 0;
+    } else {
+        clickButton(kHomeWindow, "Background");
+    }
+    screenFrames_ = 0;
+}
+
+void AutoPlayer::onUpdate() {
+    GameMgr* mgr = GameMgr::Instance();
+    if (!mgr) return;
+    ObjectPoolMgr* pools = mgr->ObjectPoolMgr();
+    const GameState state = mgr->CurrentState();
+    if (state == GameState::Playing && !inLevel_) {
+        inLevel_ = true;
+        levelNumber_ = mgr->CurrentLevel();
+        levelFrames_ = 0;
+        peakBalls_ = 0;
+        groups_ = static_cast<int>(mgr->groupObjs.size());
+        pieces_ = static_cast<int>(mgr->allNodes.size());
+        phase_ = Phase::Idle;
+        waitFrames_ = 20;
+    }
+    if (inLevel_) {
+        ++levelFrames_;
+        if (pools) peakBalls_ = std::max(peakBalls_, static_cast<int>(pools->ActiveObjects(PoolType::Ball).size()));
+        if (state == GameState::GameOver || state == GameState::HomePage) {
+            levelEnded(mgr->guoguan ? "won" : "lost");
+            return;
+        }
+        if (levelFrames_ > maxLevelFrames) {
+            levelEnded("timeout");
+            mgr->ReturnLobby();
+            if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
+                ui->Close(kPlayWindow, false);
+                ui->CreateMain(kHomeWindow);
+            }
+            return;
+        }
+    }
+    if (state != GameState::Playing) {
+        release();
+        handleScreens();
+        return;
+    }
+    Controller* launcher = mgr->BallCntroller();
+    if (!launcher) return;
+    if (!PaddleController::IsFire && launcher->CurFireTimes() > 0) {
+        if (phase_ != Phase::Aiming) {
+            release();
+            if (waitFrames_-- > 0) return;
+            planShot();
+        }
+        aimStep();
+        return;
+    }
+    if (phase_ == Phase::Aiming) aimStep();
+    else trackStep();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// AutoPlayer: a built-in player that plays through the same pointer input as a
+// person. It drags from the launcher and releases upwards at a chosen angle
+// (sometimes off a side wall), then slides the launcher under whatever falls
+// first, and presses the win screen's continue and the fail screen's decline so
+// that it plays level after level. Its choices come from its own seeded source,
+// so a run with one seed always plays the same way.
+//
+// In report mode it writes one line per finished level (level, groups, pieces,
+// result, frames, peak balls) and moves on to the next level by itself, also
+// after a loss; it quits once it has played the requested number of levels.
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+class AutoPlayer : public engine::Component {
+  public:
+    uint64_t seed = 1;
+    // Where report lines go; empty: no report, play on for ever.
+    std::string reportFile;
+    // Levels to play in report mode before quitting.
+    int reportLevels = 1;
+    // A level still running after this many frames counts as a timeout and is left.
+    int maxLevelFrames = 36000;
+    // Fastest launcher movement the player attempts, world units per second.
+    float maxPaddleSpeed = 14.0f;
+
+    AutoPlayer() = default;
+    AutoPlayer(const AutoPlayer& o)
+        : Component(o), seed(o.seed), reportFile(o.reportFile), reportLevels(o.reportLevels),
+          maxLevelFrames(o.maxLevelFrames), maxPaddleSpeed(o.maxPaddleSpeed) {}
+
+    void onStart() override;
+    void onUpdate() override;
+
+    // The launcher x the player wants now, or nothing when nothing is falling.
+    std::optional<float> TargetX() const;
+
+  private:
+    enum class Phase { Idle, Aiming, Tracking };
+
+    uint64_t nextRandom();
+    float uniform(float lo, float hi);
+    void press(engine::Vec2 pixel);
+    void moveTo(engine::Vec2 pixel);
+    void release();
+    bool clickButton(const char* window, const char* button);
+    void planShot();
+    void aimStep();
+    void trackStep();
+    void handleScreens();
+    void levelEnded(const char* result);
+    void writeHeader();
+
+    uint64_t state_ = 0;
+    Phase phase_ = Phase::Idle;
+    bool held_ = false;
+    engine::Vec2 finger_{0, 0};
+    // Aiming: the drag's path in window pixels.
+    engine::Vec2 aimFrom_{0, 0}, aimTo_{0, 0};
+    int aimFrame_ = 0;
+    int waitFrames_ = 0;
+    int screenFrames_ = 0;
+    int regrip_ = 0;
+    // Per level.
+    bool inLevel_ = false;
+    int levelNumber_ = 0;
+    int levelFrames_ = 0;
+    int peakBalls_ = 0;
+    int groups_ = 0;
+    int pieces_ = 0;
+    int played_ = 0;
+    int pendingNext_ = 0;
+    std::unique_ptr<std::ofstream> report_;
+};

@@ -1,0 +1,134 @@
+#include "gameplay/Ball.h"
+
+#include <cmath>
+
+#include "engine/Platform.h"
+#include "engine/Time.h"
+#include "engine/async/Scheduler.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "framework/Game.h"
+#include "gameplay/Controller.h"
+#include "gameplay/EventCenter.h"
+#include "gameplay/GameMgr.h"
+#include "gameplay/PaddleController.h"
+#include "platform/Sdk_VibrationMgr.h"
+
+namespace {
+bool playing() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->CurrentState() == GameState::Playing;
+}
+}  // namespace
+
+void Ball::onAwake() {
+    rb = gameObject().getComponent<engine::Rigidbody2D>();
+    EventCenter::AddListener(MessageType::GamePause, this, &Ball::OnGamePause);
+    listening_ = true;
+}
+
+void Ball::onDestroy() {
+    if (listening_ && EventCenter::ListenerCount(MessageType::GamePause) > 0)
+        EventCenter::RemoveListener(MessageType::GamePause, this, &Ball::OnGamePause);
+    listening_ = false;
+}
+
+void Ball::onEnable() {
+    if (rb) rb->setIsKinematic(false);
+}
+
+// A ball returned to the pool is out of play: a recycle still pending for it would
+// count off, or hand back, whatever ball it has become by then.
+void Ball::onDisable() { recyleCor.stop(); }
+
+void Ball::SetBallSpeed(float v) {
+    speed = v;
+    originalSpeed = v;
+}
+
+void Ball::OnGamePause() {
+    if (!rb) return;
+    rb->setVelocity({0, 0});
+    rb->setIsKinematic(true);
+}
+
+void Ball::SetBallVelocity() {
+    if (!rb) return;
+    rb->setIsKinematic(false);
+    rb->setVelocity(velocity);
+}
+
+void Ball::onUpdate() {
+    if (rb && playing()) velocity = rb->velocity();
+}
+
+void Ball::onFixedUpdate() {
+    if (!rb || !playing()) return;
+    engine::Vec2 v = rb->velocity();
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    engine::Vec2 d = len > 0 ? engine::Vec2{v.x / len, v.y / len} : engine::Vec2{0, 0};
+    // Exactly along an axis, a ball would bounce on one line for ever.
+    if ((d.x == 0) != (d.y == 0)) {
+        const float a = static_cast<float>(engine::Random::range(1, 5));
+        const float b = static_cast<float>(engine::Random::range(1, 5));
+        const float n = std::sqrt(a * a + b * b);
+        d = {a / n, b / n};
+    }
+    if (speed >= minSpeed) {
+        timer += engine::Time::fixedDeltaTime();
+        if (timer >= 1.0f) {
+            timer = 0;
+            speed -= aVelcity;
+        }
+    }
+    rb->setVelocity({d.x * speed, d.y * speed});
+    isFirst = false;
+}
+
+void Ball::onCollisionBegin(const engine::Collision2D& collision) {
+    if (isFirst) return;
+    isFirst = true;
+    if (collision.compareTag("Shape")) {
+        if (GameMgr* mgr = GameMgr::Instance()) mgr->ShowShape(collision.gameObject, gameObject().position());
+    } else if (collision.compareTag("EndLine")) {
+        isPlayEffects = true;
+        if (rb) rb->setVelocity({0, 0});
+        RecyleBall();
+    } else if (collision.compareTag("Paddle")) {
+        if (PaddleController::IsFire) {
+            if (auto* haptics = Game::GetMgr<Vorn::Sdk_VibrationMgr>())
+                haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::Selection);
+            EventCenter::Broadcast(MessageType::ShowLight);
+        }
+        speed = originalSpeed;
+    }
+}
+
+void Ball::RecyleBall() {
+    recyleCor.stop();
+    recyleCor = engine::startRoutine(lifetime(), recycle());
+}
+
+engine::Routine Ball::recycle() {
+    co_await engine::nextFrame();
+    OnRecyle();
+    switch (ballType) {
+        case BallType::Normal:
+            if (GameMgr* mgr = GameMgr::Instance())
+                if (Controller* c = mgr->BallCntroller()) c->CurBallNum(c->CurBallNum() - 1);
+            gameObject().setActive(false);
+            break;
+        case BallType::Recyle:
+            if (GameMgr* mgr = GameMgr::Instance()) mgr->RecyleBall(&gameObject());
+            break;
+        case BallType::None:
+            break;
+    }
+}
+
+void Ball::OnRecyle() {
+    if (auto* sprite = gameObject().getComponent<engine::SpriteRenderer>()) sprite->setEnabled(true);
+    isPlayEffects = false;
+    timer = 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Ball: keeps a ball in play at a controlled speed, never exactly along an axis,
+// reacts to the pieces of the picture, the bottom line and the launcher, and
+// hands the ball back when it leaves through the bottom.
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/async/Routine.h"
+#include "gameplay/BallType.h"
+
+namespace engine {
+class Rigidbody2D;
+}
+
+class Ball : public engine::Component {
+  public:
+    BallType ballType = BallType::Recyle;
+    engine::RoutineHandle recyleCor;
+    engine::Rigidbody2D* rb = nullptr;
+    bool isPlayEffects = false;
+    engine::Vec2 velocity{0, 0};
+    float minSpeed = 5.5f;
+    float originalSpeed = 0;
+    float aVelcity = 0.5f;
+    bool isFirst = false;
+    float speed = 0;
+    float timer = 0;
+
+    Ball() = default;
+    // A copy keeps the editor settings; its body is found when it is created.
+    Ball(const Ball& o)
+        : Component(o), ballType(o.ballType), minSpeed(o.minSpeed), aVelcity(o.aVelcity) {}
+
+    void SetBallSpeed(float v);
+    void RecyleBall();
+    void OnGamePause();
+    void SetBallVelocity();
+    void OnRecyle();
+
+    void onAwake() override;
+    void onEnable() override;
+    void onUpdate() override;
+    void onFixedUpdate() override;
+    void onDisable() override;
+    void onCollisionBegin(const engine::Collision2D& collision) override;
+    void onDestroy() override;
+
+  private:
+    engine::Routine recycle();
+    bool listening_ = false;
+};

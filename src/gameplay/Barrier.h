@@ -1,0 +1,46 @@
+#pragma once
+// Barrier: a falling multiplier gate. It shows its number, falls straight down
+// at `dropSpeed`, and goes back to the pool one frame after it reaches the
+// bottom line or the launcher (which does the splitting itself).
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/async/Routine.h"
+
+enum class BarrierType : int32_t {
+    None = 0,
+    MultipleBalls = 1,
+};
+
+class Barrier : public engine::Component {
+  public:
+    BarrierType barrierType = BarrierType::MultipleBalls;
+    // Number pictures by index (n - 1) / 2: a sprite name each, shown on the child
+    // "num", or a text when the child draws text instead.
+    std::vector<std::string> numberSpeite;
+    float dropSpeed = 2.0f;
+
+    Barrier() = default;
+    Barrier(const Barrier& o)
+        : Component(o),
+          barrierType(o.barrierType),
+          numberSpeite(o.numberSpeite),
+          dropSpeed(o.dropSpeed) {}
+
+    int32_t BallNum() const { return ballNum; }
+    void BallNum(int32_t v) { ballNum = v; }
+    void SetBarrierInfo(int num);
+    void Init();
+    // Index into numberSpeite for a gate number.
+    static int PictureIndex(int num) { return (num - 1) / 2; }
+
+    void onUpdate() override;
+    void onTriggerBegin(engine::Collider2D& other) override;
+
+  private:
+    engine::Routine remove();
+    int32_t ballNum = 0;
+    engine::RoutineHandle removing_;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// Controller: the launcher. It places the level's first ball, shoots it on
+// `Fire`, splits every ball in play when it catches a multiplier gate, counts
+// the balls in play and the shots left, and flashes its light when a ball
+// comes back to it.
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/async/Routine.h"
+
+class ObjectPoolMgr;
+
+class Controller : public engine::Component {
+  public:
+    // Splitting stops adding balls once this many are in play (241 at most).
+    static constexpr int kSplitCap = 240;
+
+    engine::Vec3 Direction{0, 0, 0};
+    int32_t count = 3;
+    static constexpr int32_t ballNums = 1;
+    int32_t curBallNum = 1;
+    int32_t curFireTimes = 1;
+    float ballSpeed = 15;
+    engine::Vec3 touchStartPos{0, 0, 0};
+    engine::Ref<engine::GameObject> OrginalBall;
+    engine::Ref<engine::GameObject> light;
+    bool isShow = false;
+    engine::RoutineHandle showLight;
+
+    Controller() = default;
+    Controller(const Controller& o)
+        : Component(o), count(o.count), ballSpeed(o.ballSpeed), light(o.light) {}
+
+    int32_t CurBallNum() const { return curBallNum; }
+    void CurBallNum(int32_t v) { curBallNum = v; }
+    int32_t CurFireTimes() const { return curFireTimes; }
+    void CurFireTimes(int32_t v) { curFireTimes = v; }
+    int32_t Count() const { return count; }
+    void Count(int32_t v) { count = v; }
+
+    void OnGameStart();
+    void ShootBall(engine::Vec2 dir);
+    int SplitBall(int num);
+    void FireBall(int num, int index, engine::Vec3 pos);
+    void PutBall(engine::GameObject* ball);
+    void PutAllBalls();
+    void PutBallWithoutEffect();
+    void ShowEffect();
+    engine::GameObject* GetBall();
+
+    void onAwake() override;
+    void onEnable() override;
+    void onTriggerBegin(engine::Collider2D& other) override;
+    void onDestroy() override;
+
+  private:
+    engine::Routine ShowLight();
+    ::ObjectPoolMgr* pools() const;
+    bool listening_ = false;
+};

@@ -1,0 +1,522 @@
+#include "gameplay/GameMgr.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "engine/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/async/Scheduler.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "framework/Game.h"
+#include "framework/Log.h"
+#include "gameplay/Ball.h"
+#include "gameplay/Barrier.h"
+#include "gameplay/Controller.h"
+#include "gameplay/EventCenter.h"
+#include "gameplay/GameConst.h"
+#include "gameplay/ObjectPoolMgr.h"
+#include "gameplay/PaddleController.h"
+#include "media/AudioMgr.h"
+#include "platform/SdkMgr.h"
+#include "platform/Sdk_VibrationMgr.h"
+#include "services/ConfigMgr.h"
+#include "services/SaverMgr.h"
+#include "services/records/DropProNumConfig.h"
+#include "shapes/MySvg.h"
+#include "shapes/MySvgImporter.h"
+#include "ui/UIMgr.h"
+
+using Brisko::Common::BeatLevelConfig;
+using Brisko::Common::DropProConfig;
+using Brisko::Common::DropProNumConfig;
+
+namespace {
+
+constexpr const char* kRoot = "环境";
+constexpr const char* kWinWindow = "qtz-结算界面";
+constexpr const char* kPlayWindow = "qzt-游戏中";
+constexpr const char* kFailWindow = "失败界面";
+
+// Shape lists may hold raw pointers or handles; both read the same here.
+template <typename P>
+auto* rawOf(const P& p) {
+    if constexpr (requires { p.get(); })
+        return p.get();
+    else
+        return p;
+}
+
+}  // namespace
+
+GameMgr::~GameMgr() {
+    if (instance == this) instance = nullptr;
+}
+
+Controller* GameMgr::BallCntroller() const { return ballCntroller.get(); }
+void GameMgr::BallCntroller(Controller* c) { ballCntroller = engine::Ref<Controller>(c); }
+::ObjectPoolMgr* GameMgr::ObjectPoolMgr() const { return objectPoolMgr.get(); }
+void GameMgr::ObjectPoolMgr(::ObjectPoolMgr* mgr) { objectPoolMgr = engine::Ref<::ObjectPoolMgr>(mgr); }
+
+// ---------------------------------------------------------------- scene
+
+void GameMgr::onAwake() {
+    instance = this;
+    playerManager = std::make_unique<::PlayerManager>();
+    currentLevel = playerManager->Level();
+    if (engine::GameObject* paddle = GetSceneObject(kRoot, "Paddle"))
+        ballCntroller = engine::Ref<Controller>(paddle->getComponent<Controller>());
+    objParent = engine::Ref<engine::GameObject>(GetSceneObject(kRoot, "Shape"));
+    spawnObject = engine::Ref<engine::GameObject>(GetSceneObject(kRoot, "Spawn"));
+    lineRender = engine::Ref<engine::GameObject>(GetSceneObject(kRoot, "LineRender"));
+}
+
+engine::GameObject* GameMgr::GetSceneObject(const std::string& name, const std::string& path) {
+    engine::GameObject* root = nullptr;
+    for (auto& r : engine::World::current().roots())
+        if (!r->isDestroyed() && r->name() == name) {
+            root = r.get();
+            break;
+        }
+    engine::GameObject* found = root ? root->find(path) : nullptr;
+    if (!found) Log::Info("查找失败，请检查路径是否正确" + path);
+    return found;
+}
+
+void GameMgr::setActive(const engine::Ref<engine::GameObject>& obj, bool on) {
+    if (engine::GameObject* o = obj.get()) o->setActive(on);
+}
+
+void GameMgr::ShowSceneObject(bool isShow) {
+    setActive(lineRender, isShow);
+    if (Controller* c = ballCntroller.get()) c->gameObject().setActive(isShow);
+    setActive(objParent, isShow);
+    setActive(spawnObject, isShow);
+}
+
+void GameMgr::PlayWinEffect(bool isShow) {
+    for (auto* fx : {Effect.get(), Effect1.get()}) {
+        if (!fx) continue;
+        fx->gameObject().setActive(isShow);
+        if (isShow)
+            fx->play();
+        else
+            fx->stop();
+    }
+}
+
+// ---------------------------------------------------------------- picture reveal
+
+void GameMgr::GetAllSvg(const std::vector<engine::Ref<MySvg>>& svgs) {
+    allNodes.clear();
+    for (auto& s : svgs) {
+        MySvg* svg = s.get();
+        if (!svg) continue;
+        for (auto& r : svg->children)
+            if (auto* renderer = rawOf(r)) allNodes.push_back(renderer);
+    }
+    SetObjToGroup();
+}
+
+int32_t GameMgr::GroupCount() const {
+    MySvgImporter* importer = svgImporter.get();
+    return importer ? importer->Groups : 0;
+}
+
+void GameMgr::SetObjToGroup() {
+    groupObjs.clear();
+    int32_t g = GroupCount();
+    if (g < 1) {
+        // A level without a usable group count would divide by zero; it plays as one group.
+        engine::EngineLog::error("level " + std::to_string(currentLevel) + " has a group count of " +
+                                 std::to_string(g) + "; the picture is revealed as one group");
+        g = 1;
+    }
+    const size_t n = allNodes.size();
+    const size_t k = n / static_cast<size_t>(g);
+    for (int32_t i = 0; i < g; ++i) {
+        auto first = allNodes.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(i) * k);
+        groupObjs.emplace_back(first, first + static_cast<std::ptrdiff_t>(k));
+    }
+    for (size_t i = static_cast<size_t>(g) * k; i < n; ++i) groupObjs.back().push_back(allNodes[i]);
+}
+
+void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
+    if (isCol) return;
+    isCol = true;
+    showedGroups += 1;
+    auto* renderer = obj ? obj->getComponent<engine::MeshRenderer>() : nullptr;
+    std::vector<engine::MeshRenderer*>* group = nullptr;
+    if (renderer)
+        for (auto& gr : groupObjs)
+            if (std::find(gr.begin(), gr.end(), renderer) != gr.end()) {
+                group = &gr;
+                break;
+            }
+    if (!group) return;
+    for (engine::MeshRenderer* r : *group) {
+        if (auto* col = r->gameObject().getComponent<engine::CircleCollider2D>()) col->setIsTrigger(true);
+        r->setEnabled(true);
+    }
+    CreateBarrier(position);
+    const float groups = static_cast<float>(groupObjs.size());
+    EventCenter::Broadcast(MessageType::UpdateProgress,
+                           static_cast<int32_t>(std::floor(showedGroups / groups * 100.0f)));
+    playSound("CollisionAudio");
+}
+
+bool GameMgr::CheckGameOver() const {
+    for (const engine::MeshRenderer* r : allNodes)
+        if (!r->enabled()) return false;
+    return true;
+}
+
+void GameMgr::onFixedUpdate() { isCol = false; }
+
+// ---------------------------------------------------------------- gates
+
+std::shared_ptr<const BeatLevelConfig> GameMgr::GetCurLevelConfig(int lv) {
+    auto* configs = Game::GetMgr<Vorn::ConfigMgr>();
+    if (!configs) return nullptr;
+    return configs->Get<BeatLevelConfig>(lv);
+}
+
+float GameMgr::GetProByBallNum() {
+    ::ObjectPoolMgr* pools = objectPoolMgr.get();
+    auto* configs = Game::GetMgr<Vorn::ConfigMgr>();
+    if (!pools || !configs) return 0.01f;
+    const int n = static_cast<int>(pools->ActiveObjects(PoolType::Ball).size());
+    for (auto& c : configs->GetAll<DropProNumConfig>()) {
+        auto rec = Vorn::ConfigMgr::As<DropProNumConfig>(c);
+        if (rec && rec->ball1 <= n && n <= rec->ball2) return rec->pro / 100.0f;
+    }
+    return 0.01f;
+}
+
+std::vector<std::shared_ptr<const DropProConfig>> GameMgr::GetDropPro() {
+    std::vector<std::shared_ptr<const DropProConfig>> out;
+    auto* configs = Game::GetMgr<Vorn::ConfigMgr>();
+    if (!configs) return out;
+    for (auto& c : configs->GetAll<DropProConfig>())
+        if (auto rec = Vorn::ConfigMgr::As<DropProConfig>(c)) out.push_back(rec);
+    return out;
+}
+
+float GameMgr::GetAddPro(int num) {
+    float sum = 0;
+    auto drops = GetDropPro();
+    for (int i = 0; i < num && i < static_cast<int>(drops.size()); ++i) sum += drops[i]->pro;
+    return sum;
+}
+
+void GameMgr::CreateBarrier(engine::Vec3 position) {
+    const int r1 = engine::Random::range(1, 100);
+    auto level = GetCurLevelConfig(currentLevel);
+    const float p = GetProByBallNum();
+    if (!level || p * level->pro < static_cast<float>(r1)) return;
+    auto drops = GetDropPro();
+    const int r2 = engine::Random::range(1, 100);
+    if (drops.size() < 5) {
+        engine::EngineLog::error("DropProConfig needs at least five records to choose a gate, it has " +
+                                 std::to_string(drops.size()));
+        return;
+    }
+    size_t chosen = 4;
+    for (size_t i = 0; i < 4; ++i)
+        if (GetAddPro(static_cast<int>(i) + 1) >= static_cast<float>(r2)) {
+            chosen = i;
+            break;
+        }
+    const int dropType = drops[chosen]->dropType;
+    if (dropType == -1) return;
+    ::ObjectPoolMgr* pools = objectPoolMgr.get();
+    if (!pools) return;
+    engine::GameObject* gate = pools->GetObject(PoolType::Barrier);
+    if (auto* b = gate->getComponent<::Barrier>()) b->SetBarrierInfo(dropType);
+    gate->setPosition(position);
+}
+
+void GameMgr::RecyleAllBarrier() {
+    if (::ObjectPoolMgr* pools = objectPoolMgr.get()) pools->PutAllObject(PoolType::Barrier);
+}
+
+void GameMgr::RecyleBall(engine::GameObject* ball) {
+    if (Controller* c = ballCntroller.get()) c->PutBall(ball);
+}
+
+// ---------------------------------------------------------------- level flow
+
+namespace {
+using Op = void (GameMgr::*)();
+const std::pair<MessageType, Op> kListeners[] = {
+    {MessageType::GameStart, &GameMgr::GameStart},
+    {MessageType::GamePause, &GameMgr::GamePause},
+    {MessageType::GameReset, &GameMgr::GameReset},
+    {MessageType::ReturnLobby, &GameMgr::ReturnLobby},
+    {MessageType::SkipGame, &GameMgr::SkipGame},
+    {MessageType::GameFail, &GameMgr::GameFailAndNotContinue},
+    {MessageType::ContinueGame, &GameMgr::GameContinue},
+};
+}  // namespace
+
+void GameMgr::onStart() {
+    started_ = true;
+    for (auto& [type, op] : kListeners) EventCenter::AddListener(type, this, op);
+    if (SdkMgr* sdk = SdkMgr::Instance()) sdk->ShowBannerAd();
+}
+
+void GameMgr::onDestroy() {
+    // The listeners live as long as the scene; a torn-down scene must not leave them behind.
+    if (started_)
+        for (auto& [type, op] : kListeners)
+            if (EventCenter::ListenerCount(type) > 0) EventCenter::RemoveListener(type, this, op);
+    if (instance == this) instance = nullptr;
+}
+
+void GameMgr::GameStart() { StartGame(currentLevel); }
+
+void GameMgr::sendAnalytics(const char* event, const char* description, int level) {
+    if (SdkMgr* sdk = SdkMgr::Instance()) sdk->AppAnalytics(event, description, level);
+}
+
+void GameMgr::playSound(const char* name) {
+    if (auto* audio = Game::GetMgr<AudioMgr>()) audio->TryPlay(name, true, 1, 1);
+}
+
+void GameMgr::StartGame(int lv) {
+    guoguan = false;
+    currentLevel = lv;
+    if (currentLevel >= GameConst::MaxLevel) {
+        currentLevel = 1;
+        if (auto* saver = Game::GetMgr<Vorn::SaverMgr>()) saver->SaveInt(GameConst::LevelKey, 1);
+    }
+    sendAnalytics("StartLevel", "进入关卡", currentLevel);
+    PaddleController::IsFire = false;
+    Controller* launcher = ballCntroller.get();
+    if (launcher) {
+        engine::GameObject& paddle = launcher->gameObject();
+        engine::Vec3 p = paddle.position();
+        paddle.setPosition({0, p.y, p.z});
+        paddle.setLocalRotation(0);
+        if (engine::GameObject* lr = lineRender.get()) lr->setPosition({0, p.y + 0.2f, p.z});
+        launcher->OnGameStart();
+    }
+    if (SdkMgr* sdk = SdkMgr::Instance()) sdk->HideBanner();
+    int n = lv;
+    if (auto cfg = GetCurLevelConfig(currentLevel)) n = cfg->levelname;
+    showedGroups = 0;
+    engine::startRoutine(lifetime(), Load(n));
+    ShowSceneObject(true);
+}
+
+void GameMgr::destroyLevelObject() {
+    allNodes.clear();
+    groupObjs.clear();
+    if (engine::GameObject* old = curLevelObj.get()) engine::World::current().destroyImmediate(old);
+    curLevelObj = nullptr;
+    svgImporter = nullptr;
+}
+
+engine::Routine GameMgr::Load(int lv) {
+    const uint64_t serial = ++loadSerial_;
+    destroyLevelObject();
+    const std::string path = std::string(GameConst::LevelPath) + std::to_string(lv);
+    auto level = engine::Resources::instance().load<engine::Template>(path);
+    engine::GameObject* parent = objParent.get();
+    if (!level) {
+        engine::EngineLog::error("level " + std::to_string(currentLevel) + ": the level asset " + path +
+                                 " could not be loaded");
+        co_return;
+    }
+    engine::GameObject* obj = nullptr;
+    try {
+        obj = level->instantiate(engine::World::current(), parent);
+    } catch (const std::exception& e) {
+        engine::EngineLog::error("level asset " + path + ": " + e.what());
+        co_return;
+    }
+    obj->setPosition({0, 0, 0});
+    obj->setLocalScale(engine::Vec3::one());
+    curLevelObj = engine::Ref<engine::GameObject>(obj);
+    svgImporter = engine::Ref<MySvgImporter>(obj->getComponent<MySvgImporter>());
+    if (parent) {
+        parent->setPosition({0, 0, 0});
+        parent->setLocalScale(engine::Vec3::one());
+    }
+    MySvgImporter* importer = svgImporter.get();
+    if (!importer) {
+        engine::EngineLog::error("level asset " + path + " has no MySvgImporter on its root");
+        co_return;
+    }
+    int group = 0;
+    if (auto cfg = GetCurLevelConfig(lv)) group = cfg->group;
+    importer->SetGroup(group);
+    importer->ImportSVG();
+
+    co_await engine::nextFrame();
+    // Leaving the level or starting another one meanwhile makes this load stale.
+    if (serial != loadSerial_ || !svgImporter.get()) co_return;
+    setActive(objParent, true);
+    importer = svgImporter.get();
+    GetAllSvg(importer->svgs);
+    if (!importer->ObjectPositions.empty()) curLevelObj->setPosition(importer->ObjectPositions[0]);
+    if (Controller* c = ballCntroller.get()) c->gameObject().setActive(true);
+    currentState = GameState::Playing;
+}
+
+void GameMgr::onUpdate() {
+    if (currentState != GameState::Playing) return;
+    if (CheckGameOver())
+        startWinCheck();
+    else
+        CheckGameFail();
+}
+
+void GameMgr::startWinCheck() {
+    if (guoguan) return;
+    engine::startRoutine(lifetime(), CheckGameWin());
+}
+
+engine::Routine GameMgr::CheckGameWin() {
+    if (guoguan) co_return;
+    currentState = GameState::GameOver;
+    guoguan = true;
+    co_await engine::delayMs(1000);
+    if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);
+    PaddleController::IsFire = false;
+    returnAllBalls(true);
+    RecyleAllBarrier();
+    setPlayParameter(true);
+    PlayWinEffect(true);
+    if (playerManager && currentLevel >= playerManager->Level()) {
+        sendAnalytics("FinishLevel", "过关", currentLevel);
+        storeProgress();
+    }
+    currentLevel += 1;
+    invoke("GameWin", 3.0f, [this] { GameWin(); });
+}
+
+void GameMgr::storeProgress() {
+    playerManager->Level(playerManager->Level() + 1);
+    if (auto* saver = Game::GetMgr<Vorn::SaverMgr>()) saver->SaveInt(GameConst::LevelKey, playerManager->Level());
+}
+
+void GameMgr::setPlayParameter(bool on) {
+    if (engine::GameObject* p = objParent.get())
+        if (auto* anim = p->getComponent<engine::Animator>()) anim->SetBool("Play", on);
+}
+
+void GameMgr::returnAllBalls(bool withEffect) {
+    Controller* c = ballCntroller.get();
+    if (!c) return;
+    if (withEffect)
+        c->PutAllBalls();
+    else
+        c->PutBallWithoutEffect();
+}
+
+void GameMgr::GameWin() {
+    if (currentState != GameState::GameOver) return;
+    playSound("WinAudio");
+    setPlayParameter(false);
+    isPausing = false;
+    if (auto* haptics = Game::GetMgr<Vorn::Sdk_VibrationMgr>())
+        haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::Success);
+    if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
+        ui->CreateMain(kWinWindow);
+        ui->Close(kPlayWindow, false);
+    }
+}
+
+void GameMgr::CheckGameFail() {
+    Controller* c = ballCntroller.get();
+    if (!c || c->CurBallNum() > 0 || c->CurFireTimes() > 0) return;
+    setActive(lineRender, false);
+    playSound("FailAudio");
+    currentState = GameState::GameOver;
+    RecyleAllBarrier();
+    PaddleController::IsFire = false;
+    returnAllBalls(false);
+    GameFail();
+}
+
+void GameMgr::GameFail() {
+    isPausing = false;
+    if (currentState != GameState::GameOver) return;
+    sendAnalytics("LevelFail", "过关", currentLevel);
+    if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
+        ui->Close(kPlayWindow, false);
+        ui->CreateMain(kFailWindow);
+    }
+}
+
+void GameMgr::GameContinue() {
+    currentState = GameState::Playing;
+    setActive(objParent, true);
+    if (Controller* c = ballCntroller.get()) c->OnGameStart();
+    setActive(lineRender, true);
+    PaddleController::IsFire = false;
+}
+
+void GameMgr::GameFailAndNotContinue() {
+    sendAnalytics("FailNotAd", "过关", currentLevel);
+    if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);
+    setActive(objParent, false);
+}
+
+void GameMgr::SkipGame() {
+    for (auto& group : groupObjs)
+        for (engine::MeshRenderer* r : group)
+            if (auto* col = r->gameObject().getComponent<engine::CircleCollider2D>()) {
+                col->setIsTrigger(true);
+                col->setEnabled(true);
+            }
+    returnAllBalls(true);
+    RecyleAllBarrier();
+    setPlayParameter(true);
+    PlayWinEffect(true);
+    if (playerManager && currentLevel >= playerManager->Level()) storeProgress();
+    currentLevel += 1;
+    invoke("GameWin", 3.0f, [this] { GameWin(); });
+}
+
+void GameMgr::GameReset() {
+    currentState = GameState::HomePage;
+    PlayWinEffect(false);
+    guoguan = false;
+    PaddleController::IsFire = false;
+    RecyleAllBarrier();
+    setActive(objParent, false);
+    returnAllBalls(true);
+    StartGame(currentLevel);
+}
+
+void GameMgr::ReturnLobby() {
+    currentState = GameState::HomePage;
+    if (SdkMgr* sdk = SdkMgr::Instance()) sdk->ShowBannerAd();
+    PaddleController::IsFire = false;
+    PlayWinEffect(false);
+    guoguan = false;
+    returnAllBalls(true);
+    RecyleAllBarrier();
+    ++loadSerial_;
+    destroyLevelObject();
+    setActive(objParent, false);
+    if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);
+    setActive(lineRender, false);
+}
+
+void GameMgr::GamePause() {
+    if (currentState == GameState::GameOver) {
+        currentState = GameState::HomePage;
+    } else if (currentState == GameState::Playing) {
+        currentState = GameState::GamePause;
+        isPausing = true;
+    }
+    ShowSceneObject(false);
+}

@@ -1,0 +1,55 @@
+#include "gameplay/GameplayComponents.h"
+
+#include "engine/Reflection.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "gameplay/Ball.h"
+#include "gameplay/Barrier.h"
+#include "gameplay/CameraAutoAdaption.h"
+#include "gameplay/Controller.h"
+#include "gameplay/GameConst.h"
+#include "gameplay/GameMgr.h"
+#include "gameplay/LinePoint.h"
+#include "gameplay/ObjectPoolMgr.h"
+#include "gameplay/PaddleController.h"
+#include "gameplay/SetWallPos.h"
+#include "platform/ProfileSwitches.h"
+
+void registerGameplayComponents() {
+    auto& reg = engine::ComponentRegistry::global();
+    reg.add<GameMgr>("GameMgr")
+        .field("Effect", &GameMgr::Effect)
+        .field("Effect1", &GameMgr::Effect1)
+        .field("Barrier", &GameMgr::Barrier)
+        .field("objectPoolMgr", &GameMgr::objectPoolMgr)
+        .method("StartGame", &GameMgr::StartGame)
+        .method("GameReset", &GameMgr::GameReset)
+        .method("ReturnLobby", &GameMgr::ReturnLobby)
+        .method("PlayWinEffect", &GameMgr::PlayWinEffect);
+    reg.add<Ball>("Ball")
+        .field("ballType", &Ball::ballType)
+        .field("minSpeed", &Ball::minSpeed)
+        .field("aVelcity", &Ball::aVelcity);
+    reg.add<Controller>("Controller")
+        .field("ballSpeed", &Controller::ballSpeed)
+        .field("count", &Controller::count)
+        .field("light", &Controller::light);
+    reg.add<PaddleController>("PaddleController")
+        .field("pointer", &PaddleController::pointer)
+        .field("col", &PaddleController::col)
+        .field("ball", &PaddleController::ball);
+    reg.add<LinePoint>("LinePoint");
+    reg.add<Barrier>("Barrier")
+        .field("barrierType", &Barrier::barrierType)
+        .field("numberSpeite", &Barrier::numberSpeite)
+        .field("dropSpeed", &Barrier::dropSpeed);
+    reg.add<SetWallPos>("SetWallPos").field("wallType", &SetWallPos::wallType);
+    reg.add<Brisko::CameraAutoAdaption>("CameraAutoAdaption")
+        .field("cam", &Brisko::CameraAutoAdaption::cam)
+        .field("devHeight", &Brisko::CameraAutoAdaption::devHeight)
+        .field("devWidth", &Brisko::CameraAutoAdaption::devWidth);
+
+    // The services below cannot see the profile; they ask through these.
+    platform::ProfileSwitches::install([] { return GameConst::isAudioOn; },
+                                       [] { return GameConst::isVibOn; });
+}

@@ -1,0 +1,78 @@
+#pragma once
+// PaddleController: turns the player's finger into play. Before the shot a drag
+// aims (a dotted preview to the first thing met, reflected once off a side
+// wall) and the release fires; after the shot a drag moves the launcher
+// sideways between the walls.
+
+#include <array>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+class LineRenderer;
+}
+
+class PaddleController : public engine::Component,
+                         public engine::IBeginDragHandler,
+                         public engine::IDragHandler,
+                         public engine::IEndDragHandler {
+  public:
+    static constexpr int kDots = 20;
+    static constexpr int kReflectedDots = 3;
+    static constexpr float kDotSpacing = 0.5f;
+    static constexpr float kDragFactor = 1.5f;
+
+    // Whether the level's one shot has been fired.
+    static inline bool IsFire = false;
+    // [0] launch point, [1] end of the first segment, [2] end of the reflected one.
+    static inline std::array<engine::Vec2, 3> waypoints{};
+
+    engine::Vec3 targetPostion{0, 0, 0};
+    engine::Ref<engine::GameObject> paddle;
+    engine::Ref<engine::GameObject> wall;
+    float xMax = 0;
+    engine::Vec3 touchStartPos{0, 0, 0};
+    engine::Ref<engine::GameObject> lineRender;
+    engine::Vec3 lastFramPos{0, 0, 0};
+    engine::LineRenderer* line = nullptr;
+    bool draw = false;
+    engine::Color col = engine::Color::white();
+    float addAngle = 90;
+    engine::Ref<engine::GameObject> pointer;
+    std::vector<engine::Ref<engine::GameObject>> pointers;
+    std::vector<engine::Ref<engine::GameObject>> pointers2;
+    engine::Vec3 lastMousePos{0, 0, 0};
+    bool startAnim = false;
+    engine::Ref<engine::GameObject> ball;
+    engine::Vec2 dir{0, 0};
+
+    PaddleController() = default;
+    PaddleController(const PaddleController& o)
+        : Component(o), col(o.col), pointer(o.pointer), ball(o.ball) {}
+
+    void onBeginDrag(const engine::PointerData& e) override;
+    void onDrag(const engine::PointerData& e) override;
+    void onEndDrag(const engine::PointerData& e) override;
+
+    void ShootBall();
+    void GeneratePoints();
+    void GeneratePositionsPoints();
+    void HidePoints();
+    void GetXMax();
+    // One aiming frame towards finger world position f (x, y used).
+    void Aim(engine::Vec3 f);
+
+    void onStart() override;
+    void onUpdate() override;
+
+  private:
+    void layOut(const std::vector<engine::Ref<engine::GameObject>>& dots, engine::Vec2 from,
+                engine::Vec2 to);
+    engine::Vec3 lineRenderPosition() const;
+    void setLinePoint(int i, engine::Vec3 p);
+};

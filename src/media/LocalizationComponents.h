@@ -1,0 +1,4 @@
+#pragma once
+// Registers the localization component types with the template registry.
+
+void registerLocalizationComponents();

@@ -1,0 +1,73 @@
+#include "screens/UIGame.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "gameplay/EventCenter.h"
+#include "platform/SdkMgr.h"
+#include "screens/LevelFlow.h"
+#include "screens/ScreenText.h"
+#include "ui/WidgetActions.h"
+
+void UIGame::onStart() {
+    EventCenter::AddListener(MessageType::UpdateProgress, this, &UIGame::UpdateCurGameProgress);
+    listening_ = true;
+    ScreenText::set(skipGame, ScreenText::localized(LocalizeKey::Skip));
+}
+
+void UIGame::onDestroy() {
+    // The window lives for the run; only a torn-down world destroys it, and the
+    // message center must not call a destroyed panel afterwards.
+    if (listening_)
+        EventCenter::RemoveListener(MessageType::UpdateProgress, this,
+                                    &UIGame::UpdateCurGameProgress);
+    listening_ = false;
+    UISub::onDestroy();
+}
+
+void UIGame::Init() {
+    curLevel = LevelFlow::CurrentLevel();
+    ScreenText::set(levelText, "Level " + std::to_string(curLevel));
+    ScreenText::set(percentText, "0%");
+    SdkMgr* sdk = SdkMgr::Instance();
+    if (engine::GameObject* s = skip.get()) s->setActive(sdk && sdk->IsLoaded());
+}
+
+void UIGame::UpdateCurGameProgress(int32_t progress) {
+    ScreenText::set(percentText, std::to_string(std::min(progress, 100)) + "%");
+}
+
+void UIGame::OnGamePause() {
+    Brisko::WidgetActions::createWindow("主界面");
+    Brisko::WidgetActions::closeWindow(kWindowName);
+    EventCenter::Broadcast(MessageType::ReturnLobby);
+}
+
+void UIGame::OnGameReset() {
+    Init();
+    EventCenter::Broadcast(MessageType::GameReset);
+    if (SdkMgr* sdk = SdkMgr::Instance()) sdk->ShowInterstitialAd();
+}
+
+void UIGame::Skip() {
+    if (SdkMgr* sdk = SdkMgr::Instance()) {
+        engine::Ref<UIGame> self(this);
+        sdk->ShowRewardVideoAd(
+            [self] {
+                if (UIGame* me = self.get()) me->SkipSuccess();
+            },
+            [self] {
+                if (UIGame* me = self.get()) me->SkipFail();
+            },
+            nullptr);
+        sdk->AppAnalytics("SkipGame", "跳过游戏", 0);
+    }
+}
+
+void UIGame::SkipSuccess() {
+    LevelFlow::SetGameOver();
+    EventCenter::Broadcast(MessageType::SkipGame);
+}
+
+void UIGame::SkipFail() {}

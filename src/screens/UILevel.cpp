@@ -1,0 +1,51 @@
+#include "screens/UILevel.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "gameplay/EventCenter.h"
+#include "gameplay/GameConst.h"
+#include "screens/LevelItem.h"
+#include "screens/ScreenText.h"
+#include "services/SaverMgr.h"
+#include "ui/WidgetActions.h"
+
+void UILevel::onStart() {
+    if (engine::GameObject* view = gameObject().find("Scroll View"))
+        rect = engine::Ref<engine::ScrollRect>(view->getComponent<engine::ScrollRect>());
+    ScreenText::set(title, ScreenText::localized(LocalizeKey::Levels));
+    pageList.clear();
+    if (engine::ScrollRect* view = rect.get())
+        if (engine::RectTransform* content = view->content.get())
+            for (const auto& page : content->gameObject().children())
+                pageList.emplace_back(page.get());
+}
+
+void UILevel::Init() {
+    auto* saver = Game::GetMgr<Vorn::SaverMgr>();
+    const int32_t saved = saver ? saver->LoadInt(GameConst::LevelKey, 1) : 1;
+    for (size_t p = 0; p < pageList.size(); ++p) {
+        engine::GameObject* page = pageList[p].get();
+        if (!page) continue;
+        const auto& buttons = page->children();
+        for (int32_t i = 1; i <= pageLevel; ++i) {
+            if (static_cast<size_t>(i - 1) >= buttons.size()) break;
+            engine::GameObject* item = buttons[static_cast<size_t>(i - 1)].get();
+            const int32_t level = i + static_cast<int32_t>(p) * pageLevel;
+            const size_t image = level == saved ? 2 : level < saved ? 1 : 0;
+            if (auto* button = item->getComponent<engine::Button>())
+                button->interactable = level <= saved;
+            if (auto* img = item->getComponent<engine::Image>(); img && image < allSprites.size())
+                img->setSpriteName(allSprites[image]);
+            if (level > GameConst::MaxLevel) item->setActive(false);
+            if (auto* levelItem = item->getComponent<LevelItem>()) levelItem->InitLevel(level);
+        }
+    }
+}
+
+void UILevel::OnReturnLobby() {
+    Brisko::WidgetActions::createWindow("主界面");
+    Brisko::WidgetActions::closeWindow("qzt-游戏中");
+    EventCenter::Broadcast(MessageType::ReturnLobby);
+}

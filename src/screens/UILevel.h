@@ -1,0 +1,39 @@
+#pragma once
+// UILevel: the panel of the level-select window: pages of level buttons that
+// show, each time the window opens, which levels are passed, which one is
+// current and which are still locked.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "framework/TypeName.h"
+#include "ui/UISub.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+class UILevel : public Vorn::UISub {
+  public:
+    static constexpr const char* kWindowName = "选关界面";
+
+    std::vector<std::string> allSprites;  // 0 locked, 1 passed, 2 current
+    int32_t pageLevel = 20;
+    engine::Ref<engine::Text> title;
+    engine::Ref<engine::ScrollRect> rect;
+    std::vector<engine::Ref<engine::GameObject>> pageList;
+
+    UILevel() = default;
+    UILevel(const UILevel& o)
+        : UISub(o), allSprites(o.allSprites), pageLevel(o.pageLevel), title(o.title) {}
+
+    void Init();
+    void OnReturnLobby();
+
+    void onStart() override;
+    void OnShowing() override { Init(); }
+};
+
+VORN_TYPE_NAME(UILevel, "UILevel")

@@ -1,0 +1,85 @@
+#include "screens/UIWin.h"
+
+#include <ctime>
+#include <string>
+
+#include "engine/Settings.h"
+#include "engine/ui/Button.h"
+#include "gameplay/EventCenter.h"
+#include "platform/SdkMgr.h"
+#include "screens/LevelFlow.h"
+#include "screens/ScreenText.h"
+#include "ui/WidgetActions.h"
+
+namespace {
+
+void setInteractable(const engine::Ref<engine::Button>& button, bool on) {
+    if (engine::Button* b = button.get()) b->interactable = on;
+}
+
+int localMinute() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_min;
+}
+
+}  // namespace
+
+void UIWin::OnShowing() {
+    setInteractable(adBtn, true);
+    ScreenText::set(coinText, std::to_string(static_cast<int>(LevelFlow::CurRankCoin())));
+    ScreenText::set(multipleCoinText, "X3");
+    ScreenText::set(amazing, ScreenText::localized(LocalizeKey::Amazing));
+    ScreenText::set(levelComplete, ScreenText::localized(LocalizeKey::LevelComplete));
+    ScreenText::set(Continue, ScreenText::localized(LocalizeKey::Continue));
+}
+
+void UIWin::SeeAd() {
+    setInteractable(adBtn, false);
+    LevelFlow::PlayWinEffect(false);
+    SdkMgr* sdk = SdkMgr::Instance();
+    if (!sdk) return;
+    engine::Ref<UIWin> self(this);
+    auto call = [self](void (UIWin::*fn)()) {
+        return [self, fn] {
+            if (UIWin* me = self.get()) (me->*fn)();
+        };
+    };
+    sdk->ShowRewardVideoAd(call(&UIWin::AdDidSuccess), call(&UIWin::AdDidFail),
+                           call(&UIWin::LoadFail));
+}
+
+void UIWin::AdDidSuccess() {
+    EventCenter::Broadcast(MessageType::MultipleCoin);
+}
+
+void UIWin::AdDidFail() {}
+
+void UIWin::LoadFail() {
+    setInteractable(adBtn, true);
+}
+
+void UIWin::OnContinue() {
+    LevelFlow::PlayWinEffect(false);
+    if (LevelFlow::CurrentLevel() > 112) {
+        Brisko::WidgetActions::createWindow("主界面");
+        Brisko::WidgetActions::closeWindow("qtz-界面界面");
+    }
+    EventCenter::Broadcast(MessageType::GameStart);
+    SdkMgr* sdk = SdkMgr::Instance();
+    if (sdk) sdk->AppAnalytics("ContinueGame", "继续游戏", 0);
+    if (IsCanPlay() && sdk) sdk->ShowInterstitialAd();
+}
+
+bool UIWin::IsCanPlay() {
+    return IsCanPlayAt(localMinute());
+}
+
+bool UIWin::IsCanPlayAt(int minute) {
+    auto& settings = engine::Settings::instance();
+    const int stored = settings.getInt(kTimeKey, 0);
+    if (stored != 0 && minute == stored) return false;
+    settings.setInt(kTimeKey, minute);
+    return true;
+}

@@ -1,0 +1,165 @@
+#include "shapes/MySvg.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Mesh.h"
+#include "shapes/MySvgImporter.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// Regular pieces draw (0, 3, 1) and (0, 2, 3); the closing piece's corners come in
+// another order, hence its own list.
+constexpr std::array<int, 6> kPieceIndices = {0, 3, 1, 0, 2, 3};
+constexpr std::array<int, 6> kClosingIndices = {3, 2, 0, 1, 3, 0};
+constexpr const char* kClosingName = "AABBCCC";
+
+// The importer's own default, for a shape that has lost its importer.
+constexpr float kDefaultScaler = 6;
+
+}  // namespace
+
+float MySvg::scaler() const {
+    if (MySvgImporter* p = parent.get()) return p->scaler;
+    return kDefaultScaler;
+}
+
+GameObject* MySvg::CreateChild(GameObject& parentObject, std::string name) {
+    GameObject* o = parentObject.world().createObject(std::move(name), &parentObject);
+    // A new child shares its parent's placement; a parent away from the origin
+    // needs the inverse so the child still starts at the world origin.
+    const engine::Affine2& m = parentObject.worldMatrix();
+    bool identity = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == 0 && m.ty == 0 &&
+                    parentObject.position().z == 0;
+    if (!identity) {
+        Vec3 ps = parentObject.lossyScale();
+        auto inv = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : 1.0f / v; };
+        o->setLocalScale({inv(ps.x), inv(ps.y), inv(ps.z)});
+        o->setLocalRotation(-parentObject.rotation());
+        o->setPosition({0, 0, 0});
+    }
+    return o;
+}
+
+Vec3 MySvg::TransformPoint(Vec2 v) const {
+    const float s = scaler() * 0.01f;
+    Vec2 p = svgTest.worldTransform.MultiplyPoint(v) * s;
+    return {p.x, p.y, 0};
+}
+
+void MySvg::SetSvg(int32_t index_, MySvgImporter* parent_, const SVGTest::Data& svgTest_,
+                   std::shared_ptr<MySvgSettings> settings_, int32_t groups, bool isCreate,
+                   std::shared_ptr<engine::PhysicsMaterial2D> pm2D_, bool isShow_) {
+    index = index_;
+    parent = engine::Ref<MySvgImporter>(parent_);
+    pm2D = std::move(pm2D_);
+    Groups = groups;
+    isShow = isShow_;
+    svgTest = svgTest_;
+    settings = std::move(settings_);
+    DeleteChildren();
+    Import(isCreate);
+    ChangeColor();
+    isInited = true;
+}
+
+void MySvg::Import(bool isCrerate) {
+    const auto& v = svgTest.Vertices;
+    const size_t n = v.size();
+    if (n >= 4) children.reserve(children.size() + (n - 3) + (isCrerate ? 1 : 0));
+    const std::string& shapeName = gameObject().name();
+    for (size_t k = 0; k + 3 < n; ++k) {
+        std::array<Vec3, 4> corners = {TransformPoint(v[k]), TransformPoint(v[k + 1]),
+                                       TransformPoint(v[k + 2]), TransformPoint(v[k + 3])};
+        float strength = static_cast<float>(k) / static_cast<float>(n);
+        BuildPiece(corners, kPieceIndices, shapeName + "-[" + std::to_string(k) + "]", k % 2 == 0,
+                   true, strength);
+    }
+    if (isCrerate) CreateLastObject();
+    ChangeColor();
+}
+
+void MySvg::CreateLastObject() {
+    const auto& v = svgTest.Vertices;
+    const size_t n = v.size();
+    // Joining end to start takes two points at each end; with fewer there is nothing to join.
+    if (n < 2) return;
+    std::array<Vec3, 4> corners = {TransformPoint(v[0]), TransformPoint(v[1]),
+                                   TransformPoint(v[n - 2]), TransformPoint(v[n - 1])};
+    BuildPiece(corners, kClosingIndices, kClosingName, true, false, 1.0f);
+}
+
+void MySvg::BuildPiece(const std::array<Vec3, 4>& corners, const std::array<int, 6>& indices,
+                       std::string name, bool withCollider, bool usePm2D, float strength) {
+    GameObject* piece = CreateChild(gameObject(), std::move(name));
+    // Artwork y grows downwards; the piece's scale turns it upwards.
+    piece->setLocalScale({1, -1, 1});
+
+    auto mesh = std::make_shared<engine::Mesh>(std::vector<Vec3>(corners.begin(), corners.end()),
+                                               std::vector<int>(indices.begin(), indices.end()));
+    auto filter = std::make_shared<engine::MeshFilter>();
+    filter->mesh = mesh;
+    piece->addComponent(std::move(filter));
+
+    // Enabled state and material are set before the renderer joins the scene, so a
+    // hidden piece never registers for drawing.
+    auto renderer = std::make_shared<engine::MeshRenderer>();
+    renderer->setEnabled(isShow);
+    renderer->setSharedMaterial(mat());
+    if (isGradient()) {
+        renderer->material();
+        engine::MaterialPropertyBlock block;
+        block.setFloat("_Strength", strength);
+        renderer->setPropertyBlock(block);
+    }
+    engine::MeshRenderer* raw = renderer.get();
+    piece->addComponent(std::move(renderer));
+
+    if (withCollider) {
+        // The circle sits on the piece's box: centred on it, with the mean of its half
+        // sides as the initial radius, so thin pieces do not reach far past their edges.
+        engine::Bounds b = mesh->bounds();
+        Vec2 size = b.size();
+        float initial = (size.x + size.y) * 0.25f;
+        auto collider = std::make_shared<engine::CircleCollider2D>();
+        collider->setOffset(b.center());
+        collider->setRadius(initial * kColliderShrink);
+        if (usePm2D) collider->setSharedMaterial(pm2D);
+        piece->setTag(kPieceTag);
+        piece->addComponent(std::move(collider));
+    }
+    children.emplace_back(raw);
+}
+
+void MySvg::ChangeColor() {
+    if (isGradient()) return;
+    if (children.empty()) return;
+    if (auto m = mat()) m->setColor("_ColorOne", colorOne());
+}
+
+void MySvg::DeleteChildren() {
+    for (auto& r : children)
+        if (engine::MeshRenderer* mr = r.get()) {
+            GameObject& o = mr->gameObject();
+            o.world().destroy(&o);
+        }
+    children.clear();
+}
+
+void MySvg::OnValidate() {
+    if (!isInited) return;
+    ChangeColor();
+    if (MySvgImporter* p = parent.get())
+        if (index >= 0 && static_cast<size_t>(index) < p->settings.size())
+            p->settings[index] = settings;
+}

@@ -1,0 +1,249 @@
+// Sound: clips from the resource store, sources that play, stop and report
+// what they do, with and without an open device.
+
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/EventLog.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        oldRoot_ = Resources::instance().root();
+        Resources::instance().setRoot(fs::path(BRISKO_SOURCE_DIR) / "assets");
+        Resources::instance().clearCache();
+        registerAudioComponents();
+        World::setCurrent(&world);
+        Time::reset();
+        EventLog::setCapture(true);
+        EventLog::clearCaptured();
+    }
+    void TearDown() override {
+        AudioDevice::close();
+        EventLog::setCapture(false);
+        EventLog::clearCaptured();
+        World::setCurrent(nullptr);
+        Resources::instance().clearCache();
+        Resources::instance().setRoot(oldRoot_);
+    }
+    void at(double seconds) { Time::beginFrame(0, seconds); }
+
+    AudioSource* source(const std::string& clip, bool playOnAwake = false) {
+        GameObject* o = world.createObject("Speaker");
+        auto* s = o->addComponent<AudioSource>();
+        s->setPlayOnAwake(playOnAwake);
+        s->setClip(Resources::instance().load<AudioClip>("_Audio/" + clip));
+        return s;
+    }
+    std::vector<nlohmann::json> soundEvents() const {
+        std::vector<nlohmann::json> out;
+        for (auto& line : EventLog::captured()) {
+            auto j = nlohmann::json::parse(line);
+            if (j["kind"] == "sound") out.push_back(j);
+        }
+        return out;
+    }
+
+    World world;
+    fs::path oldRoot_;
+};
+
+TEST_F(AudioTest, ClipsLoadFromTheAudioFolder) {
+    auto clip = Resources::instance().load<AudioClip>("_Audio/FireAudio");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), "FireAudio");
+    EXPECT_EQ(clip->frequency(), 44100);
+    EXPECT_EQ(clip->channels(), 1);
+    // 12394 bytes of 16-bit mono, less the header.
+    EXPECT_NEAR(clip->length(), (12394 - 44) / 2 / 44100.0, 0.01);
+
+    auto all = Resources::instance().loadAll("_Audio");
+    std::vector<std::string> names;
+    for (auto& a : all)
+        if (std::dynamic_pointer_cast<AudioClip>(a)) names.push_back(a->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"BarrierAudio", "CollisionAudio", "FailAudio",
+                                               "FireAudio", "WinAudio", "fx_lose_1"}));
+}
+
+TEST_F(AudioTest, DamagedSoundFileIsReportedByName) {
+    fs::path dir = fs::temp_directory_path() / "brisko-audio-test";
+    fs::create_directories(dir / "_Audio");
+    std::ofstream(dir / "_Audio" / "Broken.wav") << "RIFF....WAVEnot really";
+    Resources::instance().setRoot(dir);
+    std::vector<std::string> errors;
+    auto previous = EngineLog::setSink([&](LogKind k, std::string_view text) {
+        if (k == LogKind::Error) errors.emplace_back(text);
+    });
+    EXPECT_EQ(Resources::instance().load("_Audio/Broken"), nullptr);
+    EngineLog::setSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Broken.wav"), std::string::npos) << errors[0];
+    fs::remove_all(dir);
+}
+
+TEST_F(AudioTest, WithoutADeviceSourcesPlayForTheClipLength) {
+    ASSERT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
+    AudioSource* s = source("WinAudio");
+    float length = s->clip()->length();
+    ASSERT_GT(length, 0.5f);
+
+    at(10);
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
+    at(10 + length * 0.9);
+    EXPECT_TRUE(s->isPlaying());
+    at(10 + length * 1.01);
+    EXPECT_FALSE(s->isPlaying());
+
+    s->setPitch(2);  // twice as fast
+    s->play();
+    at(10 + length * 1.01 + length * 0.49);
+    EXPECT_TRUE(s->isPlaying());
+    at(10 + length * 1.01 + length * 0.51);
+    EXPECT_FALSE(s->isPlaying());
+
+    s->setLoop(true);
+    s->play();
+    at(1000);
+    EXPECT_TRUE(s->isPlaying());
+    s->stop();
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, PlaysAndStopsAreLogged) {
+    AudioSource* s = source("FireAudio");
+    s->setVolume(0.5f);
+    s->setPitch(1.5f);
+    s->stop();
+    s->play();
+    auto events = soundEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["name"], "FireAudio");
+    EXPECT_EQ(events[0]["action"], "stop");
+    EXPECT_EQ(events[1]["action"], "play");
+    EXPECT_FLOAT_EQ(events[1]["pitch"].get<float>(), 1.5f);
+    EXPECT_FLOAT_EQ(events[1]["volume"].get<float>(), 0.5f);
+
+    // Switching the object off stops what plays, and says so.
+    s->gameObject().setActive(false);
+    EXPECT_FALSE(s->isPlaying());
+    events = soundEvents();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2]["action"], "stop");
+}
+
+TEST_F(AudioTest, PlayOnAwakeStartsWhenTheSourceIsEnabled) {
+    registerAudioComponents();
+    auto t = Template::parse(R"({"root": {"name": "Jingle", "components": [
+        {"type": "AudioSource", "clip": {"resource": "_Audio/CollisionAudio"}, "volume": 0.25,
+         "pitch": 1.2, "loop": true, "playOnAwake": true}]}})",
+                             "jingle.json");
+    GameObject* o = t->instantiate(world);
+    auto* s = o->getComponent<AudioSource>();
+    ASSERT_TRUE(s->clip());
+    EXPECT_EQ(s->clip()->name(), "CollisionAudio");
+    EXPECT_FLOAT_EQ(s->volume(), 0.25f);
+    EXPECT_TRUE(s->loop());
+    EXPECT_TRUE(s->isPlaying());
+    auto events = soundEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FLOAT_EQ(events[0]["pitch"].get<float>(), 1.2f);
+
+    EXPECT_THROW(Template::parse(R"({"root": {"name": "X", "components": [
+        {"type": "AudioSource", "clip": {"resource": "_Audio/NoSuchSound"}}]}})",
+                                 "missing.json")
+                     ->instantiate(world),
+                 TemplateError);
+}
+
+TEST_F(AudioTest, DummyDeviceMixesResampledClips) {
+    ASSERT_TRUE(AudioDevice::open(true));
+    ASSERT_EQ(AudioDevice::mode(), AudioDevice::Mode::Dummy);
+    auto clip = Resources::instance().load<AudioClip>("_Audio/FailAudio");
+    ASSERT_TRUE(clip);
+    Mix_Chunk* normal = clip->chunk(1);
+    Mix_Chunk* fast = clip->chunk(2);
+    ASSERT_TRUE(normal && fast);
+    EXPECT_EQ(clip->chunk(2.001f), fast) << "one conversion per pitch step";
+    int frame = 2 * AudioDevice::channels();
+    double seconds = static_cast<double>(normal->alen) / frame / AudioDevice::frequency();
+    EXPECT_NEAR(seconds, clip->length(), 0.01);
+    EXPECT_NEAR(static_cast<double>(fast->alen) / normal->alen, 0.5, 0.01);
+
+    AudioSource* s = source("FailAudio");
+    at(1);
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
+    at(1 + clip->length() + 0.01);
+    EXPECT_FALSE(s->isPlaying()) << "the dummy device follows the engine's clock";
+
+    // Reopening makes the conversions again for the new device.
+    AudioDevice::close();
+    EXPECT_EQ(clip->chunk(1), nullptr);
+    ASSERT_TRUE(AudioDevice::open(true));
+    EXPECT_NE(clip->chunk(1), nullptr);
+}
+
+TEST_F(AudioTest, ModuleRunsSilentWhenNoDeviceOpens) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> warnings;
+    auto previous = EngineLog::setSink([&](LogKind k, std::string_view text) {
+        if (k == LogKind::Warning) warnings.emplace_back(text);
+    });
+    {
+        EngineConfig config;
+        config.headless = true;
+        config.dataDir = fs::temp_directory_path() / "brisko-audio-data";
+        config.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+        Engine engine(config);
+        engine.addModule(std::make_unique<AudioModule>());
+        std::string error;
+        ASSERT_TRUE(engine.start(&error)) << error;
+        EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Silent);
+        World::setCurrent(&engine.world());
+        GameObject* o = engine.world().createObject("Speaker");
+        auto* s = o->addComponent<AudioSource>();
+        s->setClip(Resources::instance().load<AudioClip>("_Audio/FireAudio"));
+        s->play();
+        EXPECT_TRUE(s->isPlaying());
+        engine.frame();
+        engine.shutdown();
+    }
+    EngineLog::setSink(previous);
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("without sound"), std::string::npos) << warnings[0];
+    fs::remove_all(fs::temp_directory_path() / "brisko-audio-data");
+}
+
+}  // namespace

@@ -1,0 +1,432 @@
+// 2D physics on the scene: bounces, contact notifications, trigger overlaps
+// between non-dynamic bodies, layer filtering, swept collision, line casts and
+// colliders that follow their objects.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Reflection.h"
+#include "engine/Template.h"
+#include "engine/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Physics2DWorld.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+class ContactProbe : public Component {
+  public:
+    void onCollisionBegin(const Collision2D& c) override {
+        collisions.push_back(c);
+        otherTags.push_back(c.tag());
+    }
+    void onTriggerBegin(Collider2D& other) override { triggers.push_back(other.tag()); }
+
+    std::vector<Collision2D> collisions;
+    std::vector<std::string> otherTags;
+    std::vector<std::string> triggers;
+};
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        World::setCurrent(&world);
+        Physics2D::resetLayerCollisions();
+        physics = &Physics2DWorld::install(world);
+        bouncy->friction = 0;
+        bouncy->bounciness = 1;
+    }
+    void TearDown() override {
+        Physics2D::resetLayerCollisions();
+        World::setCurrent(nullptr);
+    }
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            world.runStarts();
+            world.runFixedUpdate();
+            physics->syncTransforms();
+            physics->step(0.02f);
+            world.flushDestroyed();
+        }
+    }
+
+    GameObject* ball(Vec2 at, Vec2 velocity, float radius = 0.08f) {
+        GameObject* o = world.createObject("Ball");
+        o->setTag("Ball");
+        o->setPosition(at);
+        auto* rb = o->addComponent<Rigidbody2D>();
+        rb->setContinuous(true);
+        auto* c = o->addComponent<CircleCollider2D>();
+        c->setRadius(radius);
+        c->setSharedMaterial(bouncy);
+        rb->setVelocity(velocity);
+        return o;
+    }
+    GameObject* box(const std::string& tag, Vec2 at, Vec2 size, GameObject* parent = nullptr) {
+        GameObject* o = world.createObject(tag, parent);
+        o->setTag(tag);
+        o->setPosition(at);
+        o->addComponent<BoxCollider2D>()->setSize(size);
+        return o;
+    }
+    GameObject* piece(Vec2 at, float radius) {
+        GameObject* o = world.createObject("Piece");
+        o->setTag("Shape");
+        o->setPosition(at);
+        o->addComponent<CircleCollider2D>()->setRadius(radius);
+        return o;
+    }
+
+    World world;
+    Physics2DWorld* physics = nullptr;
+    std::shared_ptr<PhysicsMaterial2D> bouncy = std::make_shared<PhysicsMaterial2D>();
+};
+
+TEST_F(PhysicsTest, BallBouncesOffAWallAndKeepsItsSpeed) {
+    box("Wall", {1, 0}, {0.1f, 4});
+    GameObject* b = ball({0, 0}, {5, 0});
+    auto* rb = b->getComponent<Rigidbody2D>();
+    steps(25);
+    EXPECT_LT(rb->velocity().x, 0) << "the ball turned back at the wall";
+    EXPECT_NEAR(rb->velocity().length(), 5, 0.05f);
+    EXPECT_LT(b->position().x, 1 - 0.05f - 0.08f + 0.01f);
+    EXPECT_FLOAT_EQ(b->position().x, rb->position().x)
+        << "the body's place is written back to the object";
+    steps(25);
+    EXPECT_LT(b->position().x, 0) << "still moving after the bounce";
+}
+
+TEST_F(PhysicsTest, CollisionReachesEveryComponentOfBothSidesOnce) {
+    GameObject* p = piece({1, 0}, 0.1f);
+    auto* pieceProbe = p->addComponent<ContactProbe>();
+    // The ball's collider sits on a child; its body's object hears of the contact too.
+    GameObject* b = world.createObject("Ball");
+    b->setTag("Ball");
+    auto* rb = b->addComponent<Rigidbody2D>();
+    auto* bodyProbe = b->addComponent<ContactProbe>();
+    GameObject* shape = world.createObject("Shape", b);
+    shape->setTag("Ball");
+    auto* col = shape->addComponent<CircleCollider2D>();
+    col->setRadius(0.08f);
+    col->setSharedMaterial(bouncy);
+    auto* shapeProbe = shape->addComponent<ContactProbe>();
+    rb->setVelocity({6, 0});
+    steps(60);
+
+    ASSERT_EQ(pieceProbe->collisions.size(), 1u);
+    ASSERT_EQ(bodyProbe->collisions.size(), 1u);
+    ASSERT_EQ(shapeProbe->collisions.size(), 1u);
+    EXPECT_EQ(col->attachedRigidbody(), rb);
+
+    const Collision2D& seenByBall = shapeProbe->collisions[0];
+    EXPECT_EQ(seenByBall.tag(), "Shape");
+    EXPECT_EQ(seenByBall.gameObject, p);
+    EXPECT_EQ(seenByBall.otherCollider, col);
+    EXPECT_NEAR(seenByBall.normal.x, -1, 1e-3f) << "pushes the ball back from the piece";
+    ASSERT_FALSE(seenByBall.contacts.empty());
+    EXPECT_NEAR(seenByBall.contacts[0].point.x, 0.9f, 0.02f);
+    EXPECT_NEAR(seenByBall.relativeVelocity.x, -6, 0.1f);
+
+    const Collision2D& seenByPiece = pieceProbe->collisions[0];
+    EXPECT_EQ(seenByPiece.tag(), "Ball");
+    EXPECT_EQ(seenByPiece.rigidbody, rb);
+    EXPECT_NEAR(seenByPiece.normal.x, 1, 1e-3f);
+    EXPECT_TRUE(bodyProbe->triggers.empty());
+}
+
+// A gate falling onto the launcher: both are non-dynamic, one is a trigger.
+enum class GateKind { KinematicMovedByCode, KinematicWithVelocity, ColliderMovedByCode };
+
+class KinematicTriggerTest : public PhysicsTest, public ::testing::WithParamInterface<GateKind> {};
+
+TEST_P(KinematicTriggerTest, FallingGateReachesTheLauncherOnce) {
+    GameObject* paddle = box("Paddle", {0, 0}, {1, 0.2f});
+    paddle->addComponent<Rigidbody2D>()->setIsKinematic(true);
+    auto* paddleProbe = paddle->addComponent<ContactProbe>();
+
+    GameObject* gate = world.createObject("Gate");
+    gate->setTag("Barrier");
+    gate->setPosition({0.2f, 1});
+    auto* c = gate->addComponent<CircleCollider2D>();
+    c->setRadius(0.15f);
+    c->setIsTrigger(true);
+    auto* gateProbe = gate->addComponent<ContactProbe>();
+    Rigidbody2D* rb = nullptr;
+    if (GetParam() != GateKind::ColliderMovedByCode) {
+        rb = gate->addComponent<Rigidbody2D>();
+        rb->setIsKinematic(true);
+        if (GetParam() == GateKind::KinematicWithVelocity) rb->setVelocity({0, -2});
+    }
+    for (int i = 0; i < 60; ++i) {
+        if (GetParam() != GateKind::KinematicWithVelocity) gate->translate({0, -0.04f, 0});
+        steps(1);
+    }
+    EXPECT_LT(gate->position().y, -1) << "the gate fell through the launcher";
+    EXPECT_EQ(paddleProbe->triggers, std::vector<std::string>{"Barrier"});
+    EXPECT_EQ(gateProbe->triggers, std::vector<std::string>{"Paddle"});
+    EXPECT_TRUE(paddleProbe->collisions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, KinematicTriggerTest,
+                         ::testing::Values(GateKind::KinematicMovedByCode,
+                                           GateKind::KinematicWithVelocity,
+                                           GateKind::ColliderMovedByCode));
+
+TEST_F(PhysicsTest, TriggerRestingOnTheLauncherBeginsAgainOnlyAfterLeaving) {
+    GameObject* paddle = box("Paddle", {0, 0}, {1, 0.2f});
+    paddle->addComponent<Rigidbody2D>()->setIsKinematic(true);
+    auto* probe = paddle->addComponent<ContactProbe>();
+    GameObject* gate = box("Barrier", {0, 0.5f}, {0.2f, 0.2f});
+    gate->getComponent<BoxCollider2D>()->setIsTrigger(true);
+    gate->addComponent<Rigidbody2D>()->setIsKinematic(true);
+
+    gate->setPosition({0, 0.1f});  // overlaps and stays
+    steps(10);
+    EXPECT_EQ(probe->triggers.size(), 1u);
+    gate->setPosition({0, 2});
+    steps(2);
+    gate->setPosition({0, 0});
+    steps(2);
+    EXPECT_EQ(probe->triggers.size(), 2u);
+}
+
+TEST_F(PhysicsTest, BallsOnTheBallLayerPassThroughEachOther) {
+    Physics2D::ignoreLayerCollision(Physics2D::kBallLayer, Physics2D::kBallLayer, true);
+    GameObject* a = ball({-1, 0}, {5, 0});
+    GameObject* b = ball({1, 0}, {-5, 0});
+    a->setLayer(Physics2D::kBallLayer);
+    b->setLayer(Physics2D::kBallLayer);
+    auto* probe = a->addComponent<ContactProbe>();
+    steps(30);
+    EXPECT_TRUE(probe->collisions.empty());
+    EXPECT_GT(a->position().x, 1) << "passed the other ball";
+
+    // Off the ball layer they meet again.
+    b->setLayer(0);
+    a->getComponent<Rigidbody2D>()->setVelocity({-5, 0});
+    b->getComponent<Rigidbody2D>()->setVelocity({});
+    steps(60);
+    EXPECT_EQ(probe->collisions.size(), 1u);
+}
+
+struct TunnelCase {
+    const char* name;
+    float angleDegrees;
+    bool circlePiece;
+};
+
+class TunnellingTest : public PhysicsTest, public ::testing::WithParamInterface<TunnelCase> {};
+
+TEST_P(TunnellingTest, FastSmallBallNeverPassesAThinObstacle) {
+    const TunnelCase& tc = GetParam();
+    if (tc.circlePiece)
+        piece({0, 1.5f}, 0.03f)->getComponent<CircleCollider2D>()->setRadius(0.03f);
+    else
+        box("Wall", {0, 1.5f}, {6, 0.02f});
+    float a = tc.angleDegrees * kDeg2Rad;
+    // Starting a tiny bit off each step's grid so a step never ends just short of the wall.
+    Vec2 dir{std::cos(a), std::sin(a)};
+    Vec2 start = Vec2{0, 1.5f} - dir * 1.537f;
+    GameObject* b = ball(start, dir * 15);
+    auto* probe = b->addComponent<ContactProbe>();
+    steps(20);
+    EXPECT_EQ(probe->collisions.size(), 1u);
+    EXPECT_LT(b->position().y, 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, TunnellingTest,
+                         ::testing::Values(TunnelCase{"WallHeadOn", 90, false},
+                                           TunnelCase{"WallSteep", 60, false},
+                                           TunnelCase{"WallShallow", 25, false},
+                                           TunnelCase{"PieceHeadOn", 90, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, SwitchingToTriggerTurnsCollisionsIntoTriggerEvents) {
+    GameObject* p = piece({1, 0}, 0.1f);
+    auto* pieceProbe = p->addComponent<ContactProbe>();
+    GameObject* b = ball({0, 0}, {5, 0});
+    auto* ballProbe = b->addComponent<ContactProbe>();
+    steps(20);
+    ASSERT_EQ(ballProbe->collisions.size(), 1u);
+    EXPECT_LT(b->getComponent<Rigidbody2D>()->velocity().x, 0);
+
+    p->getComponent<CircleCollider2D>()->setIsTrigger(true);
+    b->getComponent<Rigidbody2D>()->setVelocity({5, 0});
+    steps(40);
+    EXPECT_EQ(ballProbe->collisions.size(), 1u);
+    EXPECT_EQ(ballProbe->triggers, std::vector<std::string>{"Shape"});
+    EXPECT_EQ(pieceProbe->triggers, std::vector<std::string>{"Ball"});
+    EXPECT_GT(b->position().x, 1.2f) << "the ball passes through a trigger";
+}
+
+TEST_F(PhysicsTest, LinecastReportsEveryHitNearestFirst) {
+    box("Wall", {3, 0}, {0.2f, 2});
+    piece({1, 0}, 0.25f);
+    GameObject* trig = box("Zone", {2, 0}, {0.2f, 2});
+    trig->getComponent<BoxCollider2D>()->setIsTrigger(true);
+    box("Aside", {2, 5}, {1, 1});
+
+    auto hits = Physics2D::linecastAll({0, 0}, {4, 0});
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].tag, "Shape");
+    EXPECT_EQ(hits[1].tag, "Zone");
+    EXPECT_EQ(hits[2].tag, "Wall");
+    EXPECT_NEAR(hits[0].point.x, 0.75f, 1e-3f);
+    EXPECT_NEAR(hits[0].normal.x, -1, 1e-3f);
+    EXPECT_NEAR(hits[0].fraction, 0.75f / 4, 1e-3f);
+    EXPECT_NEAR(hits[2].distance, 2.9f, 0.02f);
+    EXPECT_EQ(hits[2].gameObject->name(), "Wall");
+    EXPECT_EQ(hits[2].collider, hits[2].gameObject->getComponent<BoxCollider2D>());
+
+    auto solid = Physics2D::linecastAll({0, 0}, {4, 0}, Physics2D::kAllLayers, false);
+    ASSERT_EQ(solid.size(), 2u);
+    EXPECT_EQ(solid[1].tag, "Wall");
+
+    // Starting inside a collider reports it at once.
+    auto inside = Physics2D::linecastAll({1, 0}, {4, 0});
+    ASSERT_FALSE(inside.empty());
+    EXPECT_EQ(inside[0].tag, "Shape");
+    EXPECT_FLOAT_EQ(inside[0].fraction, 0);
+
+    EXPECT_EQ(Physics2D::linecastAll({1, 0}, {1, 0}).size(), 1u)
+        << "a cast of no length still sees what it starts in";
+    EXPECT_TRUE(Physics2D::linecastAll({0, -3}, {4, -3}).empty());
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirObjects) {
+    GameObject* field = world.createObject("Field");
+    GameObject* p = piece({0, 0}, 0.5f);
+    p->setParent(field);
+    auto hitAt = [](float x) { return !Physics2D::linecastAll({x, -2}, {x, 2}).empty(); };
+    EXPECT_TRUE(hitAt(0));
+
+    field->setPosition({3, 0});  // a static collider under a moved parent
+    EXPECT_FALSE(hitAt(0));
+    EXPECT_TRUE(hitAt(3));
+
+    field->setLocalScale({3, 1, 1});  // radius grows by the larger scale
+    EXPECT_TRUE(hitAt(4.4f));
+
+    p->setActive(false);
+    EXPECT_FALSE(hitAt(3));
+    p->setActive(true);
+    EXPECT_TRUE(hitAt(3));
+
+    auto* col = p->getComponent<CircleCollider2D>();
+    col->setEnabled(false);
+    EXPECT_FALSE(hitAt(3));
+    col->setEnabled(true);
+    world.destroyImmediate(col);
+    EXPECT_FALSE(hitAt(3));
+}
+
+TEST_F(PhysicsTest, DynamicBodyTakesOverCollidersAndGivesThemBack) {
+    GameObject* o = piece({0, 0}, 0.2f);
+    auto* col = o->getComponent<CircleCollider2D>();
+    EXPECT_EQ(col->attachedRigidbody(), nullptr);
+    auto* rb = o->addComponent<Rigidbody2D>();
+    rb->setGravityScale(1);
+    steps(1);
+    EXPECT_EQ(col->attachedRigidbody(), rb);
+    steps(24);
+    EXPECT_LT(o->position().y, -0.5f) << "falls under gravity";
+
+    rb->setIsKinematic(true);
+    rb->setVelocity({});
+    float y = o->position().y;
+    steps(10);
+    EXPECT_FLOAT_EQ(o->position().y, y);
+
+    world.destroyImmediate(rb);
+    steps(1);
+    EXPECT_EQ(col->attachedRigidbody(), nullptr);
+    EXPECT_FALSE(Physics2D::linecastAll({-1, y}, {1, y}).empty())
+        << "static again where the body left it";
+}
+
+TEST_F(PhysicsTest, ComponentsAddedBeforeThePhysicsExistAreTakenIn) {
+    World other;
+    World::setCurrent(&other);
+    GameObject* o = other.createObject("Early");
+    o->addComponent<CircleCollider2D>();
+    Physics2DWorld& p = Physics2DWorld::install(other);
+    EXPECT_EQ(p.colliderCount(), 1u);
+    auto hits = Physics2D::linecastAll({-2, 0}, {2, 0});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].point.x, -CircleCollider2D::kDefaultRadius, 1e-4f);
+    World::setCurrent(&world);
+}
+
+class FixedBoundsRenderer : public Renderer {
+  public:
+    Bounds bounds() const override {
+        Vec2 p = gameObject().position().xy();
+        return {p + Vec2{-0.3f, -0.1f}, p + Vec2{0.3f, 0.2f}, true};
+    }
+    void draw(RenderContext&) override {}
+};
+
+TEST_F(PhysicsTest, NewCircleFitsWhatTheObjectDraws) {
+    GameObject* o = world.createObject("Drawn");
+    o->setPosition({2, 1});
+    o->addComponent<FixedBoundsRenderer>();
+    auto* c = o->addComponent<CircleCollider2D>();
+    EXPECT_NEAR(c->radius(), 0.3f, 1e-5f);
+    EXPECT_NEAR(c->offset().y, 0.05f, 1e-5f);
+
+    GameObject* bare = world.createObject("Bare");
+    EXPECT_FLOAT_EQ(bare->addComponent<CircleCollider2D>()->radius(), 0.5f);
+}
+
+TEST_F(PhysicsTest, TemplatesConfigureBodiesCollidersAndMaterials) {
+    registerPhysicsComponents();
+    auto t = Template::parse(R"({
+        "assets": {"bouncy": {"kind": "PhysicsMaterial2D", "friction": 0, "bounciness": 1}},
+        "root": {"name": "Ball", "tag": "Ball", "layer": 8, "components": [
+            {"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0.5, "continuous": true},
+            {"type": "CircleCollider2D", "radius": 0.08, "isTrigger": true, "offset": [0.1, 0],
+             "sharedMaterial": {"asset": "bouncy"}}]}})",
+                             "ball.json");
+    GameObject* o = t->instantiate(world);
+    auto* rb = o->getComponent<Rigidbody2D>();
+    auto* c = o->getComponent<CircleCollider2D>();
+    EXPECT_TRUE(rb->isKinematic());
+    EXPECT_FLOAT_EQ(rb->gravityScale(), 0.5f);
+    EXPECT_TRUE(rb->continuous());
+    EXPECT_FLOAT_EQ(c->radius(), 0.08f);
+    EXPECT_TRUE(c->isTrigger());
+    EXPECT_FLOAT_EQ(c->offset().x, 0.1f);
+    ASSERT_TRUE(c->sharedMaterial());
+    EXPECT_FLOAT_EQ(c->bounciness(), 1);
+
+    GameObject* copy = instantiate(*o);
+    EXPECT_FLOAT_EQ(copy->getComponent<CircleCollider2D>()->radius(), 0.08f);
+    EXPECT_TRUE(copy->getComponent<Rigidbody2D>()->isKinematic());
+
+    const char* bad[] = {
+        R"({"root": {"name": "B", "components": [{"type": "Rigidbody2D", "bodyType": 7}]}})",
+        R"({"root": {"name": "B", "components": [{"type": "CircleCollider2D", "radius": "big"}]}})",
+        R"({"assets": {"m": {"kind": "PhysicsMaterial2D", "friction": -1}},
+            "root": {"name": "B", "components": [{"type": "BoxCollider2D", "sharedMaterial": {"asset": "m"}}]}})",
+    };
+    for (const char* text : bad) {
+        try {
+            Template::parse(text, "bad.json")->instantiate(world);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const TemplateError& e) {
+            EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace

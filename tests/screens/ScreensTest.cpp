@@ -1,0 +1,400 @@
+// The screens of the real game, booted headless from the first scene and
+// driven by synthetic taps and drags on the real window templates.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "engine/EventLog.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/Game.h"
+#include "gameplay/EventCenter.h"
+#include "gameplay/GameConst.h"
+#include "media/LocalizeMgr.h"
+#include "screens/PageView.h"
+#include "screens/UIFail.h"
+#include "screens/UIWin.h"
+#include "ui/UIMain.h"
+#include "ui/UIMgr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScreensTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        stopListening();
+        app.reset();
+        engine::EventLog::setCapture(false);
+        engine::EngineLog::setSink(previousSink);
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    void boot(const std::string& lang = "en", const std::string& platform = "desktop") {
+        dir = fs::temp_directory_path() /
+              ("brisko-screens-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        app::Options o;
+        o.engine.headless = true;
+        o.engine.dataDir = dir;
+        o.engine.seed = 7;
+        o.engine.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+        o.engine.eventsFile = dir / "events.jsonl";
+        o.lang = lang;
+        o.platform = platform;
+        engine::EventLog::setCapture(true);
+        engine::EventLog::clearCaptured();
+        previousSink = engine::EngineLog::setSink(
+            [this](engine::LogKind, std::string_view t) { log.emplace_back(t); });
+        app = std::make_unique<app::GameApp>(o);
+        std::string error;
+        ASSERT_TRUE(app->start(&error)) << error;
+        listen();
+        frames(5);
+    }
+    // Counts the messages the screens broadcast, whether or not a level flow listens.
+    static constexpr MessageType kHeard[] = {MessageType::GameStart,   MessageType::GameReset,
+                                             MessageType::ReturnLobby, MessageType::GameFail,
+                                             MessageType::SkipGame,    MessageType::ContinueGame};
+    void listen() {
+        stopListening();
+        heardCounts.clear();
+        for (MessageType m : kHeard)
+            EventCenter::AddListener(m, CallBack<>::keyed(this, [this, m] { ++heardCounts[m]; }));
+        listening = true;
+    }
+    void stopListening() {
+        if (!listening) return;
+        for (MessageType m : kHeard)
+            if (EventCenter::ListenerCount(m))
+                EventCenter::RemoveListener(m, CallBack<>::keyed(this, [] {}));
+        listening = false;
+    }
+    int heard(MessageType m) const {
+        auto it = heardCounts.find(m);
+        return it == heardCounts.end() ? 0 : it->second;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app->frame();
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60) + 1); }
+
+    Vorn::UIMgr* ui() const { return Game::GetMgr<Vorn::UIMgr>(); }
+    Vorn::UIMain* window(const std::string& name) const { return ui() ? ui()->Get(name) : nullptr; }
+    bool showing(const std::string& name) const {
+        Vorn::UIMain* w = window(name);
+        return w && w->IsShowing() && w->FsmState() == Vorn::UIMain::State::Showed;
+    }
+    engine::GameObject* find(const std::string& windowName, const std::string& path) const {
+        Vorn::UIMain* w = window(windowName);
+        return w ? w->gameObject().find(path) : nullptr;
+    }
+    std::string textOf(const std::string& windowName, const std::string& path) const {
+        engine::GameObject* o = find(windowName, path);
+        auto* t = o ? o->getComponent<engine::Text>() : nullptr;
+        return t ? t->text : "<no text at " + path + ">";
+    }
+    // Window pixel (y down) at the centre of an object's rectangle.
+    engine::Vec2 pixelOf(engine::GameObject* o) const {
+        auto* rt = o->getComponent<engine::RectTransform>();
+        engine::Rect r = rt->screenRect();
+        return {r.x + r.width / 2,
+                static_cast<float>(engine::Screen::height()) - (r.y + r.height / 2)};
+    }
+    void tap(const std::string& windowName, const std::string& path) {
+        engine::GameObject* o = find(windowName, path);
+        ASSERT_NE(o, nullptr) << windowName << "/" << path;
+        engine::Vec2 p = pixelOf(o);
+        engine::Input::push({engine::PointerEvent::Type::Down, p});
+        app->frame();
+        engine::Input::push({engine::PointerEvent::Type::Up, p});
+        frames(20);  // past the fades and the one-frame waits
+    }
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 8) {
+        engine::Input::push({engine::PointerEvent::Type::Down, from});
+        app->frame();
+        for (int i = 1; i <= steps; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(steps);
+            engine::Input::push({engine::PointerEvent::Type::Move, from + (to - from) * t});
+            app->frame();
+        }
+        engine::Input::push({engine::PointerEvent::Type::Up, to});
+        app->frame();
+    }
+    std::vector<nlohmann::json> events(const std::string& kind,
+                                       const std::string& name = {}) const {
+        std::vector<nlohmann::json> out;
+        for (auto& line : engine::EventLog::captured()) {
+            auto j = nlohmann::json::parse(line);
+            if (j["kind"] == kind && (name.empty() || j["name"] == name)) out.push_back(j);
+        }
+        return out;
+    }
+    bool logged(const std::string& piece) const {
+        for (auto& l : log)
+            if (l.find(piece) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path dir;
+    std::unique_ptr<app::GameApp> app;
+    std::vector<std::string> log;
+    engine::EngineLog::Sink previousSink;
+    std::map<MessageType, int> heardCounts;
+    bool listening = false;
+};
+
+TEST_F(ScreensTest, EveryScreenTextFollowsTheChosenLanguage) {
+    struct Case {
+        std::string lang, tap, levels, sound;
+    };
+    for (const Case& c :
+         {Case{"cn", "点击开始", "关卡", "声音"}, Case{"en", "Tap to play", "Levels", "Sound"}}) {
+        SCOPED_TRACE(c.lang);
+        boot(c.lang);
+        EXPECT_EQ(textOf("主界面", "SafeArea/TapToPlay"), c.tap);
+        EXPECT_EQ(textOf("选关界面", "SafeArea/TopBar/Title"), c.levels);
+        tap("主界面", "SafeArea/Bottom/SettingsButton");
+        ASSERT_TRUE(showing("设置界面"));
+        EXPECT_EQ(textOf("设置界面", "Panel/Sound/Label"), c.sound)
+            << "a window loaded later still gets its captions";
+        for (auto& l : engine::EventLog::captured())
+            EXPECT_EQ(l.find("Not found"), std::string::npos) << l;
+        stopListening();
+        app.reset();
+    }
+}
+
+TEST_F(ScreensTest, LookUpsAndLanguageChoice) {
+    boot("en");
+    auto* mgr = Game::GetMgr<Brisko::LocalizeMgr>();
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(mgr->gameObject().name(), "6:LocalizeMgr");
+    EXPECT_EQ(mgr->currentLang, LanguageCode::English);
+    EXPECT_EQ(mgr->GetByKey(1u), mgr->GetByKey(LocalizeKey::TapToPlay))
+        << "the id and the key of one record agree";
+    EXPECT_EQ(mgr->GetByKey(9999u), "Not found");
+    EXPECT_EQ(mgr->GetByKey(std::string_view("NoSuchKey")), "Not found");
+
+    int announced = 0;
+    mgr->onChangeLanguage.add(this, [&] { ++announced; });
+    struct Case {
+        LanguageCode code;
+        LanguageCode shown;
+        int announcements;
+    };
+    for (const Case& c :
+         {Case{LanguageCode::Japanese, LanguageCode::English, 0},  // maps to the current one
+          Case{LanguageCode::ChineseTraditional, LanguageCode::Chinese, 1},
+          Case{LanguageCode::ChineseSimplified, LanguageCode::Chinese, 1},
+          Case{LanguageCode::English, LanguageCode::English, 2}}) {
+        mgr->ChangeLanguage(c.code);
+        EXPECT_EQ(mgr->currentLang, c.shown);
+        EXPECT_EQ(announced, c.announcements);
+    }
+    mgr->onChangeLanguage.remove(this);
+    EXPECT_EQ(tableLanguageOf(languageCodeOf(engine::SystemLanguage::ChineseTraditional)),
+              LanguageCode::Chinese);
+    EXPECT_EQ(tableLanguageOf(languageCodeOf(engine::SystemLanguage::Japanese)),
+              LanguageCode::English);
+}
+
+TEST_F(ScreensTest, HomeOpensLevelSelectWhoseButtonsFollowTheProgressAndReturnsHome) {
+    boot();
+    ASSERT_TRUE(showing("主界面"));
+    EXPECT_FALSE(showing("选关界面"));
+    engine::Settings::instance().setInt("Level", 21);
+
+    tap("主界面", "SafeArea/Bottom/LevelsButton");
+    EXPECT_TRUE(showing("选关界面"));
+    EXPECT_FALSE(showing("主界面"));
+    auto button = [&](int lv) {
+        int page = (lv - 1) / 20 + 1;
+        return find("选关界面", "Scroll View/Content/Page" + std::to_string(page) + "/Level" +
+                                    std::to_string(lv));
+    };
+    EXPECT_EQ(button(20)->getComponent<engine::Image>()->spriteName(), "_UI/sprites/level_passed");
+    EXPECT_EQ(button(21)->getComponent<engine::Image>()->spriteName(), "_UI/sprites/level_current");
+    EXPECT_TRUE(button(21)->getComponent<engine::Button>()->interactable);
+    EXPECT_FALSE(button(22)->getComponent<engine::Button>()->interactable);
+    EXPECT_EQ(button(21)->find("level")->getComponent<engine::Text>()->text, "21");
+    EXPECT_TRUE(button(113)->activeSelf());
+    EXPECT_FALSE(button(114)->activeSelf()) << "there are 113 levels";
+
+    // A swipe to the left snaps to the second page and moves the dot.
+    auto* pager = find("选关界面", "Scroll View")->getComponent<PageView>();
+    engine::Vec2 centre = pixelOf(find("选关界面", "Scroll View"));
+    drag(centre + engine::Vec2{150, 0}, centre - engine::Vec2{150, 0});
+    frames(60);
+    EXPECT_EQ(pager->currentPageIndex, 1);
+    EXPECT_TRUE(find("选关界面", "Dots/Dot2/On")->activeSelf());
+    EXPECT_FALSE(find("选关界面", "Dots/Dot1/On")->activeSelf());
+
+    tap("选关界面", "SafeArea/TopBar/Back");
+    EXPECT_TRUE(showing("主界面"));
+    EXPECT_FALSE(showing("选关界面"));
+    EXPECT_EQ(heard(MessageType::ReturnLobby), 1);
+}
+
+TEST_F(ScreensTest, PageViewRefusesAMissingPage) {
+    boot();
+    tap("主界面", "SafeArea/Bottom/LevelsButton");
+    auto* pager = find("选关界面", "Scroll View")->getComponent<PageView>();
+    ASSERT_EQ(pager->posList.size(), 6u);
+    EXPECT_FLOAT_EQ(pager->posList[0], 0.0f);
+    EXPECT_FLOAT_EQ(pager->posList[2], 0.4f);
+    EXPECT_FLOAT_EQ(pager->posList[5], 1.0f);
+    pager->pageTo(3);
+    EXPECT_EQ(pager->currentPageIndex, 3);
+    pager->pageTo(6);
+    EXPECT_TRUE(logged("页码不存在"));
+    EXPECT_EQ(pager->currentPageIndex, 3) << "the view does not move";
+}
+
+TEST_F(ScreensTest, TapToPlayOpensTheHudAndItsControlsRestartAndGoHome) {
+    boot();
+    tap("主界面", "Background");
+    EXPECT_FALSE(showing("主界面"));
+    ASSERT_TRUE(showing("qzt-游戏中"));
+    EXPECT_EQ(heard(MessageType::GameStart), 1);
+    EXPECT_EQ(textOf("qzt-游戏中", "SafeArea/TopBar/LevelPill/LevelText"), "Level 1");
+    EXPECT_EQ(textOf("qzt-游戏中", "SafeArea/Progress/Percent"), "0%");
+    EXPECT_FALSE(find("qzt-游戏中", "SafeArea/TopBar/Skip")->activeSelf())
+        << "no rewarded video on a desktop";
+
+    EventCenter::Broadcast(MessageType::UpdateProgress, int32_t{140});
+    EXPECT_EQ(textOf("qzt-游戏中", "SafeArea/Progress/Percent"), "100%");
+    EventCenter::Broadcast(MessageType::UpdateProgress, int32_t{37});
+    EXPECT_EQ(textOf("qzt-游戏中", "SafeArea/Progress/Percent"), "37%");
+
+    tap("qzt-游戏中", "SafeArea/TopBar/Restart");
+    EXPECT_EQ(heard(MessageType::GameReset), 1);
+    EXPECT_EQ(textOf("qzt-游戏中", "SafeArea/Progress/Percent"), "0%");
+
+    tap("qzt-游戏中", "SafeArea/TopBar/Home");
+    EXPECT_TRUE(showing("主界面"));
+    EXPECT_FALSE(showing("qzt-游戏中"));
+    EXPECT_EQ(heard(MessageType::ReturnLobby), 1);
+}
+
+TEST_F(ScreensTest, SettingsSwitchesActAtOnceAndAreStored) {
+    boot();
+    GameConst::isAudioOn = true;
+    GameConst::isVibOn = false;
+    tap("主界面", "SafeArea/Bottom/SettingsButton");
+    ASSERT_TRUE(showing("设置界面"));
+    auto marker = [&](const std::string& row) {
+        return find("设置界面", "Panel/" + row + "/Toggle/switch")->activeSelf();
+    };
+    EXPECT_FALSE(marker("Sound")) << "the screen shows the process-wide switches";
+    EXPECT_TRUE(marker("Vibration"));
+
+    tap("设置界面", "Panel/Sound/Toggle");
+    EXPECT_FALSE(GameConst::isAudioOn);
+    EXPECT_TRUE(marker("Sound"));
+    EXPECT_FLOAT_EQ(engine::Settings::instance().getFloat("Music", -1), 0.001f);
+    tap("设置界面", "Panel/Sound/Toggle");
+    EXPECT_TRUE(GameConst::isAudioOn);
+    EXPECT_FLOAT_EQ(engine::Settings::instance().getFloat("Music", -1), 1.0f);
+    tap("设置界面", "Panel/Vibration/Toggle");
+    EXPECT_TRUE(GameConst::isVibOn);
+    EXPECT_FLOAT_EQ(engine::Settings::instance().getFloat("Vib", -1), 1.0f);
+
+    // The about control shows its text in the pop-up, which closes again.
+    tap("设置界面", "Panel/About");
+    ASSERT_TRUE(showing("弹窗"));
+    EXPECT_EQ(textOf("弹窗", "Panel/Message").rfind("Drag to aim", 0), 0u)
+        << textOf("弹窗", "Panel/Message");
+    tap("弹窗", "Panel/OK");
+    EXPECT_FALSE(showing("弹窗"));
+
+    tap("设置界面", "Panel/Close");
+    EXPECT_FALSE(showing("设置界面"));
+    EXPECT_TRUE(showing("主界面"));
+
+    // Stored for the next run.
+    app.reset();
+    engine::Settings::instance().open(dir);
+    EXPECT_FLOAT_EQ(engine::Settings::instance().getFloat("Music", -1), 1.0f);
+    EXPECT_FLOAT_EQ(engine::Settings::instance().getFloat("Vib", -1), 1.0f);
+}
+
+TEST_F(ScreensTest, FailCountdownEndsTheLevelAndGoesHome) {
+    boot();
+    ui()->CreateMain("失败界面");
+    ui()->Close("主界面", false);
+    frames(2);
+    ASSERT_TRUE(showing("失败界面"));
+    EXPECT_EQ(textOf("失败界面", "Panel/Countdown/Time"), "8");
+    EXPECT_FALSE(find("失败界面", "Panel/ContinueButton")->activeSelf());
+    seconds(4.5);
+    EXPECT_EQ(textOf("失败界面", "Panel/Countdown/Time"), "4");
+    EXPECT_TRUE(heard(MessageType::GameFail) == 0);
+    seconds(4);
+    EXPECT_EQ(textOf("失败界面", "Panel/Countdown/Time"), "0");
+    EXPECT_EQ(heard(MessageType::GameFail), 1);
+    seconds(1);
+    EXPECT_TRUE(showing("主界面"));
+    EXPECT_FALSE(showing("失败界面"));
+    EXPECT_EQ(heard(MessageType::GameFail), 1) << "once";
+}
+
+TEST_F(ScreensTest, FailDeclineReturnsHomeAndWinShowsItsTexts) {
+    boot("cn");
+    ui()->CreateMain("失败界面");
+    frames(30);
+    tap("失败界面", "Panel/NoThanks");
+    EXPECT_TRUE(showing("主界面"));
+    EXPECT_FALSE(showing("失败界面"));
+    EXPECT_EQ(heard(MessageType::ReturnLobby), 1);
+    seconds(9);
+    EXPECT_TRUE(heard(MessageType::GameFail) == 0) << "the countdown stopped";
+
+    ui()->CreateMain("qtz-结算界面");
+    frames(20);
+    EXPECT_EQ(textOf("qtz-结算界面", "Panel/AdButton/Multiple"), "X3");
+    EXPECT_EQ(textOf("qtz-结算界面", "Panel/Coins/CoinText"), "0");
+    EXPECT_EQ(textOf("qtz-结算界面", "Panel/Ribbon/Amazing"), "太棒了！");
+    EXPECT_EQ(textOf("qtz-结算界面", "Panel/ContinueButton/ContinueText"), "继续");
+    tap("qtz-结算界面", "Panel/ContinueButton");
+    EXPECT_FALSE(showing("qtz-结算界面"));
+    EXPECT_TRUE(showing("qzt-游戏中"));
+    EXPECT_EQ(heard(MessageType::GameStart), 1);
+}
+
+TEST(IsCanPlay, AtMostOneInterstitialPerClockMinute) {
+    auto dir = fs::temp_directory_path() / ("brisko-iscanplay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    engine::Settings::instance().open(dir);
+    engine::Settings::instance().deleteAll();
+    UIWin win;
+    struct Step {
+        int minute;
+        bool allowed;
+    };
+    for (const Step& s :
+         {Step{17, true}, Step{17, false}, Step{18, true}, Step{0, true}, Step{0, true}}) {
+        SCOPED_TRACE(s.minute);
+        EXPECT_EQ(win.IsCanPlayAt(s.minute), s.allowed);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
