@@ -34,6 +34,7 @@
 #include "platform/PlatformComponents.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProfileSwitches.h"
+#include "platform/ads/OverlayAdPresenter.h"
 #include "services/DataComponents.h"
 #include "services/LoaderComponents.h"
 #include "shapes/ShapeComponents.h"
@@ -85,6 +86,9 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     Log::useLog = options_.verbose;
     if (options_.lang == "cn") engine::Device::overrideLanguage(engine::SystemLanguage::ChineseSimplified);
     if (options_.lang == "en") engine::Device::overrideLanguage(engine::SystemLanguage::English);
+    // A headless game run is watched through its event log and its final screenshot,
+    // so it draws only that one frame.
+    if (options_.engine.headless) options_.engine.drawHeadlessFrames = false;
     engine_ = std::make_unique<engine::Engine>(options_.engine);
     // Rendering first: the event system hit-tests what was laid out for drawing.
     engine_->addModule(std::make_unique<engine::RenderModule>());
@@ -99,6 +103,12 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     services.reset();
     services.setPlatform(platform::parsePlatformKind(options_.platform));
     if (!options_.adOutcome.empty()) services.setAdOutcome(platform::parseAdOutcome(options_.adOutcome));
+    // The demo ad network draws its ads in the game's own UI on the simulated phone.
+    if (services.platform() == platform::PlatformKind::PhoneSim) {
+        static platform::OverlayAdPresenter adPresenter;
+        if (platform::DemoAdNetwork* demo = services.demoAdNetwork())
+            demo->setPresenter(&adPresenter);
+    }
 }
 
 GameApp::~GameApp() { shutdown(); }

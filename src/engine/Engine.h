@@ -32,6 +32,9 @@ struct EngineConfig {
     std::filesystem::path inputFile;
     std::filesystem::path eventsFile;
     std::filesystem::path screenshot;
+    // Headless runs draw nothing per frame unless asked; the screenshot at the end of
+    // a run is drawn on its own. Tests that read pixels mid-run switch this on.
+    bool drawHeadlessFrames = true;
     std::string title = "Brisko";
 };
 

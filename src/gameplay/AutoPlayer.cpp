@@ -242,7 +242,8 @@ void AutoPlayer::levelEnded(const char* result) {
                  << levelFrames_ << '\t' << peakBalls_ << '\n';
         report_->flush();
         if (played_ >= reportLevels) {
-            if (engine::Engine* e = engine::Engine::instance()) e->requestQuit();
+            // Long enough for the win or loss sequence to run to its window.
+            quitIn_ = 360;
             return;
         }
         // A loss or a timeout still moves the report on to the next level.
@@ -275,6 +276,11 @@ void AutoPlayer::handleScreens() {
 }
 
 void AutoPlayer::onUpdate() {
+    if (quitIn_ > 0) {
+        if (--quitIn_ == 0)
+            if (engine::Engine* e = engine::Engine::instance()) e->requestQuit();
+        return;
+    }
     GameMgr* mgr = GameMgr::Instance();
     if (!mgr) return;
     ObjectPoolMgr* pools = mgr->ObjectPoolMgr();

@@ -27,7 +27,7 @@ class AutoPlayer : public engine::Component {
     // Levels to play in report mode before quitting.
     int reportLevels = 1;
     // A level still running after this many frames counts as a timeout and is left.
-    int maxLevelFrames = 36000;
+    int maxLevelFrames = 7200;
     // Fastest launcher movement the player attempts, world units per second.
     float maxPaddleSpeed = 14.0f;
 
@@ -77,5 +77,6 @@ class AutoPlayer : public engine::Component {
     int pieces_ = 0;
     int played_ = 0;
     int pendingNext_ = 0;
+    int quitIn_ = 0;
     std::unique_ptr<std::ofstream> report_;
 };

@@ -324,6 +324,7 @@ void GameMgr::destroyLevelObject() {
 
 engine::Routine GameMgr::Load(int lv) {
     const uint64_t serial = ++loadSerial_;
+    loading_ = true;
     destroyLevelObject();
     const std::string path = std::string(GameConst::LevelPath) + std::to_string(lv);
     auto level = engine::Resources::instance().load<engine::Template>(path);
@@ -361,6 +362,7 @@ engine::Routine GameMgr::Load(int lv) {
     co_await engine::nextFrame();
     // Leaving the level or starting another one meanwhile makes this load stale.
     if (serial != loadSerial_ || !svgImporter.get()) co_return;
+    loading_ = false;
     setActive(objParent, true);
     importer = svgImporter.get();
     GetAllSvg(importer->svgs);
@@ -370,7 +372,9 @@ engine::Routine GameMgr::Load(int lv) {
 }
 
 void GameMgr::onUpdate() {
-    if (currentState != GameState::Playing) return;
+    // Between the two load steps the old picture is gone and the new one not yet
+    // grouped; an empty picture would count as complete and win the level.
+    if (currentState != GameState::Playing || loading_) return;
     if (CheckGameOver())
         startWinCheck();
     else
@@ -505,6 +509,7 @@ void GameMgr::ReturnLobby() {
     returnAllBalls(true);
     RecyleAllBarrier();
     ++loadSerial_;
+    loading_ = false;
     destroyLevelObject();
     setActive(objParent, false);
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);

@@ -190,6 +190,7 @@ void Physics2DWorld::remove(Rigidbody2D& rb) {
         f = next;
     }
     std::erase(touched_, body);
+    std::erase(changed_, body);
     b2_->DestroyBody(body);
     Rigidbody2D* last = bodies_.back();
     bodies_[rb.index_] = last;
@@ -215,6 +216,7 @@ void Physics2DWorld::remove(Collider2D& c) {
     destroyFixture(c);
     if (c.ownBody_) {
         std::erase(touched_, c.ownBody_);
+        std::erase(changed_, c.ownBody_);
         b2_->DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
     }
@@ -249,7 +251,11 @@ void Physics2DWorld::bodySettingsChanged(Rigidbody2D& rb) {
 void Physics2DWorld::triggerChanged(Collider2D& c) {
     if (c.physics_ != this || !c.fixture_) return;
     c.fixture_->SetSensor(c.isTrigger_);
-    touch(c.fixture_->GetBody());
+    // A switch of the trigger flag is a change, not a move: it is queried again
+    // against moving bodies, but two resting colliders never start touching
+    // through it (revealed pieces would otherwise "meet" every neighbour).
+    b2Body* body = c.fixture_->GetBody();
+    if (std::find(changed_.begin(), changed_.end(), body) == changed_.end()) changed_.push_back(body);
 }
 
 void Physics2DWorld::touch(b2Body* body) {
@@ -298,6 +304,7 @@ void Physics2DWorld::attach(Collider2D& c) {
         if (c.ownBody_) {
             destroyFixture(c);
             std::erase(touched_, c.ownBody_);
+            std::erase(changed_, c.ownBody_);
             b2_->DestroyBody(c.ownBody_);
             c.ownBody_ = nullptr;
         }
@@ -407,6 +414,7 @@ void Physics2DWorld::step(float dt) {
     writeBack();
     findKinematicOverlaps();
     touched_.clear();
+    changed_.clear();
     std::vector<Begin> begins;
     begins.swap(begins_);
     deliver(begins);
@@ -439,6 +447,8 @@ void Physics2DWorld::findKinematicOverlaps() {
     // and kinematic bodies carried by their velocity.
     std::unordered_set<b2Body*> moved;
     std::vector<b2Body*> queried = touched_;
+    for (b2Body* b : changed_)
+        if (std::find(queried.begin(), queried.end(), b) == queried.end()) queried.push_back(b);
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
         if (b->GetType() == b2_kinematicBody && b->IsAwake() &&
@@ -469,6 +479,9 @@ void Physics2DWorld::findKinematicOverlaps() {
             query.onFixture = [&](b2Fixture* fb) {
                 b2Body* ob = fb->GetBody();
                 if (ob == qb || ob->GetType() == b2_dynamicBody) return;
+                // Colliders without a body of their own never meet each other, even
+                // when code moves them (a picture whose pieces move together).
+                if (qb->GetType() == b2_staticBody && ob->GetType() == b2_staticBody) return;
                 if (!fa->IsSensor() && !fb->IsSensor()) return;
                 if (!mobile(qb) && !mobile(ob)) return;
                 Collider2D* cb = colliderOf(fb);
@@ -491,9 +504,6 @@ void Physics2DWorld::findKinematicOverlaps() {
         return (p.first->fixture_ && queriedSet.count(p.first->fixture_->GetBody())) ||
                (p.second->fixture_ && queriedSet.count(p.second->fixture_->GetBody()));
     };
-    std::map<PairKey, std::pair<Collider2D*, Collider2D*>> next;
-    for (auto& [key, pair] : overlaps_)
-        if (!involvesQueried(pair)) next.emplace(key, pair);
     for (auto& [key, pair] : found) {
         if (!overlaps_.count(key)) {
             Begin ev;
@@ -502,9 +512,10 @@ void Physics2DWorld::findKinematicOverlaps() {
             ev.trigger = true;
             begins_.push_back(std::move(ev));
         }
-        next.emplace(key, pair);
     }
-    overlaps_.swap(next);
+    // Pairs of the queried bodies are replaced by what the queries found now.
+    std::erase_if(overlaps_, [&](const auto& entry) { return involvesQueried(entry.second); });
+    overlaps_.insert(found.begin(), found.end());
 }
 
 // ---- notifications -------------------------------------------------------------

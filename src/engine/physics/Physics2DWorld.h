@@ -92,7 +92,8 @@ class Physics2DWorld final : public PhysicsWorld {
     std::vector<Begin> begins_;
     // Trigger overlaps between bodies Box2D leaves alone, by collider serials.
     std::map<PairKey, std::pair<Collider2D*, Collider2D*>> overlaps_;
-    std::vector<b2Body*> touched_;  // non-dynamic bodies moved or changed since the last step
+    std::vector<b2Body*> touched_;  // non-dynamic bodies moved since the last step
+    std::vector<b2Body*> changed_;  // bodies whose trigger flags changed since the last step
     uint64_t layerVersion_ = 0;
     uint64_t nextSerial_ = 0;
     bool stepping_ = false;

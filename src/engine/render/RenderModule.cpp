@@ -86,6 +86,7 @@ void RenderModule::drawFrame() {
 
 void RenderModule::render() {
     if (!renderer_) return;
+    if (!window_ && engine_ && !engine_->config().drawHeadlessFrames) return;
     drawFrame();
     if (screenshotRequested_) {
         screenshotRequested_ = false;

@@ -182,6 +182,24 @@ INSTANTIATE_TEST_SUITE_P(Gates, KinematicTriggerTest,
                                            GateKind::KinematicWithVelocity,
                                            GateKind::ColliderMovedByCode));
 
+TEST_F(PhysicsTest, CollidersWithoutBodiesNeverMeetEvenWhenMovedTogether) {
+    // Revealed pieces turn into triggers beside solid ones; moving the whole
+    // picture must not make them "enter" each other.
+    GameObject* picture = world.createObject("Picture");
+    GameObject* a = world.createObject("a", picture);
+    GameObject* b = world.createObject("b", picture);
+    b->setLocalPosition({0.1f, 0, 0});
+    for (GameObject* o : {a, b}) o->addComponent<CircleCollider2D>()->setRadius(0.1f);
+    auto* probe = a->addComponent<ContactProbe>();
+    steps(1);
+    a->getComponent<CircleCollider2D>()->setIsTrigger(true);
+    for (int i = 0; i < 10; ++i) {
+        picture->translate({0.05f, 0, 0});
+        steps(1);
+    }
+    EXPECT_TRUE(probe->triggers.empty());
+}
+
 TEST_F(PhysicsTest, TriggerRestingOnTheLauncherBeginsAgainOnlyAfterLeaving) {
     GameObject* paddle = box("Paddle", {0, 0}, {1, 0.2f});
     paddle->addComponent<Rigidbody2D>()->setIsKinematic(true);

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Plays every level with the built-in player (seed 1), headless, under
+# AddressSanitizer and UndefinedBehaviorSanitizer, one process per level, and
+# writes the table to build-debug/soak.tsv (and a summary to stdout).
+#
+#   scripts/soak.sh [FIRST [LAST]]      levels FIRST..LAST (default 1..113)
+#   JOBS=8 scripts/soak.sh              parallel processes (default: cores - 1)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+first=${1:-1}
+last=${2:-113}
+jobs=${JOBS:-$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))}
+out=build-debug/soak
+mkdir -p "$out"
+
+if [[ -z "${SOAK_NO_BUILD:-}" ]]; then
+  cmake --preset debug -DBRISKO_BUILD_TOOLS=OFF -DBRISKO_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-debug --target brisko
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+run_level() {
+  local lv=$1 out=$2
+  local data
+  data=$(mktemp -d)
+  if ! build-debug/brisko --headless --seed 1 --level "$lv" --autoplay \
+      --soak-report "$out/$lv.tsv" --soak-levels 1 --frames 20000 \
+      --data-dir "$data" >"$out/$lv.log" 2>&1; then
+    echo "level $lv: the run failed (see $out/$lv.log)" >&2
+    echo -e "$lv\t-\t-\tcrashed\t-\t-" >"$out/$lv.tsv.crash"
+  fi
+  rm -rf "$data"
+}
+export -f run_level
+
+seq "$first" "$last" | xargs -P "$jobs" -I{} bash -c 'run_level {} '"$out"
+
+table=build-debug/soak.tsv
+echo -e "level\tgroups\tpieces\tresult\tframes\tpeak_balls" >"$table"
+for lv in $(seq "$first" "$last"); do
+  if [[ -f "$out/$lv.tsv.crash" ]]; then cat "$out/$lv.tsv.crash"
+  elif [[ -f "$out/$lv.tsv" ]] && [[ $(wc -l <"$out/$lv.tsv") -ge 2 ]]; then tail -n +2 "$out/$lv.tsv"
+  else echo -e "$lv\t-\t-\tunfinished\t-\t-"; fi
+done >>"$table"
+
+sanitizer=$(grep -l "ERROR: AddressSanitizer\|runtime error:" "$out"/*.log 2>/dev/null | wc -l || true)
+awk -F'\t' 'NR > 1 { n++; r[$4]++ } END {
+  printf "levels %d: won %d, lost %d, timeout %d, crashed %d, unfinished %d\n",
+         n, r["won"], r["lost"], r["timeout"], r["crashed"], r["unfinished"] }' "$table"
+echo "sanitizer reports: $sanitizer"
+echo "table: $table"

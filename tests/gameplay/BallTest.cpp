@@ -1,0 +1,123 @@
+// The ball's speed control and its contacts, on a ball of the real pool.
+
+#include <cmath>
+
+#include "GameplayFixture.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/Time.h"
+#include "gameplay/Ball.h"
+
+namespace {
+
+class BallTest : public GameplayTest {
+  protected:
+    void SetUp() override {
+        GameplayTest::SetUp();
+        play(1);
+        ballObj = launcher().OrginalBall.get();
+        ASSERT_NE(ballObj, nullptr);
+        ball = ballObj->getComponent<Ball>();
+        rb = ballObj->getComponent<engine::Rigidbody2D>();
+    }
+    engine::Collision2D contactWith(engine::GameObject* other) {
+        engine::Collision2D c;
+        c.gameObject = other;
+        c.collider = other->getComponent<engine::Collider2D>();
+        return c;
+    }
+    engine::GameObject* piece() {
+        for (auto* r : mgr().allNodes)
+            if (r->gameObject().getComponent<engine::CircleCollider2D>()) return &r->gameObject();
+        return nullptr;
+    }
+    engine::GameObject* ballObj = nullptr;
+    Ball* ball = nullptr;
+    engine::Rigidbody2D* rb = nullptr;
+};
+
+TEST_F(BallTest, AxisAlignedDirectionsAreReplacedAndOthersKept) {
+    ball->SetBallSpeed(15);
+    struct Case {
+        engine::Vec2 in;
+        bool replaced;
+    };
+    for (Case c : {Case{{0, 5}, true}, Case{{0, -2}, true}, Case{{-7, 0}, true}, Case{{3, 4}, false}}) {
+        rb->setVelocity(c.in);
+        ball->onFixedUpdate();
+        const engine::Vec2 v = rb->velocity();
+        EXPECT_NEAR(v.length(), 15.0f, 1e-3f);
+        const engine::Vec2 d = v * (1.0f / v.length());
+        if (!c.replaced) {
+            EXPECT_NEAR(d.x, 0.6f, 1e-5f);
+            EXPECT_NEAR(d.y, 0.8f, 1e-5f);
+            continue;
+        }
+        // Always up and to the right, along (a, b) with a and b from 1 to 4.
+        bool matched = false;
+        for (int a = 1; a <= 4; ++a)
+            for (int b = 1; b <= 4; ++b) {
+                const float n = std::sqrt(static_cast<float>(a * a + b * b));
+                if (std::fabs(d.x - a / n) < 1e-4f && std::fabs(d.y - b / n) < 1e-4f) matched = true;
+            }
+        EXPECT_TRUE(matched) << "direction (" << d.x << ", " << d.y << ") from (" << c.in.x << ", "
+                             << c.in.y << ")";
+    }
+}
+
+TEST_F(BallTest, SlowsDownHalfAUnitPerSecondToFiveAndStays) {
+    ball->SetBallSpeed(15);
+    rb->setVelocity({3, 4});
+    const int stepsPerSecond = static_cast<int>(std::lround(1.0f / engine::Time::fixedDeltaTime()));
+    // The timer sums float steps, so each second completes a step or so late.
+    for (int i = 0; i < stepsPerSecond + 1; ++i) ball->onFixedUpdate();
+    EXPECT_FLOAT_EQ(ball->speed, 14.5f);
+    for (int i = 0; i < 20 * stepsPerSecond; ++i) ball->onFixedUpdate();
+    EXPECT_FLOAT_EQ(ball->speed, 5.0f);
+    for (int i = 0; i < 10 * stepsPerSecond; ++i) ball->onFixedUpdate();
+    EXPECT_FLOAT_EQ(ball->speed, 5.0f);
+    EXPECT_NEAR(rb->velocity().length(), 5.0f, 1e-4f);
+}
+
+TEST_F(BallTest, HandlesOneContactPerStepAndCountsOffOneFrameLater) {
+    engine::GameObject* p = piece();
+    engine::GameObject* bottom = engine::World::current().find("环境/Walls/Bottom");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    // No gate: one dropped where the ball waits would be caught by the launcher at once.
+    table("BeatLevelConfig", R"([{"Id": 1, "levelname": 1, "level": 1, "group": 4, "pro": 0}])");
+    ball->onCollisionBegin(contactWith(p));
+    ball->onCollisionBegin(contactWith(bottom));
+    EXPECT_EQ(mgr().showedGroups, 1.0f);
+    EXPECT_FALSE(ball->isPlayEffects) << "the second contact of the step was handled";
+
+    ball->onFixedUpdate();  // a new step
+    ball->onCollisionBegin(contactWith(bottom));
+    EXPECT_TRUE(ball->isPlayEffects);
+    ball->RecyleBall();  // twice in one frame: recycled once
+    EXPECT_EQ(launcher().CurBallNum(), 1) << "counted off at once";
+    frames(1);
+    EXPECT_EQ(launcher().CurBallNum(), 0);
+    EXPECT_FALSE(ballObj->activeSelf());
+    EXPECT_TRUE(balls().empty());
+}
+
+TEST_F(BallTest, LauncherContactRestoresSpeedAndFlashesOnlyAfterTheShot) {
+    engine::GameObject* paddle = &launcher().gameObject();
+    auto lights = [&] { return events("message", "ShowLight").size(); };
+    ball->SetBallSpeed(15);
+    ball->speed = 7;
+    PaddleController::IsFire = false;
+    ball->onCollisionBegin(contactWith(paddle));
+    EXPECT_EQ(ball->speed, 15.0f);
+    EXPECT_EQ(lights(), 0u);
+    EXPECT_TRUE(events("haptic", "Selection").empty());
+
+    ball->onFixedUpdate();
+    PaddleController::IsFire = true;
+    ball->onCollisionBegin(contactWith(paddle));
+    EXPECT_EQ(lights(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Shooting and splitting balls with the real launcher and pool.
+
+#include <cmath>
+
+#include "GameplayFixture.h"
+#include "engine/physics/Collider2D.h"
+#include "gameplay/Ball.h"
+#include "gameplay/Barrier.h"
+#include "gameplay/EventCenter.h"
+
+namespace {
+
+class ControllerTest : public GameplayTest {
+  protected:
+    void SetUp() override {
+        GameplayTest::SetUp();
+        play(1);
+    }
+    engine::GameObject* ballAt(engine::Vec3 p) {
+        engine::GameObject* b = pools().GetObject(PoolType::Ball);
+        b->setPosition(p);
+        return b;
+    }
+    static engine::Vec2 direction(engine::GameObject* o) {
+        engine::Vec2 v = velocityOf(o);
+        return v * (1.0f / v.length());
+    }
+};
+
+TEST_F(ControllerTest, SplitsEveryBallAtTruncatedAngleStepsFromItsPosition) {
+    launcher().OrginalBall->setPosition({1, 0, 5});
+    ballAt({0, 2, 5});
+    ballAt({-1, -1, 5});
+    const size_t before = balls().size();
+    ASSERT_EQ(before, 3u);
+    EXPECT_EQ(launcher().SplitBall(2), 6);
+    ASSERT_EQ(balls().size(), 9u);
+    // The parent at (1, 0) gives directions at 120 and 240 degrees.
+    const engine::Vec2 d1 = direction(balls()[3].get()), d2 = direction(balls()[4].get());
+    EXPECT_NEAR(d1.x, -0.5f, 1e-4f);
+    EXPECT_NEAR(d1.y, 0.8660f, 1e-4f);
+    EXPECT_NEAR(d2.x, -0.5f, 1e-4f);
+    EXPECT_NEAR(d2.y, -0.8660f, 1e-4f);
+    EXPECT_NEAR(velocityOf(balls()[3].get()).length(), launcher().ballSpeed, 1e-3f);
+    EXPECT_EQ(balls()[3]->position().x, 1.0f);
+
+    // 360 / 7 truncates to 51: the first new ball of six turns by 51 degrees, not 51.43.
+    while (balls().size() > 1) pools().PutObject(PoolType::Ball, balls().back().get());
+    launcher().SplitBall(6);
+    const float a = std::atan2(direction(balls()[1].get()).y, direction(balls()[1].get()).x);
+    EXPECT_NEAR(a * 180 / 3.14159265f, 51.0f, 1e-3f);
+}
+
+TEST_F(ControllerTest, SplittingStopsAtTheCap) {
+    while (balls().size() < 239) ballAt({0.5f, 0.5f, 5});
+    EXPECT_EQ(launcher().SplitBall(5), 2);
+    EXPECT_EQ(balls().size(), 241u);
+    EXPECT_EQ(launcher().SplitBall(2), 0);
+}
+
+TEST_F(ControllerTest, BallAboveTheCentreSplitByOneGoesStraightDown) {
+    launcher().OrginalBall->setPosition({0, 3, 5});
+    ASSERT_EQ(launcher().SplitBall(1), 1);
+    engine::GameObject* fresh = balls()[1].get();
+    EXPECT_NEAR(fresh->position().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(fresh->position().y, 3.0f, 1e-5f);
+    EXPECT_NEAR(direction(fresh).x, 0.0f, 1e-4f);
+    EXPECT_NEAR(direction(fresh).y, -1.0f, 1e-4f);
+}
+
+TEST_F(ControllerTest, CaughtGateRaisesTheBallCountByTheBallsMade) {
+    engine::GameObject* gate = pools().GetObject(PoolType::Barrier);
+    gate->getComponent<Barrier>()->SetBarrierInfo(4);
+    launcher().onTriggerBegin(*gate->getComponent<engine::Collider2D>());
+    EXPECT_EQ(launcher().CurBallNum(), 5);
+    EXPECT_EQ(balls().size(), 5u);
+    EXPECT_EQ(events("sound", "BarrierAudio").size() > 0, true);
+}
+
+TEST_F(ControllerTest, WaitingBallStaysStillAndOnlyTheFirstFireShoots) {
+    engine::GameObject* first = launcher().OrginalBall.get();
+    frames(30);
+    EXPECT_EQ(velocityOf(first).length(), 0.0f);
+    EXPECT_NEAR(first->position().y, launcher().gameObject().position().y + 0.15f, 1e-3f);
+
+    EventCenter::Broadcast(MessageType::Fire, engine::Vec2{0.6f, 0.8f});
+    EXPECT_EQ(launcher().CurFireTimes(), 0);
+    const engine::Vec2 v = velocityOf(first);
+    EXPECT_NEAR(v.x, 9.0f, 1e-4f);
+    EXPECT_NEAR(v.y, 12.0f, 1e-4f);
+    const size_t sounds = events("sound", "FireAudio").size();
+    EventCenter::Broadcast(MessageType::Fire, engine::Vec2{-1.0f, 0.0f});
+    EXPECT_EQ(events("sound", "FireAudio").size(), sounds);
+    EXPECT_EQ(velocityOf(first).x, v.x);
+}
+
+}  // namespace

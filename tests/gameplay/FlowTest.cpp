@@ -1,0 +1,124 @@
+// The level flow: progress, the wrap after the last level, win and loss, continue,
+// and a whole level played to a win through pointer input.
+
+#include "GameplayFixture.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/Settings.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/EventCenter.h"
+#include "services/SaverMgr.h"
+
+namespace {
+
+class FlowTest : public GameplayTest {
+  protected:
+    void revealAll() {
+        for (auto* r : mgr().allNodes) r->setEnabled(true);
+    }
+    void win() {
+        revealAll();
+        frames(1);
+        ASSERT_EQ(mgr().CurrentState(), GameState::GameOver);
+        frames(60 * 4 + 10);
+    }
+    int stored() { return Game::GetMgr<Vorn::SaverMgr>()->LoadInt("Level", -1); }
+};
+
+TEST_F(FlowTest, ReplayingAPassedLevelKeepsTheProgress) {
+    mgr().PlayerManager()->Level(7);
+    play(3);
+    win();
+    EXPECT_TRUE(events("analytics", "FinishLevel").empty());
+    EXPECT_EQ(mgr().PlayerManager()->Level(), 7);
+    EXPECT_EQ(mgr().CurrentLevel(), 4);
+    EXPECT_EQ(events("window", "qtz-结算界面").empty(), false);
+    EventCenter::Broadcast(MessageType::GameStart);
+    EXPECT_EQ(events("analytics", "StartLevel").back()["level"], 4);
+}
+
+TEST_F(FlowTest, WinningTheHighestLevelAdvancesAndStoresTheProgress) {
+    mgr().PlayerManager()->Level(7);
+    play(7);
+    win();
+    auto finished = events("analytics", "FinishLevel");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0]["level"], 7);
+    EXPECT_EQ(mgr().PlayerManager()->Level(), 8);
+    EXPECT_EQ(stored(), 8);
+    EXPECT_FALSE(events("sound", "WinAudio").empty());
+    EXPECT_FALSE(events("haptic", "Success").empty());
+}
+
+TEST_F(FlowTest, StartingPastTheLastLevelWrapsToTheFirst) {
+    play(113);
+    EXPECT_EQ(mgr().CurrentLevel(), 1);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(events("analytics", "StartLevel").back()["level"], 1);
+}
+
+TEST_F(FlowTest, AllShownAndNoBallLeftInOneFrameIsAWin) {
+    play(1);
+    revealAll();
+    launcher().CurBallNum(0);
+    launcher().CurFireTimes(0);
+    frames(1);
+    EXPECT_TRUE(mgr().guoguan);
+    EXPECT_TRUE(events("analytics", "LevelFail").empty());
+}
+
+TEST_F(FlowTest, ContinueAfterALossKeepsTheRevealedGroups) {
+    play(1);
+    auto& group = mgr().groupObjs[0];
+    mgr().ShowShape(&group[0]->gameObject(), {0, 0, 0});
+    launcher().CurBallNum(0);
+    launcher().CurFireTimes(0);
+    frames(1);
+    EXPECT_EQ(mgr().CurrentState(), GameState::GameOver);
+    EXPECT_EQ(events("analytics", "LevelFail").size(), 1u);
+    EXPECT_FALSE(events("window", "失败界面").empty());
+
+    EventCenter::Broadcast(MessageType::ContinueGame);
+    EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_EQ(launcher().CurFireTimes(), 1);
+    EXPECT_EQ(launcher().CurBallNum(), 1);
+    EXPECT_EQ(mgr().showedGroups, 1.0f);
+    for (auto* r : group) EXPECT_TRUE(r->enabled());
+    EXPECT_FALSE(mgr().groupObjs[1][0]->enabled());
+}
+
+TEST_F(FlowTest, RestartingWhilePlayingIsNoWin) {
+    play(1);
+    mgr().StartGame(1);  // the old picture goes at once, the new one is grouped a frame later
+    frames(1);
+    EXPECT_FALSE(mgr().guoguan);
+    frames(1);
+    EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_FALSE(mgr().CheckGameOver());
+}
+
+TEST_F(FlowTest, ReturningHomeDuringTheWinDelayOpensNoWindow) {
+    play(1);
+    revealAll();
+    frames(70);
+    EventCenter::Broadcast(MessageType::ReturnLobby);
+    frames(60 * 4);
+    EXPECT_TRUE(events("sound", "WinAudio").empty());
+    EXPECT_EQ(mgr().CurrentState(), GameState::HomePage);
+    EXPECT_EQ(mgr().curLevelObj.get(), nullptr);
+}
+
+TEST_F(FlowTest, BuiltInPlayerWinsTheFirstLevelThroughPointerInput) {
+    play(1);
+    auto* player = engine::World::current().createObject("Player")->addComponent<AutoPlayer>();
+    player->seed = 1;
+    int played = 0;
+    for (; played < 6000 && !mgr().guoguan; ++played) frames(1);
+    frames(60 * 4 + 10);
+    ASSERT_FALSE(events("message", "Fire").empty());
+    ASSERT_FALSE(progress.empty()) << "pieces " << mgr().allNodes.size() << " frames " << played;
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_EQ(events("analytics", "FinishLevel").size(), 1u);
+    EXPECT_EQ(stored(), 2);
+}
+
+}  // namespace
