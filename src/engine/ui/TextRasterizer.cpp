@@ -24,6 +24,15 @@ struct FontState {
     std::map<std::string, bool> reported;
     std::unordered_map<std::string, std::pair<std::shared_ptr<Texture>, uint64_t>> cache;
     uint64_t tick = 0;
+
+    // The text library stays up for the whole process, so the cached fonts can be
+    // closed here, at exit, before it goes down.
+    ~FontState() {
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        fonts.clear();
+        if (TTF_WasInit()) TTF_Quit();
+    }
 };
 FontState& fs() {
     static FontState s;
