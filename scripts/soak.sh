@@ -46,9 +46,21 @@ for lv in $(seq "$first" "$last"); do
   else echo -e "$lv\t-\t-\tunfinished\t-\t-"; fi
 done >>"$table"
 
+# The same table as markdown, for the record.
+{
+  echo "# Soak run: the built-in player through every level"
+  echo
+  echo "scripts/soak.sh, seed 1, AddressSanitizer and UndefinedBehaviorSanitizer build."
+  echo "A start of level 113 plays level 1 (the game wraps there), so that row repeats level 1."
+  echo
+  echo "| level | groups | pieces | result | frames | peak balls |"
+  echo "|---|---|---|---|---|---|"
+  tail -n +2 "$table" | awk -F'\t' '{ printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6 }'
+} >docs/soak.md
+
 sanitizer=$(grep -l "ERROR: AddressSanitizer\|runtime error:" "$out"/*.log 2>/dev/null | wc -l || true)
 awk -F'\t' 'NR > 1 { n++; r[$4]++ } END {
   printf "levels %d: won %d, lost %d, timeout %d, crashed %d, unfinished %d\n",
          n, r["won"], r["lost"], r["timeout"], r["crashed"], r["unfinished"] }' "$table"
 echo "sanitizer reports: $sanitizer"
-echo "table: $table"
+echo "table: $table (and docs/soak.md)"

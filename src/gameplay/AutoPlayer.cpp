@@ -212,10 +212,13 @@ void AutoPlayer::trackStep() {
         press(at);
         return;
     }
-    const std::optional<float> target = TargetX();
-    if (!target) return;
+    // With nothing coming down, back to the middle: the shortest way to anywhere. The
+    // player acts on what it saw a moment ago, as a person does.
+    seen_.push_back(TargetX().value_or(0.0f));
+    if (static_cast<int>(seen_.size()) > reactionFrames + 1) seen_.pop_front();
+    const float target = seen_.front();
     const float maxStep = maxPaddleSpeed * engine::Time::deltaTime();
-    const float dx = std::clamp(*target - paddle.position().x, -maxStep, maxStep);
+    const float dx = std::clamp(target - paddle.position().x, -maxStep, maxStep);
     if (std::fabs(dx) < 1e-3f) return;
     const float pixelsPerUnit = width / cam->viewSize().x;
     engine::Vec2 next = finger_;
@@ -235,7 +238,9 @@ void AutoPlayer::levelEnded(const char* result) {
     inLevel_ = false;
     ++played_;
     engine::EventLog::write("autoplay", "levelEnd",
-                            {{"level", levelNumber_}, {"result", result}, {"frames", levelFrames_},
+                            {{"level", levelNumber_},
+                             {"result", result},
+                             {"frames", levelFrames_},
                              {"peakBalls", peakBalls_}});
     if (report_) {
         *report_ << levelNumber_ << '\t' << groups_ << '\t' << pieces_ << '\t' << result << '\t'
@@ -297,7 +302,9 @@ void AutoPlayer::onUpdate() {
     }
     if (inLevel_) {
         ++levelFrames_;
-        if (pools) peakBalls_ = std::max(peakBalls_, static_cast<int>(pools->ActiveObjects(PoolType::Ball).size()));
+        if (pools)
+            peakBalls_ =
+                std::max(peakBalls_, static_cast<int>(pools->ActiveObjects(PoolType::Ball).size()));
         if (state == GameState::GameOver || state == GameState::HomePage) {
             levelEnded(mgr->guoguan ? "won" : "lost");
             return;
@@ -328,6 +335,8 @@ void AutoPlayer::onUpdate() {
         aimStep();
         return;
     }
-    if (phase_ == Phase::Aiming) aimStep();
-    else trackStep();
+    if (phase_ == Phase::Aiming)
+        aimStep();
+    else
+        trackStep();
 }

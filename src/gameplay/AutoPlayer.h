@@ -11,6 +11,7 @@
 // after a loss; it quits once it has played the requested number of levels.
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -29,12 +30,19 @@ class AutoPlayer : public engine::Component {
     // A level still running after this many frames counts as a timeout and is left.
     int maxLevelFrames = 7200;
     // Fastest launcher movement the player attempts, world units per second.
-    float maxPaddleSpeed = 14.0f;
+    float maxPaddleSpeed = 22.0f;
+    // How many frames late the player reacts to what falls.
+    int reactionFrames = 5;
 
     AutoPlayer() = default;
     AutoPlayer(const AutoPlayer& o)
-        : Component(o), seed(o.seed), reportFile(o.reportFile), reportLevels(o.reportLevels),
-          maxLevelFrames(o.maxLevelFrames), maxPaddleSpeed(o.maxPaddleSpeed) {}
+        : Component(o),
+          seed(o.seed),
+          reportFile(o.reportFile),
+          reportLevels(o.reportLevels),
+          maxLevelFrames(o.maxLevelFrames),
+          maxPaddleSpeed(o.maxPaddleSpeed),
+          reactionFrames(o.reactionFrames) {}
 
     void onStart() override;
     void onUpdate() override;
@@ -79,4 +87,5 @@ class AutoPlayer : public engine::Component {
     int pendingNext_ = 0;
     int quitIn_ = 0;
     std::unique_ptr<std::ofstream> report_;
+    std::deque<float> seen_;
 };

@@ -40,7 +40,9 @@ void Ball::onEnable() {
 
 // A ball returned to the pool is out of play: a recycle still pending for it would
 // count off, or hand back, whatever ball it has become by then.
-void Ball::onDisable() { recyleCor.stop(); }
+void Ball::onDisable() {
+    recyleCor.stop();
+}
 
 void Ball::SetBallSpeed(float v) {
     speed = v;
@@ -90,7 +92,8 @@ void Ball::onCollisionBegin(const engine::Collision2D& collision) {
     if (isFirst) return;
     isFirst = true;
     if (collision.compareTag("Shape")) {
-        if (GameMgr* mgr = GameMgr::Instance()) mgr->ShowShape(collision.gameObject, gameObject().position());
+        if (GameMgr* mgr = GameMgr::Instance())
+            mgr->ShowShape(collision.gameObject, gameObject().position());
     } else if (collision.compareTag("EndLine")) {
         isPlayEffects = true;
         if (rb) rb->setVelocity({0, 0});
@@ -128,7 +131,8 @@ engine::Routine Ball::recycle() {
 }
 
 void Ball::OnRecyle() {
-    if (auto* sprite = gameObject().getComponent<engine::SpriteRenderer>()) sprite->setEnabled(true);
+    if (auto* sprite = gameObject().getComponent<engine::SpriteRenderer>())
+        sprite->setEnabled(true);
     isPlayEffects = false;
     timer = 0;
 }

@@ -19,11 +19,13 @@ void Barrier::Init() {
     const int index = PictureIndex(ballNum);
     if (!num) return;
     if (index < 0 || index >= static_cast<int>(numberSpeite.size())) {
-        engine::EngineLog::error("gate number " + std::to_string(ballNum) + " has no number picture (index " +
-                                 std::to_string(index) + " of " + std::to_string(numberSpeite.size()) + ")");
+        engine::EngineLog::error("gate number " + std::to_string(ballNum) +
+                                 " has no number picture (index " + std::to_string(index) + " of " +
+                                 std::to_string(numberSpeite.size()) + ")");
         return;
     }
-    if (auto* sprite = num->getComponent<engine::SpriteRenderer>()) sprite->setSpriteName(numberSpeite[index]);
+    if (auto* sprite = num->getComponent<engine::SpriteRenderer>())
+        sprite->setSpriteName(numberSpeite[index]);
     if (auto* text = num->getComponent<engine::Text>()) text->setText(numberSpeite[index]);
 }
 
@@ -42,5 +44,6 @@ void Barrier::onTriggerBegin(engine::Collider2D& other) {
 engine::Routine Barrier::remove() {
     co_await engine::nextFrame();
     if (GameMgr* mgr = GameMgr::Instance())
-        if (::ObjectPoolMgr* pools = mgr->ObjectPoolMgr()) pools->PutObject(PoolType::Barrier, &gameObject());
+        if (::ObjectPoolMgr* pools = mgr->ObjectPoolMgr())
+            pools->PutObject(PoolType::Barrier, &gameObject());
 }

@@ -11,8 +11,8 @@ namespace Brisko {
 
 void CameraAutoAdaption::onAwake() {
     if (!cam) cam = engine::Ref<engine::Camera>(gameObject().getComponent<engine::Camera>());
-    OnSize(engine::Screen::safeArea(),
-           {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())});
+    OnSize(engine::Screen::safeArea(), {static_cast<float>(engine::Screen::width()),
+                                        static_cast<float>(engine::Screen::height())});
 }
 
 void CameraAutoAdaption::OnSize(engine::PixelRect rect, engine::Vec2 scSize) {
@@ -26,8 +26,9 @@ void CameraAutoAdaption::OnSize(engine::PixelRect rect, engine::Vec2 scSize) {
     cameraHeight = 2 * orthographicSize;
     devRatio = devWidth / devHeight;
     char line[160];
-    std::snprintf(line, sizeof line, "(x:%.2f, y:%.2f, width:%.2f, height:%.2f) : (%.1f, %.1f) : %g : %g",
-                  rect.x, rect.y, rect.width, rect.height, scSize.x, scSize.y, h, w / h);
+    std::snprintf(line, sizeof line,
+                  "(x:%.2f, y:%.2f, width:%.2f, height:%.2f) : (%.1f, %.1f) : %g : %g", rect.x,
+                  rect.y, rect.width, rect.height, scSize.x, scSize.y, h, w / h);
     Log::Test(std::string(line));
     orthographicSize = devWidth / (aspectRatio * 2);
     if (camera) camera->orthographicSize = orthographicSize;

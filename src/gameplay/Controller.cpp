@@ -146,6 +146,7 @@ engine::GameObject* Controller::GetBall() {
     if (!p) return nullptr;
     engine::GameObject* ball = p->GetObject(PoolType::Ball);
     ball->setPosition({0, 0, 0});
-    launch(*ball, ballSpeed, engine::Vec2{Direction.x, Direction.y} * ballSpeed);
+    if (auto* rb = ball->getComponent<engine::Rigidbody2D>())
+        rb->setVelocity(engine::Vec2{Direction.x, Direction.y} * ballSpeed);
     return ball;
 }

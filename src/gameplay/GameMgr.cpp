@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/async/Scheduler.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "framework/Game.h"
@@ -58,15 +59,26 @@ GameMgr::~GameMgr() {
     if (instance == this) instance = nullptr;
 }
 
-Controller* GameMgr::BallCntroller() const { return ballCntroller.get(); }
-void GameMgr::BallCntroller(Controller* c) { ballCntroller = engine::Ref<Controller>(c); }
-::ObjectPoolMgr* GameMgr::ObjectPoolMgr() const { return objectPoolMgr.get(); }
-void GameMgr::ObjectPoolMgr(::ObjectPoolMgr* mgr) { objectPoolMgr = engine::Ref<::ObjectPoolMgr>(mgr); }
+Controller* GameMgr::BallCntroller() const {
+    return ballCntroller.get();
+}
+void GameMgr::BallCntroller(Controller* c) {
+    ballCntroller = engine::Ref<Controller>(c);
+}
+::ObjectPoolMgr* GameMgr::ObjectPoolMgr() const {
+    return objectPoolMgr.get();
+}
+void GameMgr::ObjectPoolMgr(::ObjectPoolMgr* mgr) {
+    objectPoolMgr = engine::Ref<::ObjectPoolMgr>(mgr);
+}
 
 // ---------------------------------------------------------------- scene
 
 void GameMgr::onAwake() {
     instance = this;
+    // Balls pass through each other: with hundreds in play they would otherwise jam.
+    engine::Physics2D::ignoreLayerCollision(engine::Physics2D::kBallLayer,
+                                            engine::Physics2D::kBallLayer);
     playerManager = std::make_unique<::PlayerManager>();
     currentLevel = playerManager->Level();
     if (engine::GameObject* paddle = GetSceneObject(kRoot, "Paddle"))
@@ -133,8 +145,9 @@ void GameMgr::SetObjToGroup() {
     int32_t g = GroupCount();
     if (g < 1) {
         // A level without a usable group count would divide by zero; it plays as one group.
-        engine::EngineLog::error("level " + std::to_string(currentLevel) + " has a group count of " +
-                                 std::to_string(g) + "; the picture is revealed as one group");
+        engine::EngineLog::error("level " + std::to_string(currentLevel) +
+                                 " has a group count of " + std::to_string(g) +
+                                 "; the picture is revealed as one group");
         g = 1;
     }
     const size_t n = allNodes.size();
@@ -160,7 +173,8 @@ void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
             }
     if (!group) return;
     for (engine::MeshRenderer* r : *group) {
-        if (auto* col = r->gameObject().getComponent<engine::CircleCollider2D>()) col->setIsTrigger(true);
+        if (auto* col = r->gameObject().getComponent<engine::CircleCollider2D>())
+            col->setIsTrigger(true);
         r->setEnabled(true);
     }
     CreateBarrier(position);
@@ -176,7 +190,9 @@ bool GameMgr::CheckGameOver() const {
     return true;
 }
 
-void GameMgr::onFixedUpdate() { isCol = false; }
+void GameMgr::onFixedUpdate() {
+    isCol = false;
+}
 
 // ---------------------------------------------------------------- gates
 
@@ -222,8 +238,9 @@ void GameMgr::CreateBarrier(engine::Vec3 position) {
     auto drops = GetDropPro();
     const int r2 = engine::Random::range(1, 100);
     if (drops.size() < 5) {
-        engine::EngineLog::error("DropProConfig needs at least five records to choose a gate, it has " +
-                                 std::to_string(drops.size()));
+        engine::EngineLog::error(
+            "DropProConfig needs at least five records to choose a gate, it has " +
+            std::to_string(drops.size()));
         return;
     }
     size_t chosen = 4;
@@ -278,7 +295,9 @@ void GameMgr::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void GameMgr::GameStart() { StartGame(currentLevel); }
+void GameMgr::GameStart() {
+    StartGame(currentLevel);
+}
 
 void GameMgr::sendAnalytics(const char* event, const char* description, int level) {
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->AppAnalytics(event, description, level);
@@ -330,8 +349,8 @@ engine::Routine GameMgr::Load(int lv) {
     auto level = engine::Resources::instance().load<engine::Template>(path);
     engine::GameObject* parent = objParent.get();
     if (!level) {
-        engine::EngineLog::error("level " + std::to_string(currentLevel) + ": the level asset " + path +
-                                 " could not be loaded");
+        engine::EngineLog::error("level " + std::to_string(currentLevel) + ": the level asset " +
+                                 path + " could not be loaded");
         co_return;
     }
     engine::GameObject* obj = nullptr;
@@ -407,7 +426,8 @@ engine::Routine GameMgr::CheckGameWin() {
 
 void GameMgr::storeProgress() {
     playerManager->Level(playerManager->Level() + 1);
-    if (auto* saver = Game::GetMgr<Vorn::SaverMgr>()) saver->SaveInt(GameConst::LevelKey, playerManager->Level());
+    if (auto* saver = Game::GetMgr<Vorn::SaverMgr>())
+        saver->SaveInt(GameConst::LevelKey, playerManager->Level());
 }
 
 void GameMgr::setPlayParameter(bool on) {

@@ -34,7 +34,10 @@ class GameMgr : public engine::Component {
     GameMgr() = default;
     // A copy is a fresh manager with the same editor settings.
     GameMgr(const GameMgr& o)
-        : Component(o), Effect(o.Effect), Effect1(o.Effect1), Barrier(o.Barrier),
+        : Component(o),
+          Effect(o.Effect),
+          Effect1(o.Effect1),
+          Barrier(o.Barrier),
           objectPoolMgr(o.objectPoolMgr) {}
     ~GameMgr() override;
 

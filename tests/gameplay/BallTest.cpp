@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "GameplayFixture.h"
+#include "engine/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/Time.h"
 #include "gameplay/Ball.h"
 
 namespace {
@@ -43,7 +43,8 @@ TEST_F(BallTest, AxisAlignedDirectionsAreReplacedAndOthersKept) {
         engine::Vec2 in;
         bool replaced;
     };
-    for (Case c : {Case{{0, 5}, true}, Case{{0, -2}, true}, Case{{-7, 0}, true}, Case{{3, 4}, false}}) {
+    for (Case c :
+         {Case{{0, 5}, true}, Case{{0, -2}, true}, Case{{-7, 0}, true}, Case{{3, 4}, false}}) {
         rb->setVelocity(c.in);
         ball->onFixedUpdate();
         const engine::Vec2 v = rb->velocity();
@@ -59,7 +60,8 @@ TEST_F(BallTest, AxisAlignedDirectionsAreReplacedAndOthersKept) {
         for (int a = 1; a <= 4; ++a)
             for (int b = 1; b <= 4; ++b) {
                 const float n = std::sqrt(static_cast<float>(a * a + b * b));
-                if (std::fabs(d.x - a / n) < 1e-4f && std::fabs(d.y - b / n) < 1e-4f) matched = true;
+                if (std::fabs(d.x - a / n) < 1e-4f && std::fabs(d.y - b / n) < 1e-4f)
+                    matched = true;
             }
         EXPECT_TRUE(matched) << "direction (" << d.x << ", " << d.y << ") from (" << c.in.x << ", "
                              << c.in.y << ")";

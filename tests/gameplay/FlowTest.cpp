@@ -2,8 +2,8 @@
 // and a whole level played to a win through pointer input.
 
 #include "GameplayFixture.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/Settings.h"
+#include "engine/render/MeshRenderer.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/EventCenter.h"
 #include "services/SaverMgr.h"

@@ -61,8 +61,9 @@ class GameplayTest : public ::testing::Test {
         ASSERT_TRUE(app->start(&error)) << error;
         // Stands in for the in-game window, which is not open when a test starts a level.
         progress.clear();
-        EventCenter::AddListener(MessageType::UpdateProgress,
-                                 CallBack<int32_t>::keyed(this, [this](int32_t v) { progress.push_back(v); }));
+        EventCenter::AddListener(
+            MessageType::UpdateProgress,
+            CallBack<int32_t>::keyed(this, [this](int32_t v) { progress.push_back(v); }));
         frames(3);
     }
 
@@ -94,7 +95,8 @@ class GameplayTest : public ::testing::Test {
         cfg->allConfig.erase(std::string(t->ConfigType()));
         cfg->AddConfig(t);
     }
-    std::vector<nlohmann::json> events(const std::string& kind, const std::string& name = {}) const {
+    std::vector<nlohmann::json> events(const std::string& kind,
+                                       const std::string& name = {}) const {
         std::vector<nlohmann::json> out;
         for (auto& line : engine::EventLog::captured()) {
             auto j = nlohmann::json::parse(line);

@@ -9,7 +9,8 @@
 namespace {
 
 TEST_F(GameplayTest, CameraKeepsTheDesignWidthAcrossTheSafeArea) {
-    auto* fit = engine::World::current().find("Main Camera")->getComponent<Brisko::CameraAutoAdaption>();
+    auto* fit =
+        engine::World::current().find("Main Camera")->getComponent<Brisko::CameraAutoAdaption>();
     ASSERT_NE(fit, nullptr);
     struct Case {
         engine::PixelRect safe;
@@ -44,7 +45,8 @@ TEST_F(GameplayTest, NotchedScreenFitsTheCameraToTheSafeTop) {
     EXPECT_NEAR(engine::Camera::main()->orthographicSize, 6.4f, 1e-4f);
     // The walls were placed for the fitted view.
     const float half = engine::Camera::main()->viewSize().x / 2;
-    EXPECT_NEAR(engine::World::current().find("环境/Walls/Left")->position().x, -half - 0.2f, 1e-3f);
+    EXPECT_NEAR(engine::World::current().find("环境/Walls/Left")->position().x, -half - 0.2f,
+                1e-3f);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@ namespace {
 
 class PaddleTest : public GameplayTest {
   protected:
-    PaddleController& pc() { return *engine::World::current().find("TouchArea")->getComponent<PaddleController>(); }
+    PaddleController& pc() {
+        return *engine::World::current().find("TouchArea")->getComponent<PaddleController>();
+    }
     static int shown(const std::vector<engine::Ref<engine::GameObject>>& dots) {
         int n = 0;
         for (auto& d : dots)

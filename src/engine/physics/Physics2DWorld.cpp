@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 
 constexpr int kVelocityIterations = 8;
+constexpr int kMaxSubsteps = 16;
 constexpr int kPositionIterations = 3;
 
 b2Vec2 toB2(Vec2 v) {
@@ -108,7 +109,10 @@ Physics2DWorld::Physics2DWorld(World& world)
       layerVersion_(Physics2D::layerCollisionVersion()) {
     b2_->SetContactListener(listener_.get());
     b2_->SetContactFilter(filter_.get());
-    b2_->SetContinuousPhysics(true);
+    // Continuous collision comes from sub-stepping (see substeps()): Box2D's own
+    // time-of-impact pass costs contacts x events per step, which a few hundred
+    // fast balls among thousands of pieces turn into a hundred milliseconds.
+    b2_->SetContinuousPhysics(false);
 }
 
 Physics2DWorld::~Physics2DWorld() {
@@ -409,7 +413,9 @@ void Physics2DWorld::syncTransforms() {
 void Physics2DWorld::step(float dt) {
     refresh();
     stepping_ = true;
-    b2_->Step(dt, kVelocityIterations, kPositionIterations);
+    const int n = substeps(dt);
+    const float h = dt / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) b2_->Step(h, kVelocityIterations, kPositionIterations);
     stepping_ = false;
     writeBack();
     findKinematicOverlaps();
@@ -418,6 +424,31 @@ void Physics2DWorld::step(float dt) {
     std::vector<Begin> begins;
     begins.swap(begins_);
     deliver(begins);
+}
+
+int Physics2DWorld::substeps(float dt) const {
+    // Enough sub-steps that no moving body travels further than its own smallest
+    // radius in one of them, so it can never pass through a wall or a piece.
+    float worst = 0;  // speed over smallest radius, per second
+    for (const b2Body* b = b2_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody || !b->IsAwake()) continue;
+        float speed = b->GetLinearVelocity().Length();
+        if (speed <= 0) continue;
+        float radius = 0;
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            float r = 0;
+            if (f->GetType() == b2Shape::e_circle) {
+                r = f->GetShape()->m_radius;
+            } else {
+                const b2AABB& box = f->GetAABB(0);
+                r = 0.5f * std::min(box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y);
+            }
+            if (r > 0 && (radius == 0 || r < radius)) radius = r;
+        }
+        if (radius > 0) worst = std::max(worst, speed / radius);
+    }
+    return std::clamp(static_cast<int>(std::ceil(worst * dt)), 1, kMaxSubsteps);
 }
 
 void Physics2DWorld::writeBack() {

@@ -80,6 +80,7 @@ class Physics2DWorld final : public PhysicsWorld {
     void findKinematicOverlaps();
     void deliver(std::vector<Begin>& begins);
     void touch(b2Body* body);
+    int substeps(float dt) const;
     void adopt(GameObject& o);
 
     World& world_;
