@@ -21,4 +21,12 @@ for lang in cn en; do
       --data-dir "$DATA/$lang-$screen" --screenshot "$OUT/$screen-$lang.png"
   done
 done
+# A level in play: the built-in player a little way into level 12, and on a
+# notched phone.
+for lang in cn en; do
+  "$BIN" --headless --frames 900 --lang "$lang" --level 12 --autoplay --seed 1 \
+    --data-dir "$DATA/$lang-play" --screenshot "$OUT/play-$lang.png"
+done
+"$BIN" --headless --frames 900 --lang en --level 30 --autoplay --seed 1 --size 540x1170 \
+  --safe-area 90,60 --data-dir "$DATA/notch" --screenshot "$OUT/play-notch.png"
 echo "screenshots in $OUT"

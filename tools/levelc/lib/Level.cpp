@@ -382,10 +382,11 @@ Json compileLevel(const Artwork& art, const CompileOptions& opt, CompileStats* s
     for (size_t j = 0; j < imp["matIntListPair"].size(); ++j) {
         Json& g = imp["matIntListPair"][j];
         const std::string id = "mat" + std::to_string(j);
+        // No "_Strength" on the shared material: the shader shades by strength only
+        // where a gradient piece's own property block sets one.
         materials[id] = Json{{"kind", "Material"},
                              {"shader", "Shape"},
-                             {"colors", Json{{"_ColorOne", g["color"]}}},
-                             {"floats", Json{{"_Strength", 0}}}};
+                             {"colors", Json{{"_ColorOne", g["color"]}}}};
         g["mat"] = materialRef(id);
     }
     materials["pm"] = Json{{"kind", "PhysicsMaterial2D"}, {"friction", 0}, {"bounciness", 1}};
