@@ -27,24 +27,24 @@ int frameBytes(SDL_AudioFormat format, int channels) {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::loadWav(const std::filesystem::path& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw)
         throw std::runtime_error(file.string() + ": cannot be opened (" + SDL_GetError() + ")");
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length))
         throw std::runtime_error(file.string() + ": not a readable WAV sound (" + SDL_GetError() +
                                  ")");
     auto clip = std::make_shared<AudioClip>();
-    clip->spec_ = spec;
+    clip->spec_ = wav;
     clip->samples_.assign(buffer, buffer + length);
     SDL_FreeWAV(buffer);
-    int bytes = frameBytes(spec.format, spec.channels);
-    if (bytes <= 0 || spec.freq <= 0)
+    int bytes = frameBytes(wav.format, wav.channels);
+    if (bytes <= 0 || wav.freq <= 0)
         throw std::runtime_error(file.string() + ": the WAV sound has no valid format");
     clip->length_ =
-        static_cast<float>(static_cast<double>(length / static_cast<Uint32>(bytes)) / spec.freq);
+        static_cast<float>(static_cast<double>(length / static_cast<Uint32>(bytes)) / wav.freq);
     return clip;
 }
 
