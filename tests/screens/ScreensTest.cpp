@@ -40,6 +40,9 @@ class ScreensTest : public ::testing::Test {
     void TearDown() override {
         stopListening();
         app.reset();
+        // A torn-down world calls no destruction callbacks, so its windows' listeners
+        // stay behind and the next test's broadcasts would reach freed windows.
+        EventCenter::Clear();
         engine::EventLog::setCapture(false);
         engine::EngineLog::setSink(previousSink);
         if (!dir.empty()) fs::remove_all(dir);
@@ -63,6 +66,7 @@ class ScreensTest : public ::testing::Test {
         engine::EventLog::clearCaptured();
         previousSink = engine::EngineLog::setSink(
             [this](engine::LogKind, std::string_view t) { log.emplace_back(t); });
+        EventCenter::Clear();  // what an earlier app in this test left behind
         app = std::make_unique<app::GameApp>(o);
         std::string error;
         ASSERT_TRUE(app->start(&error)) << error;

@@ -1,0 +1,266 @@
+// Whole rounds of the real game, booted headless from the first scene: a level
+// won by the built-in player up to the next level, and a level lost by a real
+// shot that misses the launcher, down to the home window again. Only taps and
+// drags on the real windows and playfield drive it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "engine/EventLog.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/Game.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/Controller.h"
+#include "gameplay/EventCenter.h"
+#include "gameplay/GameMgr.h"
+#include "gameplay/PaddleController.h"
+#include "ui/UIMain.h"
+#include "ui/UIMgr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHome = "主界面";
+constexpr const char* kHud = "qzt-游戏中";
+constexpr const char* kWin = "qtz-结算界面";
+constexpr const char* kFail = "失败界面";
+
+class PlayFlowTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        app.reset();
+        // A torn-down world calls no destruction callbacks, so its listeners stay behind.
+        EventCenter::Clear();
+        engine::EventLog::setCapture(false);
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    void boot(bool autoplay) {
+        dir = fs::temp_directory_path() /
+              ("brisko-playflow-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        app::Options o;
+        o.engine.headless = true;
+        o.engine.dataDir = dir;
+        o.engine.seed = 3;  // also the built-in player's seed: it wins level 1 at the first go
+        o.engine.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+        o.engine.eventsFile = dir / "events.jsonl";
+        o.lang = "en";
+        o.platform = "desktop";
+        o.autoplay = autoplay;
+        engine::EventLog::setCapture(true);
+        engine::EventLog::clearCaptured();
+        EventCenter::Clear();
+        app = std::make_unique<app::GameApp>(o);
+        std::string error;
+        ASSERT_TRUE(app->start(&error)) << error;
+        frames(5);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app->frame();
+    }
+    // Runs frames until the condition holds, at most `limit`; whether it came to hold.
+    template <class F>
+    bool runUntil(F done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            app->frame();
+        }
+        return done();
+    }
+
+    GameMgr& mgr() const { return *GameMgr::Instance(); }
+    Vorn::UIMgr* ui() const { return Game::GetMgr<Vorn::UIMgr>(); }
+    Vorn::UIMain* window(const std::string& name) const { return ui() ? ui()->Get(name) : nullptr; }
+    bool showing(const std::string& name) const {
+        Vorn::UIMain* w = window(name);
+        return w && w->IsShowing() && w->FsmState() == Vorn::UIMain::State::Showed;
+    }
+    engine::GameObject* find(const std::string& windowName, const std::string& path) const {
+        Vorn::UIMain* w = window(windowName);
+        return w ? w->gameObject().find(path) : nullptr;
+    }
+    std::string textOf(const std::string& windowName, const std::string& path) const {
+        engine::GameObject* o = find(windowName, path);
+        auto* t = o ? o->getComponent<engine::Text>() : nullptr;
+        return t ? t->text : "<no text at " + path + ">";
+    }
+    void tap(const std::string& windowName, const std::string& path) {
+        engine::GameObject* o = find(windowName, path);
+        ASSERT_NE(o, nullptr) << windowName << "/" << path;
+        engine::Rect r = o->getComponent<engine::RectTransform>()->screenRect();
+        engine::Vec2 p{r.x + r.width / 2,
+                       static_cast<float>(engine::Screen::height()) - (r.y + r.height / 2)};
+        engine::Input::push({engine::PointerEvent::Type::Down, p});
+        app->frame();
+        engine::Input::push({engine::PointerEvent::Type::Up, p});
+        frames(20);  // past the fades and the one-frame waits
+    }
+    // A finger put down at `from`, moved to `to` over `steps` frames; lifted unless `hold`.
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 8, bool hold = false) {
+        engine::Input::push({engine::PointerEvent::Type::Down, from});
+        app->frame();
+        for (int i = 1; i <= steps; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(steps);
+            engine::Input::push({engine::PointerEvent::Type::Move, from + (to - from) * t});
+            app->frame();
+        }
+        if (hold) return;
+        engine::Input::push({engine::PointerEvent::Type::Up, to});
+        app->frame();
+    }
+    static engine::Vec2 toWindow(engine::Vec3 world) {
+        return engine::Camera::main()->worldToWindow(world);
+    }
+    // The notifications the event log recorded for one window, in order.
+    std::vector<std::string> notifications(const std::string& name) const {
+        std::vector<std::string> out;
+        for (auto& line : engine::EventLog::captured()) {
+            auto j = nlohmann::json::parse(line);
+            if (j["kind"] == "window" && j["name"] == name)
+                out.push_back(j.value("notification", std::string()));
+        }
+        return out;
+    }
+    std::vector<nlohmann::json> events(const std::string& kind,
+                                       const std::string& name = {}) const {
+        std::vector<nlohmann::json> out;
+        for (auto& line : engine::EventLog::captured()) {
+            auto j = nlohmann::json::parse(line);
+            if (j["kind"] == kind && (name.empty() || j["name"] == name)) out.push_back(j);
+        }
+        return out;
+    }
+    static bool contains(const std::vector<std::string>& v, const std::string& s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    }
+
+    fs::path dir;
+    std::unique_ptr<app::GameApp> app;
+};
+
+TEST_F(PlayFlowTest, BuiltInPlayerWinsLevelOneAndContinueStartsLevelTwo) {
+    boot(/*autoplay=*/true);
+    ASSERT_TRUE(showing(kHome));
+    EXPECT_EQ(engine::Settings::instance().getInt("Level", -1), -1) << "a fresh profile";
+
+    tap(kHome, "Background");
+    ASSERT_TRUE(showing(kHud));
+    EXPECT_FALSE(showing(kHome));
+    EXPECT_EQ(textOf(kHud, "SafeArea/TopBar/LevelPill/LevelText"), "Level 1");
+    ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+    EXPECT_EQ(mgr().CurrentLevel(), 1);
+
+    ASSERT_TRUE(runUntil([&] { return mgr().guoguan; }, 6000)) << "level 1 not won";
+    EXPECT_FALSE(events("message", "Fire").empty()) << "the player shot through pointer input";
+    // From here the test presses the buttons: the built-in player would press continue itself.
+    engine::GameObject* player = engine::World::current().find("AutoPlayer");
+    ASSERT_NE(player, nullptr);
+    player->setActive(false);
+
+    ASSERT_TRUE(runUntil([&] { return showing(kWin); }, 60 * 5)) << "no win window";
+    EXPECT_FALSE(showing(kHud));
+    EXPECT_EQ(engine::Settings::instance().getInt("Level", -1), 2);
+    EXPECT_EQ(events("analytics", "FinishLevel").size(), 1u);
+    EXPECT_TRUE(events("analytics", "LevelFail").empty());
+    frames(45);  // as long as a person takes to read it
+    EXPECT_TRUE(showing(kWin));
+    EXPECT_TRUE(contains(notifications(kWin), "showed"));
+
+    tap(kWin, "Panel/ContinueButton");
+    ASSERT_TRUE(runUntil([&] { return showing(kHud) && !showing(kWin); }, 60));
+    EXPECT_EQ(textOf(kHud, "SafeArea/TopBar/LevelPill/LevelText"), "Level 2");
+    ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+    EXPECT_EQ(mgr().CurrentLevel(), 2);
+    EXPECT_FALSE(mgr().guoguan);
+    EXPECT_EQ(mgr().BallCntroller()->CurFireTimes(), 1) << "a fresh shot for the new level";
+    auto started = events("analytics", "StartLevel");
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.back()["level"], 2);
+    EXPECT_EQ(engine::Settings::instance().getInt("Level", -1), 2)
+        << "starting a level does not move the progress";
+    EXPECT_TRUE(contains(notifications(kWin), "closed"));
+}
+
+TEST_F(PlayFlowTest, AMissedBallLosesTheLevelAndTheFailCountdownGoesHome) {
+    boot(/*autoplay=*/false);
+    tap(kHome, "Background");
+    ASSERT_TRUE(showing(kHud));
+    ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+    Controller& launcher = *mgr().BallCntroller();
+    ASSERT_EQ(launcher.CurFireTimes(), 1);
+
+    // Aim steeply to the right and fire the level's one shot.
+    engine::Vec3 from = mgr().lineRender.get()->position();
+    engine::Vec2 aimFrom = toWindow(from);
+    engine::Vec2 aimTo = toWindow(from + engine::Vec3{1.0f, 3.0f, 0});
+    drag(aimFrom, aimTo);
+    ASSERT_TRUE(PaddleController::IsFire);
+    EXPECT_EQ(launcher.CurFireTimes(), 0);
+    EXPECT_EQ(events("message", "Fire").size(), 1u);
+
+    // Then drag the launcher against the right wall and hold it there, out of the way.
+    engine::Vec2 grip = toWindow(launcher.gameObject().position());
+    drag(grip, {static_cast<float>(engine::Screen::width()) - 8.0f, grip.y}, 8, /*hold=*/true);
+    const float parkedX = launcher.gameObject().position().x;
+    EXPECT_GT(parkedX, 0.0f);
+
+    ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::GameOver; }, 60 * 60))
+        << "the ball never left; launcher at " << launcher.gameObject().position().x;
+    engine::Input::push({engine::PointerEvent::Type::Up,
+                         {static_cast<float>(engine::Screen::width()) - 8.0f, grip.y}});
+    EXPECT_FALSE(mgr().guoguan) << "a loss, not a win";
+    EXPECT_EQ(events("analytics", "LevelFail").size(), 1u);
+    EXPECT_FALSE(events("sound", "FailAudio").empty());
+
+    ASSERT_TRUE(runUntil([&] { return showing(kFail); }, 60));
+    EXPECT_FALSE(showing(kHud));
+    EXPECT_EQ(textOf(kFail, "Panel/Countdown/Time"), "8");
+
+    // Nobody touches anything: the countdown runs out and the home window comes back.
+    ASSERT_TRUE(runUntil([&] { return showing(kHome); }, 60 * 10)) << "never back home";
+    EXPECT_EQ(textOf(kFail, "Panel/Countdown/Time"), "0");
+    EXPECT_FALSE(showing(kFail));
+    EXPECT_EQ(events("analytics", "FailNotAd").size(), 1u);
+    EXPECT_TRUE(events("analytics", "FinishLevel").empty());
+    EXPECT_EQ(engine::Settings::instance().getInt("Level", 1), 1)
+        << "a lost level keeps the progress";
+    frames(60 * 2);
+    EXPECT_TRUE(showing(kHome));
+    EXPECT_FALSE(showing(kHud));
+    EXPECT_EQ(events("analytics", "FailNotAd").size(), 1u) << "once";
+    auto fail = notifications(kFail);
+    EXPECT_TRUE(contains(fail, "showed"));
+    EXPECT_TRUE(contains(fail, "closed"));
+
+    // And the next tap plays the same level again from its start.
+    tap(kHome, "Background");
+    ASSERT_TRUE(showing(kHud));
+    ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+    EXPECT_EQ(mgr().CurrentLevel(), 1);
+    EXPECT_EQ(textOf(kHud, "SafeArea/TopBar/LevelPill/LevelText"), "Level 1");
+    EXPECT_EQ(textOf(kHud, "SafeArea/Progress/Percent"), "0%");
+    EXPECT_EQ(launcher.CurFireTimes(), 1);
+    EXPECT_FALSE(PaddleController::IsFire);
+}
+
+}  // namespace
