@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include "RawGeometry.h"
 #include <box2d/box2d.h>
 
 #include <cmath>
@@ -226,39 +228,15 @@ void BM_RawGeometryCall(benchmark::State& state) {
     RenderModule* render = g.app->engine().module<RenderModule>();
     SDL_Renderer* r = render->sdlRenderer();
     Affine2 m = Camera::main()->worldToWindowMatrix();
-    std::vector<SDL_Vertex> v;
-    std::vector<int> idx;
+    bench::RawGeometry raw;
     for (MeshRenderer* mr : g.mgr().allNodes) {
         if (!mr->enabled()) continue;
         auto* filter = mr->gameObject().getComponent<MeshFilter>();
-        if (!filter || !filter->mesh) continue;
-        const int base = static_cast<int>(v.size());
-        for (auto& p : filter->mesh->vertices()) {
-            Vec2 w = m.apply(mr->gameObject().transformPoint(p.xy()));
-            v.push_back({{w.x, w.y}, {120, 200, 128, 255}, {0.5f, 0.5f}});
-        }
-        for (int i : filter->mesh->indices()) idx.push_back(base + i);
+        if (filter && filter->mesh) raw.addMesh(m, mr->gameObject(), *filter->mesh, {120, 200, 128, 255});
     }
-    for (auto& ref : g.pools().ActiveObjects(PoolType::Ball)) {
-        Vec2 c = ref->position().xy();
-        Vec2 q[4] = {c + Vec2{-0.09f, -0.09f}, c + Vec2{0.09f, -0.09f}, c + Vec2{0.09f, 0.09f},
-                     c + Vec2{-0.09f, 0.09f}};
-        Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        const int base = static_cast<int>(v.size());
-        for (int i = 0; i < 4; ++i)
-            v.push_back(
-                {{m.apply(q[i]).x, m.apply(q[i]).y}, {255, 240, 140, 255}, {uv[i].x, uv[i].y}});
-        for (int i : {0, 1, 2, 0, 2, 3}) idx.push_back(base + i);
-    }
-    SDL_Texture* tex = SpriteLibrary::builtin("circle")->texture()->handle();
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(),
-                           static_cast<int>(idx.size()));
-        SDL_RenderFlush(r);
-    }
-    state.counters["triangles"] = static_cast<double>(idx.size() / 3);
+    for (auto& ref : g.pools().ActiveObjects(PoolType::Ball))
+        raw.addSquare(m, ref->position().xy(), 0.09f, {255, 240, 140, 255});
+    raw.run(state, r, SpriteLibrary::builtin("circle")->texture()->handle());
 }
 BENCHMARK(BM_RawGeometryCall)->Unit(benchmark::kMillisecond);
 

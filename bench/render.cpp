@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "RawGeometry.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -110,39 +112,13 @@ void BM_RawGeometryCall(benchmark::State& state) {
     SDL_Renderer* r = s.render->sdlRenderer();
     Camera* cam = Camera::main();
     Affine2 m = cam->worldToWindowMatrix();
-    std::vector<SDL_Vertex> v;
-    std::vector<int> idx;
+    bench::RawGeometry raw;
     // Pieces sample the opaque centre of the ball texture, so one textured call covers all.
-    for (auto* mr : s.engine->world().findObjectsOfType<MeshRenderer>()) {
-        auto& mesh = *mr->gameObject().getComponent<MeshFilter>()->mesh;
-        int base = static_cast<int>(v.size());
-        for (auto& p : mesh.vertices())
-            v.push_back({{m.apply(mr->gameObject().transformPoint(p.xy())).x,
-                          m.apply(mr->gameObject().transformPoint(p.xy())).y},
-                         {120, 200, 128, 255},
-                         {0.5f, 0.5f}});
-        for (int i : mesh.indices()) idx.push_back(base + i);
-    }
-    for (auto* sr : s.engine->world().findObjectsOfType<SpriteRenderer>()) {
-        Vec2 c = sr->gameObject().position().xy();
-        Vec2 q[4] = {c + Vec2{-0.1f, -0.1f}, c + Vec2{0.1f, -0.1f}, c + Vec2{0.1f, 0.1f},
-                     c + Vec2{-0.1f, 0.1f}};
-        Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        int base = static_cast<int>(v.size());
-        for (int i = 0; i < 4; ++i)
-            v.push_back(
-                {{m.apply(q[i]).x, m.apply(q[i]).y}, {255, 255, 255, 255}, {uv[i].x, uv[i].y}});
-        for (int i : {0, 1, 2, 0, 2, 3}) idx.push_back(base + i);
-    }
-    SDL_Texture* tex = SpriteLibrary::builtin("circle")->texture()->handle();
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(),
-                           static_cast<int>(idx.size()));
-        SDL_RenderFlush(r);
-    }
-    state.counters["triangles"] = static_cast<double>(idx.size() / 3);
+    for (auto* mr : s.engine->world().findObjectsOfType<MeshRenderer>())
+        raw.addMesh(m, mr->gameObject(), *mr->gameObject().getComponent<MeshFilter>()->mesh, {120, 200, 128, 255});
+    for (auto* sr : s.engine->world().findObjectsOfType<SpriteRenderer>())
+        raw.addSquare(m, sr->gameObject().position().xy(), 0.1f, {255, 255, 255, 255});
+    raw.run(state, r, SpriteLibrary::builtin("circle")->texture()->handle());
 }
 BENCHMARK(BM_RawGeometryCall)->Unit(benchmark::kMillisecond);
 
