@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowQueries.h"
 #include "app/GameApp.h"
 #include "engine/EventLog.h"
 #include "engine/GameObject.h"
@@ -90,26 +91,18 @@ class PlayFlowTest : public ::testing::Test {
 
     GameMgr& mgr() const { return *GameMgr::Instance(); }
     Vorn::UIMgr* ui() const { return Game::GetMgr<Vorn::UIMgr>(); }
-    Vorn::UIMain* window(const std::string& name) const { return ui() ? ui()->Get(name) : nullptr; }
-    bool showing(const std::string& name) const {
-        Vorn::UIMain* w = window(name);
-        return w && w->IsShowing() && w->FsmState() == Vorn::UIMain::State::Showed;
+    static Vorn::UIMain* window(const std::string& name) { return screens_test::window(name); }
+    static bool showing(const std::string& name) { return screens_test::showing(name); }
+    static engine::GameObject* find(const std::string& w, const std::string& path) {
+        return screens_test::find(w, path);
     }
-    engine::GameObject* find(const std::string& windowName, const std::string& path) const {
-        Vorn::UIMain* w = window(windowName);
-        return w ? w->gameObject().find(path) : nullptr;
-    }
-    std::string textOf(const std::string& windowName, const std::string& path) const {
-        engine::GameObject* o = find(windowName, path);
-        auto* t = o ? o->getComponent<engine::Text>() : nullptr;
-        return t ? t->text : "<no text at " + path + ">";
+    static std::string textOf(const std::string& w, const std::string& path) {
+        return screens_test::textOf(w, path);
     }
     void tap(const std::string& windowName, const std::string& path) {
         engine::GameObject* o = find(windowName, path);
         ASSERT_NE(o, nullptr) << windowName << "/" << path;
-        engine::Rect r = o->getComponent<engine::RectTransform>()->screenRect();
-        engine::Vec2 p{r.x + r.width / 2,
-                       static_cast<float>(engine::Screen::height()) - (r.y + r.height / 2)};
+        engine::Vec2 p = screens_test::pixelOf(o);
         engine::Input::push({engine::PointerEvent::Type::Down, p});
         app->frame();
         engine::Input::push({engine::PointerEvent::Type::Up, p});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowQueries.h"
 #include "app/GameApp.h"
 #include "engine/EventLog.h"
 #include "engine/Input.h"
@@ -101,27 +102,15 @@ class ScreensTest : public ::testing::Test {
     void seconds(double s) { frames(static_cast<int>(s * 60) + 1); }
 
     Vorn::UIMgr* ui() const { return Game::GetMgr<Vorn::UIMgr>(); }
-    Vorn::UIMain* window(const std::string& name) const { return ui() ? ui()->Get(name) : nullptr; }
-    bool showing(const std::string& name) const {
-        Vorn::UIMain* w = window(name);
-        return w && w->IsShowing() && w->FsmState() == Vorn::UIMain::State::Showed;
+    static Vorn::UIMain* window(const std::string& name) { return screens_test::window(name); }
+    static bool showing(const std::string& name) { return screens_test::showing(name); }
+    static engine::GameObject* find(const std::string& w, const std::string& path) {
+        return screens_test::find(w, path);
     }
-    engine::GameObject* find(const std::string& windowName, const std::string& path) const {
-        Vorn::UIMain* w = window(windowName);
-        return w ? w->gameObject().find(path) : nullptr;
+    static std::string textOf(const std::string& w, const std::string& path) {
+        return screens_test::textOf(w, path);
     }
-    std::string textOf(const std::string& windowName, const std::string& path) const {
-        engine::GameObject* o = find(windowName, path);
-        auto* t = o ? o->getComponent<engine::Text>() : nullptr;
-        return t ? t->text : "<no text at " + path + ">";
-    }
-    // Window pixel (y down) at the centre of an object's rectangle.
-    engine::Vec2 pixelOf(engine::GameObject* o) const {
-        auto* rt = o->getComponent<engine::RectTransform>();
-        engine::Rect r = rt->screenRect();
-        return {r.x + r.width / 2,
-                static_cast<float>(engine::Screen::height()) - (r.y + r.height / 2)};
-    }
+    static engine::Vec2 pixelOf(engine::GameObject* o) { return screens_test::pixelOf(o); }
     void tap(const std::string& windowName, const std::string& path) {
         engine::GameObject* o = find(windowName, path);
         ASSERT_NE(o, nullptr) << windowName << "/" << path;

@@ -1,5 +1,7 @@
 #include "platform/ads/OverlayAdPresenter.h"
 
+#include "platform/OverlayWidgets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -21,6 +23,11 @@ namespace platform {
 
 namespace {
 
+using overlay::child;
+using overlay::label;
+using overlay::place;
+using overlay::topCanvas;
+
 constexpr float kPanelWidth = 920;
 constexpr float kPanelHeight = 1080;
 constexpr float kVideoWidth = 840;
@@ -31,24 +38,7 @@ const engine::Color kMuted{0.42f, 0.42f, 0.48f, 1};
 const engine::Color kAccent{0.98f, 0.55f, 0.2f, 1};
 const engine::Color kDisabled{0.74f, 0.74f, 0.77f, 1};
 
-engine::RectTransform* place(engine::GameObject* o, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
-                             engine::Vec2 position, engine::Vec2 size,
-                             engine::Vec2 pivot = {0.5f, 0.5f}) {
-    auto* rt = o->addComponent<engine::RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->pivot = pivot;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
-}
 
-engine::GameObject* child(engine::GameObject* parent, const std::string& name,
-                          engine::Vec2 position, engine::Vec2 size) {
-    auto* o = parent->world().createObject(name, parent);
-    place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-    return o;
-}
 
 engine::Image* fill(engine::GameObject* o, engine::Color color, float radius,
                     bool raycast = false) {
@@ -59,25 +49,7 @@ engine::Image* fill(engine::GameObject* o, engine::Color color, float radius,
     return image;
 }
 
-engine::Text* label(engine::GameObject* parent, const std::string& name, const std::string& text,
-                    int size, int style, engine::Color color, engine::Vec2 position,
-                    engine::Vec2 extent) {
-    auto* t = child(parent, name, position, extent)->addComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->fontStyle = style;
-    t->color = color;
-    t->raycastTarget = false;
-    return t;
-}
 
-// A top-level canvas over the whole screen, made in the current world.
-engine::GameObject* topCanvas(const std::string& name, int sortingOrder) {
-    auto* root = engine::World::current().createObject(name);
-    place(root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    root->addComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-    return root;
-}
 
 void remove(engine::Ref<engine::GameObject>& ref) {
     if (auto* o = ref.get()) {

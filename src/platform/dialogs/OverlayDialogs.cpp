@@ -1,5 +1,7 @@
 #include "platform/dialogs/OverlayDialogs.h"
 
+#include "platform/OverlayWidgets.h"
+
 #include <memory>
 
 #include "engine/EventLog.h"
@@ -16,43 +18,22 @@ namespace platform {
 
 namespace {
 
+using overlay::label;
+using overlay::place;
+
 constexpr float kPanelWidth = 900;
 constexpr float kButtonHeight = 120;
 constexpr float kButtonGap = 24;
 constexpr float kHeaderHeight = 420;
 
-engine::RectTransform* place(engine::GameObject* o, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
-                             engine::Vec2 position, engine::Vec2 size) {
-    auto* rt = o->addComponent<engine::RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
-}
 
-engine::Text* label(engine::GameObject* parent, const std::string& name, const std::string& text,
-                    int size, int style, engine::Color color, engine::Vec2 position,
-                    engine::Vec2 extent) {
-    auto* o = engine::World::current().createObject(name, parent);
-    place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, position, extent);
-    auto* t = o->addComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->fontStyle = style;
-    t->color = color;
-    t->raycastTarget = false;
-    return t;
-}
 
 }  // namespace
 
 engine::GameObject* OverlayDialogs::build(const std::string& name, const std::string& title,
                                           const std::string& message, std::vector<Choice> choices) {
     auto& world = engine::World::current();
-    auto* root = world.createObject(name);
-    place(root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    root->addComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
+    auto* root = overlay::topCanvas(name, kSortingOrder);
 
     // The dim layer takes every press, so nothing behind the dialog reacts.
     auto* dim = world.createObject("Dim", root);
