@@ -41,7 +41,8 @@ std::shared_ptr<engine::Template> bigTemplate(int objects) {
         children.push_back({{"name", "piece" + std::to_string(i)},
                             {"position", {i * 0.01, 0, 0}},
                             {"components", {{{"type", "BenchIdle"}}}}});
-    return engine::Template::fromJson({{"root", {{"name", "big"}, {"children", children}}}}, "big.json");
+    return engine::Template::fromJson({{"root", {{"name", "big"}, {"children", children}}}},
+                                      "big.json");
 }
 
 void BM_Instantiate3000ObjectTemplate(benchmark::State& state) {

@@ -8,8 +8,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "RawGeometry.h"
 #include <box2d/box2d.h>
+#include "RawGeometry.h"
 
 #include <cmath>
 #include <cstdio>
@@ -232,7 +232,8 @@ void BM_RawGeometryCall(benchmark::State& state) {
     for (MeshRenderer* mr : g.mgr().allNodes) {
         if (!mr->enabled()) continue;
         auto* filter = mr->gameObject().getComponent<MeshFilter>();
-        if (filter && filter->mesh) raw.addMesh(m, mr->gameObject(), *filter->mesh, {120, 200, 128, 255});
+        if (filter && filter->mesh)
+            raw.addMesh(m, mr->gameObject(), *filter->mesh, {120, 200, 128, 255});
     }
     for (auto& ref : g.pools().ActiveObjects(PoolType::Ball))
         raw.addSquare(m, ref->position().xy(), 0.09f, {255, 240, 140, 255});

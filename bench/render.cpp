@@ -115,7 +115,8 @@ void BM_RawGeometryCall(benchmark::State& state) {
     bench::RawGeometry raw;
     // Pieces sample the opaque centre of the ball texture, so one textured call covers all.
     for (auto* mr : s.engine->world().findObjectsOfType<MeshRenderer>())
-        raw.addMesh(m, mr->gameObject(), *mr->gameObject().getComponent<MeshFilter>()->mesh, {120, 200, 128, 255});
+        raw.addMesh(m, mr->gameObject(), *mr->gameObject().getComponent<MeshFilter>()->mesh,
+                    {120, 200, 128, 255});
     for (auto* sr : s.engine->world().findObjectsOfType<SpriteRenderer>())
         raw.addSquare(m, sr->gameObject().position().xy(), 0.1f, {255, 255, 255, 255});
     raw.run(state, r, SpriteLibrary::builtin("circle")->texture()->handle());

@@ -13,17 +13,17 @@ long long toInt(const std::string& opt, const std::string& v, long long min, lon
     long long out = 0;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
     if (ec != std::errc() || p != v.data() + v.size() || out < min || out > max)
-        throw std::invalid_argument(opt + " expects a whole number from " + std::to_string(min) + " to " +
-                                    std::to_string(max) + ", got '" + v + "'");
+        throw std::invalid_argument(opt + " expects a whole number from " + std::to_string(min) +
+                                    " to " + std::to_string(max) + ", got '" + v + "'");
     return out;
 }
 
-std::pair<long long, long long> toPair(const std::string& opt, const std::string& v, char sep, long long min,
-                                       long long max) {
+std::pair<long long, long long> toPair(const std::string& opt, const std::string& v, char sep,
+                                       long long min, long long max) {
     auto at = v.find(sep);
     if (at == std::string::npos)
-        throw std::invalid_argument(opt + " expects two numbers separated by '" + std::string(1, sep) + "', got '" +
-                                    v + "'");
+        throw std::invalid_argument(opt + " expects two numbers separated by '" +
+                                    std::string(1, sep) + "', got '" + v + "'");
     return {toInt(opt, v.substr(0, at), min, max), toInt(opt, v.substr(at + 1), min, max)};
 }
 
@@ -49,8 +49,10 @@ std::string usageText() {
            "                        settings or popup\n"
            "  --level N             start level N after start-up (1 to 113)\n"
            "  --autoplay            the built-in player plays (deterministic with --seed)\n"
-           "  --soak-report FILE    with --autoplay: one line per finished level to FILE, moving on\n"
-           "                        after a loss too; quits after --soak-levels levels (default 1)\n"
+           "  --soak-report FILE    with --autoplay: one line per finished level to FILE, moving "
+           "on\n"
+           "                        after a loss too; quits after --soak-levels levels (default "
+           "1)\n"
            "  --soak-levels N       levels to play in report mode\n"
            "  --verbose             switch the framework log on\n"
            "  --help                show this text\n"
@@ -65,14 +67,20 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
             return args[++i];
         };
-        if (a == "--headless") o.engine.headless = true;
-        else if (a == "--frames") o.engine.frames = static_cast<int>(toInt(a, value(), 0, 100000000));
-        else if (a == "--seed") o.engine.seed = static_cast<uint64_t>(toInt(a, value(), 0, INT64_MAX));
-        else if (a == "--data-dir") o.engine.dataDir = value();
-        else if (a == "--assets") o.engine.assets = value();
+        if (a == "--headless")
+            o.engine.headless = true;
+        else if (a == "--frames")
+            o.engine.frames = static_cast<int>(toInt(a, value(), 0, 100000000));
+        else if (a == "--seed")
+            o.engine.seed = static_cast<uint64_t>(toInt(a, value(), 0, INT64_MAX));
+        else if (a == "--data-dir")
+            o.engine.dataDir = value();
+        else if (a == "--assets")
+            o.engine.assets = value();
         else if (a == "--lang") {
             o.lang = value();
-            if (o.lang != "cn" && o.lang != "en") throw std::invalid_argument("--lang expects cn or en, got '" + o.lang + "'");
+            if (o.lang != "cn" && o.lang != "en")
+                throw std::invalid_argument("--lang expects cn or en, got '" + o.lang + "'");
         } else if (a == "--size") {
             auto [w, h] = toPair(a, value(), 'x', 64, 8192);
             o.engine.width = static_cast<int>(w);
@@ -81,32 +89,45 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             auto [top, bottom] = toPair(a, value(), ',', 0, 4096);
             o.engine.safeTop = static_cast<int>(top);
             o.engine.safeBottom = static_cast<int>(bottom);
-        } else if (a == "--input") o.engine.inputFile = value();
-        else if (a == "--events") o.engine.eventsFile = value();
-        else if (a == "--screenshot") o.engine.screenshot = value();
+        } else if (a == "--input")
+            o.engine.inputFile = value();
+        else if (a == "--events")
+            o.engine.eventsFile = value();
+        else if (a == "--screenshot")
+            o.engine.screenshot = value();
         else if (a == "--platform") {
             o.platform = value();
             if (o.platform != "desktop" && o.platform != "phone-sim")
-                throw std::invalid_argument("--platform expects desktop or phone-sim, got '" + o.platform + "'");
+                throw std::invalid_argument("--platform expects desktop or phone-sim, got '" +
+                                            o.platform + "'");
         } else if (a == "--ad-outcome") {
             o.adOutcome = value();
             if (o.adOutcome != "close" && o.adOutcome != "fail" && o.adOutcome != "noload")
-                throw std::invalid_argument("--ad-outcome expects close, fail or noload, got '" + o.adOutcome + "'");
+                throw std::invalid_argument("--ad-outcome expects close, fail or noload, got '" +
+                                            o.adOutcome + "'");
         } else if (a == "--screen") {
             o.screen = value();
             ScreenPreview::check(o.screen);
-        } else if (a == "--level") o.level = static_cast<int>(toInt(a, value(), 1, 113));
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--soak-report") o.autoplayReport = value();
-        else if (a == "--soak-levels") o.autoplayLevels = static_cast<int>(toInt(a, value(), 1, 100000));
-        else if (a == "--verbose") o.verbose = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else throw std::invalid_argument("unknown option '" + a + "'");
+        } else if (a == "--level")
+            o.level = static_cast<int>(toInt(a, value(), 1, 113));
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--soak-report")
+            o.autoplayReport = value();
+        else if (a == "--soak-levels")
+            o.autoplayLevels = static_cast<int>(toInt(a, value(), 1, 100000));
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else
+            throw std::invalid_argument("unknown option '" + a + "'");
     }
     if (o.engine.safeTop + o.engine.safeBottom >= o.engine.height)
-        throw std::invalid_argument("--safe-area leaves no room on a screen " + std::to_string(o.engine.height) +
-                                    " pixels tall");
+        throw std::invalid_argument("--safe-area leaves no room on a screen " +
+                                    std::to_string(o.engine.height) + " pixels tall");
     return o;
 }
 

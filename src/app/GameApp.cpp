@@ -15,17 +15,15 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics2DWorld.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/physics/Physics2DWorld.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/EventSystemModule.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/FrameworkComponents.h"
 #include "framework/Log.h"
+#include "gameplay/AutoPlayer.h"
 #include "gameplay/EffectComponents.h"
 #include "gameplay/GameConst.h"
-#include "gameplay/AutoPlayer.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/GameplayCoreComponents.h"
@@ -35,11 +33,11 @@
 #include "platform/PlatformServices.h"
 #include "platform/ProfileSwitches.h"
 #include "platform/ads/OverlayAdPresenter.h"
+#include "screens/ScreenComponents.h"
+#include "screens/ScreenPreview.h"
 #include "services/DataComponents.h"
 #include "services/LoaderComponents.h"
 #include "shapes/ShapeComponents.h"
-#include "screens/ScreenComponents.h"
-#include "screens/ScreenPreview.h"
 #include "ui/WidgetComponents.h"
 #include "ui/WindowComponents.h"
 #include "utilities/Utils.h"
@@ -84,7 +82,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     platform::ProfileSwitches::install([] { return GameConst::isAudioOn; },
                                        [] { return GameConst::isVibOn; });
     Log::useLog = options_.verbose;
-    if (options_.lang == "cn") engine::Device::overrideLanguage(engine::SystemLanguage::ChineseSimplified);
+    if (options_.lang == "cn")
+        engine::Device::overrideLanguage(engine::SystemLanguage::ChineseSimplified);
     if (options_.lang == "en") engine::Device::overrideLanguage(engine::SystemLanguage::English);
     // A headless game run is watched through its event log and its final screenshot,
     // so it draws only that one frame.
@@ -96,13 +95,15 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     engine_->addModule(std::make_unique<engine::AudioModule>());
     engine::Physics2DWorld::install(engine_->world());
     // Balls never collide with balls: they pass through each other on the ball layer.
-    engine::Physics2D::ignoreLayerCollision(engine::Physics2D::kBallLayer, engine::Physics2D::kBallLayer, true);
+    engine::Physics2D::ignoreLayerCollision(engine::Physics2D::kBallLayer,
+                                            engine::Physics2D::kBallLayer, true);
 
     // Platform services: which device the game acts as, and the demo ad network's forced outcome.
     auto& services = platform::PlatformServices::instance();
     services.reset();
     services.setPlatform(platform::parsePlatformKind(options_.platform));
-    if (!options_.adOutcome.empty()) services.setAdOutcome(platform::parseAdOutcome(options_.adOutcome));
+    if (!options_.adOutcome.empty())
+        services.setAdOutcome(platform::parseAdOutcome(options_.adOutcome));
     // The demo ad network draws its ads in the game's own UI on the simulated phone.
     if (services.platform() == platform::PlatformKind::PhoneSim) {
         static platform::OverlayAdPresenter adPresenter;
@@ -111,14 +112,18 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     }
 }
 
-GameApp::~GameApp() { shutdown(); }
+GameApp::~GameApp() {
+    shutdown();
+}
 
 bool GameApp::start(std::string* error) {
     if (!engine_->start(error)) return false;
     engine::EventLog::write("engine", "start", {{"headless", options_.engine.headless}});
     auto scene = engine::Resources::instance().load<engine::Template>("scenes/main");
     if (!scene) {
-        if (error) *error = "the first scene scenes/main could not be loaded from " + options_.engine.assets.string();
+        if (error)
+            *error = "the first scene scenes/main could not be loaded from " +
+                     options_.engine.assets.string();
         return false;
     }
     // The playfield's bodies join the world's physics as the scene wakes them.
@@ -131,9 +136,11 @@ bool GameApp::start(std::string* error) {
     }
     engine::EventLog::write("scene", "main");
     if (!options_.screen.empty())
-        engine_->world().createObject("ScreenPreview")->addComponent<ScreenPreview>()->screen = options_.screen;
+        engine_->world().createObject("ScreenPreview")->addComponent<ScreenPreview>()->screen =
+            options_.screen;
     if (options_.level > 0)
-        engine_->world().createObject("LevelStarter")->addComponent<LevelStarter>()->level = options_.level;
+        engine_->world().createObject("LevelStarter")->addComponent<LevelStarter>()->level =
+            options_.level;
     if (options_.autoplay) {
         auto* player = engine_->world().createObject("AutoPlayer")->addComponent<AutoPlayer>();
         player->seed = options_.engine.seed.value_or(1);

@@ -14,7 +14,7 @@ namespace app {
 void registerAllComponents();
 
 class GameApp {
-public:
+  public:
     explicit GameApp(Options options);
     ~GameApp();
 
@@ -26,7 +26,7 @@ public:
     engine::Engine& engine() { return *engine_; }
     const Options& options() const { return options_; }
 
-private:
+  private:
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
 };

@@ -96,7 +96,9 @@ engine::Routine GameEntry::afterFirstFrame() {
             this, [this](engine::Button* button) { TestFunc(button); }, "UI_InGameJump");
 }
 
-void GameEntry::TestFunc(engine::Button* /*button*/) { Log::Test("我跳过了游戏哦！"); }
+void GameEntry::TestFunc(engine::Button* /*button*/) {
+    Log::Test("我跳过了游戏哦！");
+}
 
 }  // namespace Brisko
 

@@ -21,7 +21,7 @@ struct Collision2D;
 class Routine;
 
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component& operator=(const Component&) = delete;
@@ -64,11 +64,12 @@ public:
     // Token that expires when the component is destroyed.
     std::weak_ptr<void> lifetime() const { return lifetime_; }
 
-protected:
+  protected:
     // Copying is for instantiation only: the copy belongs to no object yet.
-    Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 

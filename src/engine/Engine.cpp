@@ -23,7 +23,7 @@ constexpr double kHeadlessDelta = 1.0 / 60.0;
 constexpr int kMaxCatchUpSteps = 5;
 
 class EngineClock : public Clock {
-public:
+  public:
     int frameCount() const override { return Time::frameCount(); }
     double scaledTime() const override { return Time::timeAsDouble(); }
     double realTime() const override { return Time::realtimeAsDouble(); }
@@ -42,13 +42,18 @@ Engine::~Engine() {
     if (&World::current() == &world_) World::setCurrent(nullptr);
 }
 
-Engine* Engine::instance() { return g_engine; }
+Engine* Engine::instance() {
+    return g_engine;
+}
 
-void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+void Engine::addModule(std::unique_ptr<EngineModule> module) {
+    modules_.push_back(std::move(module));
+}
 
 double Engine::now() const {
     if (config_.headless) return framesRun_ * kHeadlessDelta;
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 bool Engine::start(std::string* error) {

@@ -44,7 +44,7 @@ class Scheduler;
 // A subsystem that hooks into the frame loop (window and rendering, audio, UI
 // event system). Modules run in the order they were added.
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
     virtual bool start(Engine&, std::string* /*error*/) { return true; }
     virtual void handleEvent(const SDL_Event&) {}
@@ -57,7 +57,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -89,7 +89,7 @@ public:
     World& world() { return world_; }
     int framesRun() const { return framesRun_; }
 
-private:
+  private:
     void pollEvents();
     double now() const;
 

@@ -31,9 +31,12 @@ void EventLog::close() {
     st().file = nullptr;
 }
 
-bool EventLog::isOpen() { return st().file != nullptr || st().capture; }
+bool EventLog::isOpen() {
+    return st().file != nullptr || st().capture;
+}
 
-void EventLog::write(std::string_view kind, std::string_view name, const nlohmann::ordered_json& fields) {
+void EventLog::write(std::string_view kind, std::string_view name,
+                     const nlohmann::ordered_json& fields) {
     State& s = st();
     if (!s.file && !s.capture) return;
     nlohmann::ordered_json line;
@@ -51,8 +54,14 @@ void EventLog::write(std::string_view kind, std::string_view name, const nlohman
     if (s.capture) s.lines.push_back(std::move(text));
 }
 
-void EventLog::setCapture(bool on) { st().capture = on; }
-const std::vector<std::string>& EventLog::captured() { return st().lines; }
-void EventLog::clearCaptured() { st().lines.clear(); }
+void EventLog::setCapture(bool on) {
+    st().capture = on;
+}
+const std::vector<std::string>& EventLog::captured() {
+    return st().lines;
+}
+void EventLog::clearCaptured() {
+    st().lines.clear();
+}
 
 }  // namespace engine

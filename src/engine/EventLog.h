@@ -12,12 +12,13 @@
 namespace engine {
 
 class EventLog {
-public:
+  public:
     static bool open(const std::string& path);
     static void close();
     static bool isOpen();
     // Adds frame, kind and name in front of the given fields.
-    static void write(std::string_view kind, std::string_view name, const nlohmann::ordered_json& fields = {});
+    static void write(std::string_view kind, std::string_view name,
+                      const nlohmann::ordered_json& fields = {});
     // Lines written so far (kept only when capture is on; tests read them).
     static void setCapture(bool on);
     static const std::vector<std::string>& captured();

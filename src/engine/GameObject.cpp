@@ -65,7 +65,8 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         if (parent) {
             Vec3 ps = parent->lossyScale();
             auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
-            localScale_ = {worldScale.x / safe(ps.x), worldScale.y / safe(ps.y), worldScale.z / safe(ps.z)};
+            localScale_ = {worldScale.x / safe(ps.x), worldScale.y / safe(ps.y),
+                           worldScale.z / safe(ps.z)};
             localRotation_ = worldRot - parent->rotation();
         } else {
             localScale_ = worldScale;
@@ -134,7 +135,9 @@ void GameObject::markTransformDirty() {
     for (auto& ch : children_) ch->markTransformDirty();
 }
 
-uint64_t GameObject::transformVersion() const { return transformVersion_; }
+uint64_t GameObject::transformVersion() const {
+    return transformVersion_;
+}
 
 void GameObject::setLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -151,7 +154,8 @@ void GameObject::setLocalScale(Vec3 s) {
 
 const Affine2& GameObject::worldMatrix() const {
     if (worldDirty_) {
-        Affine2 local = Affine2::trs(localPosition_.xy(), localRotation_, {localScale_.x, localScale_.y});
+        Affine2 local =
+            Affine2::trs(localPosition_.xy(), localRotation_, {localScale_.x, localScale_.y});
         if (parent_) {
             world_matrix_ = parent_->worldMatrix() * local;
             worldZ_ = parent_->worldZ_ + localPosition_.z * parent_->lossyScale().z;
@@ -180,7 +184,9 @@ void GameObject::setPosition(Vec3 p) {
     markTransformDirty();
 }
 
-float GameObject::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+float GameObject::rotation() const {
+    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+}
 
 void GameObject::setRotation(float degrees) {
     localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;

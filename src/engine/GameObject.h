@@ -16,7 +16,7 @@ namespace engine {
 class World;
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     // Use World::createObject; objects always live in a world.
     GameObject(World& world, std::string name);
     ~GameObject();
@@ -43,7 +43,9 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
-    GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    GameObject* child(size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
     // Moves the object under a new parent (nullptr: a root). With worldPositionStays the
     // world placement is kept, otherwise the local one.
     void setParent(GameObject* parent, bool worldPositionStays = true);
@@ -128,7 +130,7 @@ public:
 
     std::shared_ptr<GameObject> shared() { return shared_from_this(); }
 
-private:
+  private:
     friend class World;
     friend class Component;
 

@@ -36,15 +36,25 @@ std::vector<PointerEvent> Input::takePointerEvents() {
     return out;
 }
 
-bool Input::pointerHeld() { return st().held; }
-Vec2 Input::pointerPixel() { return st().pixel; }
-void Input::pushKey(int key) { st().keys.push_back(key); }
+bool Input::pointerHeld() {
+    return st().held;
+}
+Vec2 Input::pointerPixel() {
+    return st().pixel;
+}
+void Input::pushKey(int key) {
+    st().keys.push_back(key);
+}
 bool Input::keyPressedThisFrame(int key) {
     return std::find(st().keys.begin(), st().keys.end(), key) != st().keys.end();
 }
-void Input::endFrame() { st().keys.clear(); }
+void Input::endFrame() {
+    st().keys.clear();
+}
 
-InputScript InputScript::load(const std::filesystem::path& file) { return parse(readTextFile(file), file.string()); }
+InputScript InputScript::load(const std::filesystem::path& file) {
+    return parse(readTextFile(file), file.string());
+}
 
 InputScript InputScript::parse(const std::string& text, const std::string& name) {
     InputScript script;
@@ -60,21 +70,24 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
         nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded()) fail("not valid JSON (or a number out of range)");
         if (!j.is_object()) fail("not a JSON object");
-        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long long>() < 0 ||
-            j["frame"].get<long long>() > 100000000)
+        if (!j.contains("frame") || !j["frame"].is_number_integer() ||
+            j["frame"].get<long long>() < 0 || j["frame"].get<long long>() > 100000000)
             fail("needs a non-negative integer \"frame\"");
         int frame = j["frame"].get<int>();
         int found = 0;
-        for (auto [key, type] : {std::pair{"down", PointerEvent::Type::Down}, std::pair{"move", PointerEvent::Type::Move},
+        for (auto [key, type] : {std::pair{"down", PointerEvent::Type::Down},
+                                 std::pair{"move", PointerEvent::Type::Move},
                                  std::pair{"up", PointerEvent::Type::Up}}) {
             auto it = j.find(key);
             if (it == j.end()) continue;
             ++found;
-            if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+            if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() ||
+                !(*it)[1].is_number())
                 fail(std::string("\"") + key + "\" needs [x, y] in window pixels");
             double x = (*it)[0].get<double>(), y = (*it)[1].get<double>();
             if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
-                fail(std::string("\"") + key + "\" has a coordinate that is not a finite pixel position");
+                fail(std::string("\"") + key +
+                     "\" has a coordinate that is not a finite pixel position");
             script.events_[frame].push_back({type, {static_cast<float>(x), static_cast<float>(y)}});
         }
         if (found == 0) fail("needs one of \"down\", \"move\" or \"up\"");

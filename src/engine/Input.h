@@ -19,7 +19,7 @@ struct PointerEvent {
 };
 
 class Input {
-public:
+  public:
     // Events queued for this frame, in arrival order.
     static void push(const PointerEvent& e);
     static std::vector<PointerEvent> takePointerEvents();
@@ -33,7 +33,7 @@ public:
 
 // A scripted input file: one JSON object per line, {"frame":N,"down"|"move"|"up":[x,y]}.
 class InputScript {
-public:
+  public:
     // Reads the whole file; throws std::runtime_error naming the file and line on
     // a malformed line or a non-finite coordinate.
     static InputScript load(const std::filesystem::path& file);
@@ -43,7 +43,7 @@ public:
     size_t size() const;
     int lastFrame() const { return events_.empty() ? 0 : events_.rbegin()->first; }
 
-private:
+  private:
     std::map<int, std::vector<PointerEvent>> events_;
 };
 

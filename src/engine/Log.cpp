@@ -17,10 +17,14 @@ void EngineLog::write(LogKind kind, std::string_view text) {
         sink(kind, text);
         return;
     }
-    const char* prefix = kind == LogKind::Error ? "error: " : kind == LogKind::Warning ? "warning: " : "";
+    const char* prefix = kind == LogKind::Error     ? "error: "
+                         : kind == LogKind::Warning ? "warning: "
+                                                    : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
 }
 
-EngineLog::Sink EngineLog::setSink(Sink sink) { return std::exchange(sinkSlot(), std::move(sink)); }
+EngineLog::Sink EngineLog::setSink(Sink sink) {
+    return std::exchange(sinkSlot(), std::move(sink));
+}
 
 }  // namespace engine

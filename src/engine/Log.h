@@ -11,7 +11,7 @@ namespace engine {
 enum class LogKind { Ordinary, Warning, Error };
 
 class EngineLog {
-public:
+  public:
     using Sink = std::function<void(LogKind, std::string_view)>;
 
     static void write(LogKind kind, std::string_view text);

@@ -12,7 +12,8 @@ std::optional<SystemLanguage>& languageOverride() {
 }
 
 struct Xoshiro {
-    uint64_t s[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 0x2545F4914F6CDD1Dull};
+    uint64_t s[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
+                     0x2545F4914F6CDD1Dull};
     static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     uint64_t next() {
         uint64_t result = rotl(s[1] * 5, 7) * 9;
@@ -55,7 +56,8 @@ SystemLanguage Device::languageFromLocale(const std::string& locale) {
             return SystemLanguage::ChineseTraditional;
         return SystemLanguage::ChineseSimplified;
     }
-    if (starts("en") || locale == "C" || locale == "POSIX" || starts("C.")) return SystemLanguage::English;
+    if (starts("en") || locale == "C" || locale == "POSIX" || starts("C."))
+        return SystemLanguage::English;
     if (starts("ja")) return SystemLanguage::Japanese;
     if (starts("ko")) return SystemLanguage::Korean;
     if (starts("fr")) return SystemLanguage::French;
@@ -74,10 +76,16 @@ SystemLanguage Device::systemLanguage() {
     return SystemLanguage::English;
 }
 
-void Device::overrideLanguage(SystemLanguage lang) { languageOverride() = lang; }
+void Device::overrideLanguage(SystemLanguage lang) {
+    languageOverride() = lang;
+}
 
-void Random::seed(uint64_t s) { gen().seed(s); }
-uint64_t Random::next() { return gen().next(); }
+void Random::seed(uint64_t s) {
+    gen().seed(s);
+}
+uint64_t Random::next() {
+    return gen().next();
+}
 
 int Random::range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -90,8 +98,12 @@ int Random::range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(x % span));
 }
 
-float Random::value() { return static_cast<float>((gen().next() >> 40) / static_cast<double>((1ull << 24) - 1)); }
+float Random::value() {
+    return static_cast<float>((gen().next() >> 40) / static_cast<double>((1ull << 24) - 1));
+}
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace engine

@@ -15,12 +15,14 @@ struct PixelRect {
 };
 
 class Screen {
-public:
+  public:
     static int width() { return s().w; }
     static int height() { return s().h; }
     // The part of the screen not covered by notches or rounded corners.
-    static PixelRect safeArea() { return {0, static_cast<float>(s().bottom), static_cast<float>(s().w),
-                                          static_cast<float>(s().h - s().top - s().bottom)}; }
+    static PixelRect safeArea() {
+        return {0, static_cast<float>(s().bottom), static_cast<float>(s().w),
+                static_cast<float>(s().h - s().top - s().bottom)};
+    }
     static void setSize(int w, int h) {
         s().w = w;
         s().h = h;
@@ -33,7 +35,7 @@ public:
     static int safeTop() { return s().top; }
     static int safeBottom() { return s().bottom; }
 
-private:
+  private:
     struct State {
         int w = 540, h = 960, top = 0, bottom = 0;
     };
@@ -43,11 +45,24 @@ private:
     }
 };
 
-enum class SystemLanguage { Unknown, ChineseSimplified, ChineseTraditional, Chinese, English, Japanese, Korean,
-                            French, German, Spanish, Russian, Portuguese, Italian };
+enum class SystemLanguage {
+    Unknown,
+    ChineseSimplified,
+    ChineseTraditional,
+    Chinese,
+    English,
+    Japanese,
+    Korean,
+    French,
+    German,
+    Spanish,
+    Russian,
+    Portuguese,
+    Italian
+};
 
 class Device {
-public:
+  public:
     // From the locale (LC_ALL, LC_MESSAGES, LANG), unless overridden.
     static SystemLanguage systemLanguage();
     static void overrideLanguage(SystemLanguage lang);
@@ -57,7 +72,7 @@ public:
 // Uniform random numbers from one seedable generator (xoshiro-style, portable
 // results for a given seed).
 class Random {
-public:
+  public:
     static void seed(uint64_t seed);
     // Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     static int range(int minInclusive, int maxExclusive);

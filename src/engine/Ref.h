@@ -10,7 +10,7 @@ namespace engine {
 
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT: null converts implicitly, like a pointer
     Ref(const std::shared_ptr<T>& p) : ptr_(p) {}  // NOLINT
@@ -19,7 +19,8 @@ public:
     // From a raw pointer to a live object owned by the scene.
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(U* raw) {  // NOLINT
-        if (raw) ptr_ = std::static_pointer_cast<T>(std::shared_ptr<U>(raw->shared_from_this(), raw));
+        if (raw)
+            ptr_ = std::static_pointer_cast<T>(std::shared_ptr<U>(raw->shared_from_this(), raw));
     }
 
     // The target, or nullptr when it never was or has been destroyed.
@@ -31,7 +32,9 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    bool operator==(const Ref& o) const { return !ptr_.owner_before(o.ptr_) && !o.ptr_.owner_before(ptr_) && rawEq(o); }
+    bool operator==(const Ref& o) const {
+        return !ptr_.owner_before(o.ptr_) && !o.ptr_.owner_before(ptr_) && rawEq(o);
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* raw) const { return get() == raw; }
 
@@ -44,7 +47,7 @@ public:
     std::shared_ptr<T> lock() const { return get() ? ptr_.lock() : nullptr; }
     void reset() { ptr_.reset(); }
 
-private:
+  private:
     bool rawEq(const Ref& o) const { return ptr_.lock().get() == o.ptr_.lock().get(); }
     std::weak_ptr<T> ptr_;
 };

@@ -61,8 +61,9 @@ const ComponentType* ComponentRegistry::find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-bool ComponentRegistry::call(GameObject& target, std::string_view componentType, std::string_view method,
-                             const CallArg& arg, std::string* error) const {
+bool ComponentRegistry::call(GameObject& target, std::string_view componentType,
+                             std::string_view method, const CallArg& arg,
+                             std::string* error) const {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
@@ -80,7 +81,9 @@ bool ComponentRegistry::call(GameObject& target, std::string_view componentType,
     const MethodInfo* m = nullptr;
     if (const ComponentType* actual = typeOf(*comp)) m = actual->method(method);
     if (!m) m = type->method(method);
-    if (!m) return fail(std::string(componentType) + " has no bindable method '" + std::string(method) + "'");
+    if (!m)
+        return fail(std::string(componentType) + " has no bindable method '" + std::string(method) +
+                    "'");
     m->call(*comp, arg);
     return true;
 }
@@ -92,7 +95,8 @@ void CallbackList::invoke(const CallArg& arg) const {
         GameObject* target = e.target.get();
         if (!target) continue;
         std::string error;
-        if (!ComponentRegistry::global().call(*target, e.component, e.method, e.hasArgument ? e.argument : arg, &error))
+        if (!ComponentRegistry::global().call(*target, e.component, e.method,
+                                              e.hasArgument ? e.argument : arg, &error))
             EngineLog::error("callback " + e.component + "." + e.method + " not called: " + error);
     }
     auto runtime_copy = runtime_;
@@ -109,7 +113,8 @@ void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, ReadContext&
         if (!e.is_object()) ctx.fail("expected a callback {\"target\", \"component\", \"method\"}");
         CallbackEntry entry;
         auto target = e.find("target");
-        if (target == e.end() || !target->is_string()) ctx.fail("callback without a \"target\" path");
+        if (target == e.end() || !target->is_string())
+            ctx.fail("callback without a \"target\" path");
         GameObject* o = ctx.resolveObject ? ctx.resolveObject(target->get<std::string>()) : nullptr;
         if (!o) ctx.fail("callback target '" + target->get<std::string>() + "' does not exist");
         entry.target = Ref<GameObject>(o);
@@ -121,16 +126,24 @@ void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, ReadContext&
         const ComponentType* type = ComponentRegistry::global().find(entry.component);
         if (!type) ctx.fail("callback names an unknown component type '" + entry.component + "'");
         if (!type->method(entry.method))
-            ctx.fail("callback names a method '" + entry.method + "' that " + entry.component + " does not offer");
+            ctx.fail("callback names a method '" + entry.method + "' that " + entry.component +
+                     " does not offer");
         if (auto a = e.find("arg"); a != e.end()) {
             entry.hasArgument = true;
-            if (a->is_boolean()) entry.argument = a->get<bool>();
-            else if (a->is_number_integer()) entry.argument = a->get<int>();
-            else if (a->is_number()) entry.argument = a->get<float>();
-            else if (a->is_string()) entry.argument = a->get<std::string>();
-            else if (a->is_object() && a->contains("ref")) entry.argument = Ref<GameObject>(detail::readObjectRef(*a, ctx));
-            else if (a->is_null()) entry.argument = std::monostate{};
-            else ctx.fail("unsupported callback argument");
+            if (a->is_boolean())
+                entry.argument = a->get<bool>();
+            else if (a->is_number_integer())
+                entry.argument = a->get<int>();
+            else if (a->is_number())
+                entry.argument = a->get<float>();
+            else if (a->is_string())
+                entry.argument = a->get<std::string>();
+            else if (a->is_object() && a->contains("ref"))
+                entry.argument = Ref<GameObject>(detail::readObjectRef(*a, ctx));
+            else if (a->is_null())
+                entry.argument = std::monostate{};
+            else
+                ctx.fail("unsupported callback argument");
         }
         v.entries.push_back(std::move(entry));
     }

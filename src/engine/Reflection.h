@@ -34,7 +34,7 @@ class Asset;
 // A malformed template or field value. The message names the file, the object
 // path and the field.
 class TemplateError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -77,7 +77,7 @@ struct FieldCodec;
 // from JSON, written to JSON and have its references remapped.
 template <typename T>
 class FieldSet {
-public:
+  public:
     struct Entry {
         std::string name;
         std::function<void(T&, const Json&, ReadContext&)> read;
@@ -93,19 +93,22 @@ public:
                             [member, name](const T& obj, OrderedJson& out) {
                                 out[name] = FieldCodec<M>::write(obj.*member);
                             },
-                            [member](T& obj, const RemapTable& table) { FieldCodec<M>::remap(obj.*member, table); }});
+                            [member](T& obj, const RemapTable& table) {
+                                FieldCodec<M>::remap(obj.*member, table);
+                            }});
         return *this;
     }
     const std::vector<Entry>& entries() const { return entries_; }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 
 template <typename T, typename = void>
 struct HasDescribe : std::false_type {};
 template <typename T>
-struct HasDescribe<T, std::void_t<decltype(T::describeFields(std::declval<FieldSet<T>&>()))>> : std::true_type {};
+struct HasDescribe<T, std::void_t<decltype(T::describeFields(std::declval<FieldSet<T>&>()))>>
+    : std::true_type {};
 
 template <typename T>
 const FieldSet<T>& fieldsOf() {
@@ -120,7 +123,9 @@ const FieldSet<T>& fieldsOf() {
 // ---- codecs --------------------------------------------------------------------
 
 namespace detail {
-inline std::string typeLabel(const Json& j) { return j.type_name(); }
+inline std::string typeLabel(const Json& j) {
+    return j.type_name();
+}
 }  // namespace detail
 
 template <>
@@ -152,7 +157,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
         // A whole number written with a fraction part (3.0) still counts as an integer.
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (std::trunc(d) == d && std::fabs(d) < 9.0e15 && std::in_range<T>(static_cast<int64_t>(d))) {
+            if (std::trunc(d) == d && std::fabs(d) < 9.0e15 &&
+                std::in_range<T>(static_cast<int64_t>(d))) {
                 v = static_cast<T>(d);
                 return;
             }
@@ -176,7 +182,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void read(const Json& j, T& v, ReadContext& ctx) {
-        if (!j.is_number_integer()) ctx.fail("expected an enumeration value (integer), found " + detail::typeLabel(j));
+        if (!j.is_number_integer())
+            ctx.fail("expected an enumeration value (integer), found " + detail::typeLabel(j));
         v = static_cast<T>(j.get<long long>());
     }
     static OrderedJson write(T v) { return static_cast<long long>(v); }
@@ -194,7 +201,8 @@ struct FieldCodec<std::string> {
 };
 
 namespace detail {
-inline void readFloats(const Json& j, float* out, size_t min, size_t max, ReadContext& ctx, const char* what) {
+inline void readFloats(const Json& j, float* out, size_t min, size_t max, ReadContext& ctx,
+                       const char* what) {
     if (!j.is_array() || j.size() < min || j.size() > max)
         ctx.fail(std::string("expected ") + what + " as an array of " + std::to_string(min) +
                  (min == max ? "" : " to " + std::to_string(max)) + " numbers");
@@ -278,13 +286,15 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<std::vector<Vec2>> {
     static void read(const Json& j, std::vector<Vec2>& v, ReadContext& ctx) {
-        if (!j.is_array()) ctx.fail("expected an array of 2D vectors, found " + detail::typeLabel(j));
+        if (!j.is_array())
+            ctx.fail("expected an array of 2D vectors, found " + detail::typeLabel(j));
         v.clear();
         if (!j.empty() && j[0].is_number()) {
             if (j.size() % 2) ctx.fail("a flat list of 2D vectors needs an even count of numbers");
             v.reserve(j.size() / 2);
             for (size_t i = 0; i < j.size(); i += 2) {
-                if (!j[i].is_number() || !j[i + 1].is_number()) ctx.fail("expected numbers in a flat 2D vector list");
+                if (!j[i].is_number() || !j[i + 1].is_number())
+                    ctx.fail("expected numbers in a flat 2D vector list");
                 v.push_back({j[i].get<float>(), j[i + 1].get<float>()});
             }
             return;
@@ -338,7 +348,9 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<HasDescribe<T>::value>> {
         v = std::make_shared<T>();
         FieldCodec<T>::read(j, *v, ctx);
     }
-    static OrderedJson write(const std::shared_ptr<T>& v) { return v ? FieldCodec<T>::write(*v) : OrderedJson(); }
+    static OrderedJson write(const std::shared_ptr<T>& v) {
+        return v ? FieldCodec<T>::write(*v) : OrderedJson();
+    }
     static void remap(std::shared_ptr<T>& v, const RemapTable& t) {
         if (v) FieldCodec<T>::remap(*v, t);
     }
@@ -445,7 +457,8 @@ A argAs(const CallArg& arg) {
     } else if constexpr (std::is_same_v<D, GameObject*>) {
         if (auto* r = std::get_if<Ref<GameObject>>(&arg)) return r->get();
         return nullptr;
-    } else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Component, std::remove_pointer_t<D>>) {
+    } else if constexpr (std::is_pointer_v<D> &&
+                         std::is_base_of_v<Component, std::remove_pointer_t<D>>) {
         if (auto* r = std::get_if<Ref<GameObject>>(&arg))
             if (GameObject* o = r->get()) return o->getComponent<std::remove_pointer_t<D>>();
         return nullptr;
@@ -457,7 +470,7 @@ A argAs(const CallArg& arg) {
 
 template <typename T>
 class ComponentTypeBuilder {
-public:
+  public:
     explicit ComponentTypeBuilder(ComponentType& t) : type_(t) {}
 
     template <typename M, typename Owner>
@@ -473,8 +486,10 @@ public:
         return *this;
     }
     // A field read by custom code (e.g. a setter).
-    ComponentTypeBuilder& field(std::string name, std::function<void(T&, const Json&, ReadContext&)> reader) {
-        type_.fields.push_back({std::move(name), {},
+    ComponentTypeBuilder& field(std::string name,
+                                std::function<void(T&, const Json&, ReadContext&)> reader) {
+        type_.fields.push_back({std::move(name),
+                                {},
                                 [reader](Component& c, const Json& j, ReadContext& ctx) {
                                     reader(static_cast<T&>(c), j, ctx);
                                 },
@@ -483,7 +498,8 @@ public:
     }
     template <typename R, typename Owner>
     ComponentTypeBuilder& method(std::string name, R (Owner::*fn)()) {
-        type_.methods.push_back({std::move(name), [fn](Component& c, const CallArg&) { (static_cast<T&>(c).*fn)(); }});
+        type_.methods.push_back(
+            {std::move(name), [fn](Component& c, const CallArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <typename R, typename Owner, typename A>
@@ -494,19 +510,20 @@ public:
         return *this;
     }
     ComponentTypeBuilder& method(std::string name, std::function<void(T&, const CallArg&)> fn) {
-        type_.methods.push_back(
-            {std::move(name), [fn](Component& c, const CallArg& arg) { fn(static_cast<T&>(c), arg); }});
+        type_.methods.push_back({std::move(name), [fn](Component& c, const CallArg& arg) {
+                                     fn(static_cast<T&>(c), arg);
+                                 }});
         return *this;
     }
     // Inherit the fields and methods of a registered base type.
     ComponentTypeBuilder& base(std::string_view baseName);
 
-private:
+  private:
     ComponentType& type_;
 };
 
 class ComponentRegistry {
-public:
+  public:
     static ComponentRegistry& global();
 
     template <typename T>
@@ -517,7 +534,8 @@ public:
         }
         if constexpr (!std::is_abstract_v<T> && std::is_copy_constructible_v<T>) {
             t.clone = [](const Component& c) {
-                return std::static_pointer_cast<Component>(std::make_shared<T>(static_cast<const T&>(c)));
+                return std::static_pointer_cast<Component>(
+                    std::make_shared<T>(static_cast<const T&>(c)));
             };
         }
         t.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
@@ -527,13 +545,15 @@ public:
     const ComponentType* find(std::string_view name) const;
     const ComponentType* find(std::type_index type) const;
     // The most derived registered type of a component.
-    const ComponentType* typeOf(const Component& c) const { return find(std::type_index(typeid(c))); }
+    const ComponentType* typeOf(const Component& c) const {
+        return find(std::type_index(typeid(c)));
+    }
     // Calls a method by name on the first component of the named type on an object.
     // Returns false (and says why in `error`) when the call could not be made.
-    bool call(GameObject& target, std::string_view componentType, std::string_view method, const CallArg& arg,
-              std::string* error = nullptr) const;
+    bool call(GameObject& target, std::string_view componentType, std::string_view method,
+              const CallArg& arg, std::string* error = nullptr) const;
 
-private:
+  private:
     ComponentType& slot(const std::string& name, std::type_index type);
     std::vector<std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::string, ComponentType*> byName_;
@@ -564,7 +584,7 @@ struct CallbackEntry {
 };
 
 class CallbackList {
-public:
+  public:
     std::vector<CallbackEntry> entries;
 
     // Handlers added from code run after the configured entries.
@@ -573,7 +593,7 @@ public:
     void invoke(const CallArg& arg = {}) const;
     bool empty() const { return entries.empty() && runtime_.empty(); }
 
-private:
+  private:
     std::vector<std::function<void(const CallArg&)>> runtime_;
 };
 

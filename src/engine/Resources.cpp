@@ -30,7 +30,9 @@ void Resources::setRoot(fs::path root) {
     cache_.clear();
 }
 
-void Resources::addLoader(std::string extension, Loader loader) { loaders_[std::move(extension)] = std::move(loader); }
+void Resources::addLoader(std::string extension, Loader loader) {
+    loaders_[std::move(extension)] = std::move(loader);
+}
 
 fs::path Resources::findFile(std::string_view path) const {
     fs::path base = root_ / fs::u8path(std::string(path));
@@ -60,7 +62,8 @@ std::shared_ptr<Asset> Resources::loadFile(const fs::path& file, const std::stri
         } else if (ext == ".json") {
             std::string text = readTextFile(file);
             Json data = Json::parse(text, nullptr, false);
-            if (!data.is_discarded() && data.is_object() && (data.contains("root") || data.contains("roots")))
+            if (!data.is_discarded() && data.is_object() &&
+                (data.contains("root") || data.contains("roots")))
                 asset = Template::fromJson(std::move(data), file.string());
             else
                 asset = std::make_shared<TextAsset>(std::move(text));
@@ -68,7 +71,8 @@ std::shared_ptr<Asset> Resources::loadFile(const fs::path& file, const std::stri
             asset = std::make_shared<TextAsset>(readTextFile(file));
         }
     } catch (const std::exception& e) {
-        EngineLog::error(std::string("resource '") + key + "' (" + file.string() + "): " + e.what());
+        EngineLog::error(std::string("resource '") + key + "' (" + file.string() +
+                         "): " + e.what());
         return nullptr;
     }
     if (asset) {

@@ -24,7 +24,7 @@ struct ResourceRequest {
 };
 
 class Resources {
-public:
+  public:
     using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file)>;
 
     static Resources& instance();
@@ -50,7 +50,7 @@ public:
     void clearCache() { cache_.clear(); }
     bool exists(std::string_view path) const { return !findFile(path).empty(); }
 
-private:
+  private:
     std::filesystem::path findFile(std::string_view path) const;
     std::shared_ptr<Asset> loadFile(const std::filesystem::path& file, const std::string& key);
 

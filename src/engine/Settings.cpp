@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -25,15 +25,19 @@ Settings& Settings::instance() {
 }
 
 fs::path defaultDataDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "brisko";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "brisko";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "brisko";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "brisko";
     return fs::path(".brisko");
 }
 
 void Settings::open(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) EngineLog::error("settings: cannot create the data directory " + dir.string() + ": " + ec.message());
+    if (ec)
+        EngineLog::error("settings: cannot create the data directory " + dir.string() + ": " +
+                         ec.message());
     file_ = dir / "settings.json";
     values_.clear();
     dirty_ = false;
@@ -49,12 +53,17 @@ void Settings::load() {
         if (!data.is_object() || !data.contains("values") || !data["values"].is_object())
             throw std::runtime_error("no \"values\" object");
         for (auto& [key, entry] : data["values"].items()) {
-            if (!entry.is_object() || entry.size() != 1) throw std::runtime_error("malformed entry '" + key + "'");
+            if (!entry.is_object() || entry.size() != 1)
+                throw std::runtime_error("malformed entry '" + key + "'");
             auto [kind, v] = *entry.items().begin();
-            if (kind == "int" && v.is_number_integer()) values_[key] = v.get<int>();
-            else if (kind == "float" && v.is_number()) values_[key] = v.get<float>();
-            else if (kind == "string" && v.is_string()) values_[key] = v.get<std::string>();
-            else throw std::runtime_error("malformed entry '" + key + "'");
+            if (kind == "int" && v.is_number_integer())
+                values_[key] = v.get<int>();
+            else if (kind == "float" && v.is_number())
+                values_[key] = v.get<float>();
+            else if (kind == "string" && v.is_string())
+                values_[key] = v.get<std::string>();
+            else
+                throw std::runtime_error("malformed entry '" + key + "'");
         }
         return;
     } catch (const std::exception& e) {
@@ -69,8 +78,8 @@ void Settings::load() {
         aside += ".corrupt." + std::to_string(n);
     }
     fs::rename(file_, aside, ec);
-    EngineLog::error("settings: " + file_.string() + " is unreadable (" + why + "); moved aside to " +
-                     aside.string() + ", starting with empty settings");
+    EngineLog::error("settings: " + file_.string() + " is unreadable (" + why +
+                     "); moved aside to " + aside.string() + ", starting with empty settings");
 }
 
 int Settings::getInt(std::string_view key, int def) const {
@@ -106,7 +115,9 @@ void Settings::setString(std::string_view key, std::string_view value) {
     values_[std::string(key)] = std::string(value);
     dirty_ = true;
 }
-bool Settings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Settings::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 void Settings::deleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) {
         values_.erase(it);
@@ -127,9 +138,12 @@ fs::path Settings::temporaryFile() const {
 bool Settings::writeTemporary() {
     ordered_json values = ordered_json::object();
     for (auto& [k, v] : values_) {
-        if (auto* i = std::get_if<int>(&v)) values[k] = {{"int", *i}};
-        else if (auto* f = std::get_if<float>(&v)) values[k] = {{"float", *f}};
-        else values[k] = {{"string", std::get<std::string>(v)}};
+        if (auto* i = std::get_if<int>(&v))
+            values[k] = {{"int", *i}};
+        else if (auto* f = std::get_if<float>(&v))
+            values[k] = {{"float", *f}};
+        else
+            values[k] = {{"string", std::get<std::string>(v)}};
     }
     std::string text = ordered_json{{"version", 1}, {"values", values}}.dump(2) + "\n";
     fs::path tmp = temporaryFile();
@@ -142,7 +156,8 @@ bool Settings::writeTemporary() {
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n <= 0) {
-            EngineLog::error("settings: cannot write " + tmp.string() + ": " + std::strerror(errno));
+            EngineLog::error("settings: cannot write " + tmp.string() + ": " +
+                             std::strerror(errno));
             ::close(fd);
             ::unlink(tmp.c_str());
             return false;

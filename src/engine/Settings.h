@@ -15,7 +15,7 @@
 namespace engine {
 
 class Settings {
-public:
+  public:
     static Settings& instance();
 
     // Opens (or creates) the store in `dir`; reads the file if there is one.
@@ -42,7 +42,7 @@ public:
     bool replaceWithTemporary();
     std::filesystem::path temporaryFile() const;
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
     void load();
 

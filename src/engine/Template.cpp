@@ -16,8 +16,8 @@ std::unordered_map<std::string, AssetKinds::Maker>& kinds() {
     return map;
 }
 
-const char* const kNodeKeys[] = {"name", "tag", "active", "layer", "position", "rotation", "scale", "components",
-                                 "children"};
+const char* const kNodeKeys[] = {"name",     "tag",   "active",     "layer",   "position",
+                                 "rotation", "scale", "components", "children"};
 
 bool isNodeKey(const std::string& k) {
     for (const char* n : kNodeKeys)
@@ -52,7 +52,8 @@ struct Builder {
         }
     }
 
-    GameObject* build(const Json& node, GameObject* parent, const std::string& prefix, bool isRootOfTemplate) {
+    GameObject* build(const Json& node, GameObject* parent, const std::string& prefix,
+                      bool isRootOfTemplate) {
         std::string name = "GameObject";
         ctx.objectPath = prefix.empty() ? "(root)" : prefix;
         checkNode(node, ctx.objectPath);
@@ -60,7 +61,8 @@ struct Builder {
             ctx.field = "name";
             FieldCodec<std::string>::read(*it, name, ctx);
         }
-        std::string path = isRootOfTemplate ? prefix : (prefix.empty() ? name : prefix + "/" + name);
+        std::string path =
+            isRootOfTemplate ? prefix : (prefix.empty() ? name : prefix + "/" + name);
         ctx.objectPath = path.empty() ? name : path;
         GameObject* obj = world.createObject(name, parent);
         if (!parent || isRootOfTemplate) roots.push_back(obj);
@@ -98,7 +100,8 @@ struct Builder {
                 std::string typeName = cj["type"].get<std::string>();
                 const ComponentType* type = ComponentRegistry::global().find(typeName);
                 if (!type) ctx.fail("unknown component type '" + typeName + "'");
-                if (!type->create) ctx.fail("component type '" + typeName + "' cannot be created from a template");
+                if (!type->create)
+                    ctx.fail("component type '" + typeName + "' cannot be created from a template");
                 for (auto& [k, val] : cj.items()) {
                     (void)val;
                     if (k != "type" && k != "enabled" && !type->field(k)) {
@@ -141,7 +144,9 @@ struct Builder {
 
 }  // namespace
 
-void AssetKinds::add(std::string kind, Maker maker) { kinds()[std::move(kind)] = std::move(maker); }
+void AssetKinds::add(std::string kind, Maker maker) {
+    kinds()[std::move(kind)] = std::move(maker);
+}
 
 const AssetKinds::Maker* AssetKinds::find(std::string_view kind) {
     auto it = kinds().find(std::string(kind));
@@ -166,7 +171,8 @@ std::shared_ptr<Template> Template::parse(const std::string& text, const std::st
 std::shared_ptr<Template> Template::fromJson(Json data, const std::string& file) {
     if (!data.is_object() || (!data.contains("root") && !data.contains("roots")))
         throw TemplateError(file + ": a template needs a \"root\" object or a \"roots\" array");
-    if (data.contains("roots") && !data["roots"].is_array()) throw TemplateError(file + ": \"roots\" must be an array");
+    if (data.contains("roots") && !data["roots"].is_array())
+        throw TemplateError(file + ": \"roots\" must be an array");
     if (data.contains("assets") && !data["assets"].is_object())
         throw TemplateError(file + ": \"assets\" must be an object of id -> asset");
     return std::shared_ptr<Template>(new Template(std::move(data), file));
@@ -175,12 +181,14 @@ std::shared_ptr<Template> Template::fromJson(Json data, const std::string& file)
 std::shared_ptr<Asset> Template::localAsset(const std::string& id, ReadContext& ctx) const {
     if (auto it = assets_.find(id); it != assets_.end()) return it->second;
     auto all = data_.find("assets");
-    if (all == data_.end() || !all->contains(id)) ctx.fail("reference to an undeclared asset '" + id + "'");
+    if (all == data_.end() || !all->contains(id))
+        ctx.fail("reference to an undeclared asset '" + id + "'");
     const Json& a = (*all)[id];
     if (!a.is_object() || !a.contains("kind") || !a["kind"].is_string())
         ctx.fail("asset '" + id + "' needs a \"kind\" text");
     const AssetKinds::Maker* maker = AssetKinds::find(a["kind"].get<std::string>());
-    if (!maker) ctx.fail("asset '" + id + "' has an unknown kind '" + a["kind"].get<std::string>() + "'");
+    if (!maker)
+        ctx.fail("asset '" + id + "' has an unknown kind '" + a["kind"].get<std::string>() + "'");
     ReadContext actx = ctx;
     actx.objectPath = "assets/" + id;
     actx.field.clear();
@@ -220,9 +228,10 @@ std::vector<GameObject*> Template::instantiateAll(World& world, GameObject* pare
             b.build(*it, parent, "", true);
         } else {
             for (auto& node : data_["roots"]) {
-                std::string name = node.is_object() && node.contains("name") && node["name"].is_string()
-                                       ? node["name"].get<std::string>()
-                                       : "GameObject";
+                std::string name =
+                    node.is_object() && node.contains("name") && node["name"].is_string()
+                        ? node["name"].get<std::string>()
+                        : "GameObject";
                 b.build(node, parent, name, true);
             }
         }
@@ -253,8 +262,8 @@ GameObject* copyTree(const GameObject& src, GameObject* parent, World& world, Re
         if (c->isDestroyed()) continue;
         const ComponentType* type = ComponentRegistry::global().typeOf(*c);
         if (!type || !type->clone) {
-            EngineLog::error("instantiate: component " + std::string(c->typeName()) + " on '" + src.path() +
-                             "' cannot be copied and was left out");
+            EngineLog::error("instantiate: component " + std::string(c->typeName()) + " on '" +
+                             src.path() + "' cannot be copied and was left out");
             continue;
         }
         auto copy = type->clone(*c);

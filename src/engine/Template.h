@@ -27,7 +27,7 @@ namespace engine {
 class World;
 
 class Template : public Asset {
-public:
+  public:
     // Parses and checks the shape of a template; throws TemplateError naming `file`.
     static std::shared_ptr<Template> parse(const std::string& text, const std::string& file);
     static std::shared_ptr<Template> fromJson(Json data, const std::string& file);
@@ -41,7 +41,7 @@ public:
     // As instantiate, for every root; returns them all.
     std::vector<GameObject*> instantiateAll(World& world, GameObject* parent = nullptr) const;
 
-private:
+  private:
     Template(Json data, std::string file) : data_(std::move(data)), file_(std::move(file)) {}
     std::shared_ptr<Asset> localAsset(const std::string& id, ReadContext& ctx) const;
 
@@ -52,6 +52,7 @@ private:
 
 // Deep copy of a live object tree with its components; references inside the tree
 // are rewired to the copies.
-GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr, bool keepWorldPlacement = false);
+GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr,
+                        bool keepWorldPlacement = false);
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static float deltaTime() { return static_cast<float>(s().delta * s().scale); }
     static float unscaledDeltaTime() { return static_cast<float>(s().delta); }
     static float fixedDeltaTime() { return s().fixedDelta; }
@@ -36,7 +36,7 @@ public:
     static void setInFixedStep(bool on) { s().inFixed = on; }
     static void reset() { s() = State{}; }
 
-private:
+  private:
     struct State {
         double delta = 0;
         double scale = 1;

@@ -32,9 +32,13 @@ World& World::current() {
     return *g_current;
 }
 
-void World::setCurrent(World* world) { g_current = world; }
+void World::setCurrent(World* world) {
+    g_current = world;
+}
 
-void World::setPhysics(std::unique_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
+void World::setPhysics(std::unique_ptr<PhysicsWorld> physics) {
+    physics_ = std::move(physics);
+}
 
 void World::addComponentHooks(ComponentHook onAdded, ComponentHook onRemoved) {
     hooks_.emplace_back(std::move(onAdded), std::move(onRemoved));
@@ -53,10 +57,13 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
     return raw;
 }
 
-void World::addRoot(std::shared_ptr<GameObject> object) { roots_.push_back(std::move(object)); }
+void World::addRoot(std::shared_ptr<GameObject> object) {
+    roots_.push_back(std::move(object));
+}
 
 std::shared_ptr<GameObject> World::detachRoot(GameObject* object) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [object](auto& p) { return p.get() == object; });
+    auto it =
+        std::find_if(roots_.begin(), roots_.end(), [object](auto& p) { return p.get() == object; });
     if (it == roots_.end()) return object->shared_from_this();
     auto self = *it;
     roots_.erase(it);
@@ -89,7 +96,8 @@ std::vector<GameObject*> World::findWithTag(std::string_view tag) const {
         stack.pop_back();
         if (o->destroyed_ || !o->activeInHierarchy_) continue;
         if (o->tag_ == tag) out.push_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(it->get());
     }
     return out;
 }
@@ -154,7 +162,9 @@ void World::sortIfDirty() {
     orderDirty_ = false;
 }
 
-void World::beginBatch() { ++batchDepth_; }
+void World::beginBatch() {
+    ++batchDepth_;
+}
 
 void World::endBatch() {
     if (--batchDepth_ > 0) return;
@@ -206,9 +216,15 @@ void World::runStarts() {
     }
 }
 
-void World::runUpdate() { forEachOrdered([](Component& c) { c.onUpdate(); }); }
-void World::runFixedUpdate() { forEachOrdered([](Component& c) { c.onFixedUpdate(); }); }
-void World::runLateUpdate() { forEachOrdered([](Component& c) { c.onLateUpdate(); }); }
+void World::runUpdate() {
+    forEachOrdered([](Component& c) { c.onUpdate(); });
+}
+void World::runFixedUpdate() {
+    forEachOrdered([](Component& c) { c.onFixedUpdate(); });
+}
+void World::runLateUpdate() {
+    forEachOrdered([](Component& c) { c.onLateUpdate(); });
+}
 
 void World::broadcastPause(bool paused) {
     sortIfDirty();
@@ -272,11 +288,13 @@ void World::destroyNow(GameObject* object) {
     // Detach last so that destruction callbacks still see the hierarchy.
     if (object->parent_) {
         auto& sib = object->parent_->children_;
-        sib.erase(std::remove_if(sib.begin(), sib.end(), [object](auto& p) { return p.get() == object; }),
-                  sib.end());
+        sib.erase(
+            std::remove_if(sib.begin(), sib.end(), [object](auto& p) { return p.get() == object; }),
+            sib.end());
         object->parent_ = nullptr;
     } else {
-        roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [object](auto& p) { return p.get() == object; }),
+        roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
+                                    [object](auto& p) { return p.get() == object; }),
                      roots_.end());
     }
     graveyard_.push_back(std::move(keep));
@@ -340,11 +358,12 @@ void World::flushDestroyed() {
 void World::releaseGraveyard() {
     if (dispatching_) return;  // a callback pass still holds raw pointers
     if (orderCompactNeeded_) {
-        ordered_.erase(std::remove_if(ordered_.begin(), ordered_.end(), [](Component* c) { return c->destroyed_; }),
+        ordered_.erase(std::remove_if(ordered_.begin(), ordered_.end(),
+                                      [](Component* c) { return c->destroyed_; }),
                        ordered_.end());
-        startQueue_.erase(
-            std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return c->destroyed_; }),
-            startQueue_.end());
+        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                         [](Component* c) { return c->destroyed_; }),
+                          startQueue_.end());
         orderCompactNeeded_ = false;
     }
     graveyard_.clear();

@@ -16,7 +16,7 @@ class Template;
 class PhysicsWorld;
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -90,7 +90,7 @@ public:
     size_t componentCount() const { return ordered_.size(); }
     uint64_t nextId() { return ++idCounter_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 

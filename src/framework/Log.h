@@ -25,23 +25,31 @@ std::string logText(const T& msg) {
 }  // namespace Vorn::detail
 
 class Log {
-public:
+  public:
     static inline bool useLog = false;
 
     template <typename T>
-    static void Debug(const T& msg) { write("<color=#8A0002>[Debug]</color>", msg); }
+    static void Debug(const T& msg) {
+        write("<color=#8A0002>[Debug]</color>", msg);
+    }
     template <typename T>
-    static void Warning(const T& msg) { write("<color=#8E7000>[Warning]</color>", msg); }
+    static void Warning(const T& msg) {
+        write("<color=#8E7000>[Warning]</color>", msg);
+    }
     template <typename T>
-    static void Test(const T& msg) { write("<color=#00628E>[Test]</color>", msg); }
+    static void Test(const T& msg) {
+        write("<color=#00628E>[Test]</color>", msg);
+    }
     template <typename T>
-    static void Info(const T& msg) { write("<color=#0B4D00>[Info]</color>", msg); }
+    static void Info(const T& msg) {
+        write("<color=#0B4D00>[Info]</color>", msg);
+    }
     template <typename T>
     static void Error(const T& msg) {
         if (useLog) engine::EngineLog::error(Vorn::detail::logText(msg));
     }
 
-private:
+  private:
     template <typename T>
     static void write(std::string_view prefix, const T& msg) {
         if (!useLog) return;

@@ -10,10 +10,14 @@ enum class EWindowLayer : int32_t { Hiden = 0, Still = 1, Dynamic = 2, Pop = 3 }
 
 inline std::string_view describeEnum(EWindowLayer l) {
     switch (l) {
-        case EWindowLayer::Hiden: return "Hiden";
-        case EWindowLayer::Still: return "Still";
-        case EWindowLayer::Dynamic: return "Dynamic";
-        case EWindowLayer::Pop: return "Pop";
+        case EWindowLayer::Hiden:
+            return "Hiden";
+        case EWindowLayer::Still:
+            return "Still";
+        case EWindowLayer::Dynamic:
+            return "Dynamic";
+        case EWindowLayer::Pop:
+            return "Pop";
     }
     return "?";
 }

@@ -12,7 +12,7 @@
 namespace Vorn {
 
 class NotifyList {
-public:
+  public:
     void add(const void* owner, std::function<void()> fn) {
         auto next = std::make_shared<List>(list_ ? *list_ : List{});
         next->emplace_back(owner, std::move(fn));
@@ -21,7 +21,8 @@ public:
     void remove(const void* owner) {
         if (!list_) return;
         auto next = std::make_shared<List>(*list_);
-        next->erase(std::remove_if(next->begin(), next->end(), [owner](auto& e) { return e.first == owner; }),
+        next->erase(std::remove_if(next->begin(), next->end(),
+                                   [owner](auto& e) { return e.first == owner; }),
                     next->end());
         list_ = next->empty() ? nullptr : std::move(next);
     }
@@ -33,7 +34,7 @@ public:
         for (auto& [owner, fn] : *snapshot) fn();
     }
 
-private:
+  private:
     using List = std::vector<std::pair<const void*, std::function<void()>>>;
     std::shared_ptr<const List> list_;
 };

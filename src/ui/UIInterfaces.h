@@ -6,7 +6,7 @@ namespace Vorn {
 
 template <typename T>
 class IMain {
-public:
+  public:
     virtual ~IMain() = default;
     virtual void AddSub(T comp) = 0;
     virtual void RemoveSub(T comp) = 0;
@@ -15,7 +15,7 @@ public:
 
 template <typename M>
 class ISub {
-public:
+  public:
     virtual ~ISub() = default;
     virtual M getMain() const = 0;
     virtual void setMain(M main) = 0;
@@ -26,7 +26,7 @@ class IUISub;
 class IUIMain : public IMain<IUISub*> {};
 
 class IUISub : public ISub<IUIMain*> {
-public:
+  public:
     virtual void OnShowing() = 0;
     virtual void OnClosing() = 0;
     virtual void OnShowed() = 0;

@@ -33,7 +33,8 @@ void UIMain::notify(const NotifyList& list, std::string_view notification) {
 }
 
 void UIMain::onAwake() {
-    fsm = std::make_unique<MyFsm<State, Trigger>>(State::Any, State::Closed, engine::FiringMode::Queued);
+    fsm = std::make_unique<MyFsm<State, Trigger>>(State::Any, State::Closed,
+                                                  engine::FiringMode::Queued);
     StateMachineEx::Any(fsm->Configure(State::Closed), Trigger::Close)
         .OnEntry([this]() { return OnEnterAsync(); })
         .OnActivate([this]() { return OnActivate(); });
@@ -75,7 +76,9 @@ engine::Task<> UIMain::settled(std::weak_ptr<void> alive) {
         co_await engine::nextFrame();
 }
 
-engine::Task<> UIMain::OnActivate() { co_await engine::nextFrame(); }
+engine::Task<> UIMain::OnActivate() {
+    co_await engine::nextFrame();
+}
 
 engine::Task<> UIMain::aaa() {
     for (int i = 0; i < 150; ++i) co_await engine::nextFrame();
@@ -132,7 +135,8 @@ void UIMain::RemoveSub(IUISub* comp) {
     onClosed.remove(registeredSub);
     onShowed.remove(registeredSub);
     _compDict.erase(it);
-    std::erase_if(uisubList, [registeredSub](UISub* s) { return static_cast<IUISub*>(s) == registeredSub; });
+    std::erase_if(uisubList,
+                  [registeredSub](UISub* s) { return static_cast<IUISub*>(s) == registeredSub; });
 }
 
 bool UIMain::TryGetSub(IUISub*& t) {

@@ -25,7 +25,7 @@ class UIMgr;
 class UISub;
 
 class UIMain : public VornMono, public IUIMain {
-public:
+  public:
     enum class State : int32_t { Any = -1, Closed = 1, Showed = 2 };
     enum class Trigger : int32_t { Default = -1, Close = 1, Show = 2 };
     friend std::string_view describeEnum(State s) {
@@ -77,7 +77,7 @@ public:
     void onAwake() override;
     void onStart() override;
 
-private:
+  private:
     static constexpr int kSettleFrames = 600;
     engine::Task<> settled(std::weak_ptr<void> alive);
     void notify(const NotifyList& list, std::string_view notification);

@@ -12,7 +12,8 @@ namespace Vorn {
 void UIMgr::onAwake() {
     MonoSingleton::onAwake();
     engine::World& world = gameObject().world();
-    if (auto tagged = world.findWithTag("MainCamera"); !tagged.empty()) cam = engine::Ref<engine::GameObject>(tagged[0]);
+    if (auto tagged = world.findWithTag("MainCamera"); !tagged.empty())
+        cam = engine::Ref<engine::GameObject>(tagged[0]);
     Root = engine::Ref<engine::GameObject>(world.find("UI"));
 }
 
@@ -46,7 +47,8 @@ engine::Task<UIMain*> UIMgr::CreateMain(std::string uiType) {
         Log::Test("uimgr:create :exist " + uiType);
     } else {
         auto tmpl = engine::Resources::instance().load<engine::Template>("_UI/" + uiType);
-        if (!tmpl) throw engine::KeyNotFound("window template _UI/" + uiType + " is missing or malformed");
+        if (!tmpl)
+            throw engine::KeyNotFound("window template _UI/" + uiType + " is missing or malformed");
         engine::GameObject* object = tmpl->instantiate(gameObject().world());
         window = object ? object->getComponent<UIMain>() : nullptr;
         if (!window) {

@@ -17,9 +17,9 @@ namespace Vorn {
 class UIMain;
 
 class UIMgr : public MonoSingleton<UIMgr> {
-public:
-    engine::Ref<engine::GameObject> cam;   // the scene's main camera object
-    engine::Ref<engine::GameObject> Root;  // the object named "UI"
+  public:
+    engine::Ref<engine::GameObject> cam;                      // the scene's main camera object
+    engine::Ref<engine::GameObject> Root;                     // the object named "UI"
     std::vector<engine::Ref<engine::GameObject>> layersList;  // by EWindowLayer value
     // Entries of destroyed windows read as null and are dropped when met.
     std::map<std::string, engine::Ref<UIMain>> uiDict;
@@ -35,7 +35,7 @@ public:
 
     void onAwake() override;
 
-private:
+  private:
     UIMain* registered(const std::string& uiType);
 };
 

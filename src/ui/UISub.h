@@ -12,7 +12,7 @@ namespace Vorn {
 class UIMain;
 
 class UISub : public VornMono, public IUISub {
-public:
+  public:
     IUIMain* Main = nullptr;
 
     IUIMain* getMain() const override { return Main; }
@@ -28,7 +28,7 @@ public:
     void OnClosed() override {}
     void OnShowed() override {}
 
-protected:
+  protected:
     UISub() = default;
     UISub(const UISub& other) : VornMono(other), IUISub(other) {}
 };

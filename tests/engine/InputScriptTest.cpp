@@ -8,9 +8,10 @@
 using engine::InputScript;
 
 TEST(InputScript, EventsArriveAtTheirFrame) {
-    auto s = InputScript::parse("{\"frame\":3,\"down\":[270,800]}\n\n{\"frame\":4,\"move\":[300,700]}\n"
-                                "{\"frame\":4,\"up\":[300,700]}\n",
-                                "in.jsonl");
+    auto s = InputScript::parse(
+        "{\"frame\":3,\"down\":[270,800]}\n\n{\"frame\":4,\"move\":[300,700]}\n"
+        "{\"frame\":4,\"up\":[300,700]}\n",
+        "in.jsonl");
     EXPECT_EQ(s.size(), 3u);
     engine::Input::takePointerEvents();
     s.deliver(4);

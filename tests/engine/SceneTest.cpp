@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Probe : public Component {
-public:
+  public:
     Probe() = default;
     explicit Probe(int order) : order_(order) {}
     int executionOrder() const override { return order_; }
@@ -33,35 +33,41 @@ public:
     int value = 0;
     Ref<GameObject> buddy;
 
-protected:
+  protected:
     Probe(const Probe&) = default;
     friend class engine::ComponentRegistry;
 };
 
 class Early : public Probe {
-public:
+  public:
     Early() : Probe(-35) {}
     Early(const Early&) = default;
 };
 class Late : public Probe {
-public:
+  public:
     Late() : Probe(-10) {}
     Late(const Late&) = default;
 };
 class Plain : public Probe {
-public:
+  public:
     Plain() : Probe(0) {}
     Plain(const Plain&) = default;
 };
 
 void registerProbes() {
-    ComponentRegistry::global().add<Early>("Early").field("value", &Early::value).field("buddy", &Early::buddy);
+    ComponentRegistry::global()
+        .add<Early>("Early")
+        .field("value", &Early::value)
+        .field("buddy", &Early::buddy);
     ComponentRegistry::global().add<Late>("Late").field("value", &Late::value);
-    ComponentRegistry::global().add<Plain>("Plain").field("value", &Plain::value).field("buddy", &Plain::buddy);
+    ComponentRegistry::global()
+        .add<Plain>("Plain")
+        .field("value", &Plain::value)
+        .field("buddy", &Plain::buddy);
 }
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerProbes();
         World::setCurrent(&world);
@@ -82,13 +88,13 @@ TEST_F(SceneTest, TemplateWakesComponentsInExecutionOrderThenCreationOrder) {
         {"name": "b", "components": [{"type": "Early"}, {"type": "Plain"}]}]})",
                              "order.json");
     t->instantiateAll(world);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"awake b", "enable b", "awake a", "enable a", "awake a", "enable a",
-                                                 "awake b", "enable b"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"awake b", "enable b", "awake a", "enable a",
+                                                 "awake a", "enable a", "awake b", "enable b"}));
     g_calls.clear();
     frame();
     // Start before the first update, both in execution order: b(-35), a(-10), a(0), b(0).
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"start b", "start a", "start a", "start b", "update b", "update a",
-                                                 "update a", "update b"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"start b", "start a", "start a", "start b",
+                                                 "update b", "update a", "update a", "update b"}));
 }
 
 TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
@@ -106,7 +112,8 @@ TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(probeRef);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"start child", "update child", "disable child", "destroy child"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"start child", "update child", "disable child",
+                                                 "destroy child"}));
     EXPECT_EQ(world.findRoot("parent"), nullptr);
 }
 
@@ -219,24 +226,28 @@ TEST_P(TemplateErrors, NameFileObjectAndFieldAndLeaveNothingBehind) {
     EXPECT_NE(message.find("broken.json"), std::string::npos) << message;
     EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     EXPECT_TRUE(world.roots().empty()) << "a failed instantiation leaves no objects";
-    for (auto& call : g_calls) EXPECT_EQ(call.rfind("awake", 0), std::string::npos) << "nothing was woken";
+    for (auto& call : g_calls)
+        EXPECT_EQ(call.rfind("awake", 0), std::string::npos) << "nothing was woken";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateErrors,
-    ::testing::Values(TemplateErrorCase{"{not json", "not valid JSON"},
-                      TemplateErrorCase{R"({"objects": []})", "\"root\""},
-                      TemplateErrorCase{R"({"root": {"name": "r", "components": [{"type": "Nope"}]}})",
-                                        "unknown component type 'Nope'"},
-                      TemplateErrorCase{R"({"root": {"name": "r", "children": [{"name": "kid",
+    ::testing::Values(
+        TemplateErrorCase{"{not json", "not valid JSON"},
+        TemplateErrorCase{R"({"objects": []})", "\"root\""},
+        TemplateErrorCase{R"({"root": {"name": "r", "components": [{"type": "Nope"}]}})",
+                          "unknown component type 'Nope'"},
+        TemplateErrorCase{R"({"root": {"name": "r", "children": [{"name": "kid",
                           "components": [{"type": "Plain", "value": "seven"}]}]}})",
-                                        "object 'kid' field 'Plain.value': expected an integer"},
-                      TemplateErrorCase{R"({"root": {"name": "r", "components": [{"type": "Plain", "valu": 1}]}})",
-                                        "field 'Plain.valu': unknown field"},
-                      TemplateErrorCase{R"({"root": {"name": "r", "components": [{"type": "Plain",
+                          "object 'kid' field 'Plain.value': expected an integer"},
+        TemplateErrorCase{
+            R"({"root": {"name": "r", "components": [{"type": "Plain", "valu": 1}]}})",
+            "field 'Plain.valu': unknown field"},
+        TemplateErrorCase{R"({"root": {"name": "r", "components": [{"type": "Plain",
                           "buddy": {"ref": "missing/child"}}]}})",
-                                        "missing object 'missing/child'"},
-                      TemplateErrorCase{R"({"root": {"name": "r", "position": [1, "x"]}})", "field 'position'"},
-                      TemplateErrorCase{R"({"root": {"name": "r", "colour": 1}})", "field 'colour': unknown object key"}));
+                          "missing object 'missing/child'"},
+        TemplateErrorCase{R"({"root": {"name": "r", "position": [1, "x"]}})", "field 'position'"},
+        TemplateErrorCase{R"({"root": {"name": "r", "colour": 1}})",
+                          "field 'colour': unknown object key"}));
 
 }  // namespace

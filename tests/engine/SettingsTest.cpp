@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 using engine::Settings;
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brisko-settings-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("brisko-settings-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         previous = engine::EngineLog::setSink([this](engine::LogKind k, std::string_view t) {
             if (k == engine::LogKind::Error) errors.emplace_back(t);
@@ -78,7 +79,8 @@ TEST_F(SettingsTest, CorruptFileIsSetAsideAndTheGameStartsEmpty) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("settings.json"), std::string::npos);
     EXPECT_NE(errors[0].find("moved aside"), std::string::npos);
-    EXPECT_TRUE(fs::exists(dir / "settings.json.corrupt")) << "the damaged data is kept for inspection";
+    EXPECT_TRUE(fs::exists(dir / "settings.json.corrupt"))
+        << "the damaged data is kept for inspection";
 
     // A second corrupt file does not overwrite the first one set aside.
     std::ofstream(dir / "settings.json") << "garbage";

@@ -37,7 +37,7 @@ struct RecordingPanel : UISub {
 struct OtherPanel : RecordingPanel {};
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerWindowComponents();
         engine::ComponentRegistry::global().add<RecordingPanel>("RecordingPanel");
@@ -46,7 +46,8 @@ protected:
         Game::ResetStatics();
         g_notes.clear();
         ::Log::useLog = true;
-        previousSink = engine::EngineLog::setSink([this](engine::LogKind, std::string_view t) { log.emplace_back(t); });
+        previousSink = engine::EngineLog::setSink(
+            [this](engine::LogKind, std::string_view t) { log.emplace_back(t); });
 
         engine::GameObject* ui = world.createObject("UI");
         auto* mgrObject = world.createObject("UIMgr");
@@ -163,7 +164,8 @@ TEST_F(WindowTest, CreateMainLoadsOnceThenReusesAndHonoursTheDefaultLayer) {
     ASSERT_TRUE(first.isDone());
     UIMain* w = first.result();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->gameObject().parent(), mgr->layersList[3].get()) << "defaultLayer Pop is the fourth root";
+    EXPECT_EQ(w->gameObject().parent(), mgr->layersList[3].get())
+        << "defaultLayer Pop is the fourth root";
     EXPECT_EQ(w->FsmState(), UIMain::State::Showed);
 
     mgr->Close("失败界面", false);

@@ -8,31 +8,31 @@
 namespace engine {
 
 class InvalidCast : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 class NullReference : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 class InvalidArgument : public std::invalid_argument {
-public:
+  public:
     using std::invalid_argument::invalid_argument;
 };
 class InvalidOperation : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 class DuplicateKey : public std::invalid_argument {
-public:
+  public:
     using std::invalid_argument::invalid_argument;
 };
 class KeyNotFound : public std::out_of_range {
-public:
+  public:
     using std::out_of_range::out_of_range;
 };
 class ObjectDisposed : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 

@@ -259,7 +259,8 @@ void Physics2DWorld::triggerChanged(Collider2D& c) {
     // against moving bodies, but two resting colliders never start touching
     // through it (revealed pieces would otherwise "meet" every neighbour).
     b2Body* body = c.fixture_->GetBody();
-    if (std::find(changed_.begin(), changed_.end(), body) == changed_.end()) changed_.push_back(body);
+    if (std::find(changed_.begin(), changed_.end(), body) == changed_.end())
+        changed_.push_back(body);
 }
 
 void Physics2DWorld::touch(b2Body* body) {
@@ -442,7 +443,8 @@ int Physics2DWorld::substeps(float dt) const {
                 r = f->GetShape()->m_radius;
             } else {
                 const b2AABB& box = f->GetAABB(0);
-                r = 0.5f * std::min(box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y);
+                r = 0.5f * std::min(box.upperBound.x - box.lowerBound.x,
+                                    box.upperBound.y - box.lowerBound.y);
             }
             if (r > 0 && (radius == 0 || r < radius)) radius = r;
         }

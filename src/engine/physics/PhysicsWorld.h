@@ -5,7 +5,7 @@
 namespace engine {
 
 class PhysicsWorld {
-public:
+  public:
     virtual ~PhysicsWorld() = default;
     virtual void step(float dt) = 0;
     // Copies transforms written by code into the bodies before a step.

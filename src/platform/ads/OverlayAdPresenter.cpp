@@ -38,8 +38,6 @@ const engine::Color kMuted{0.42f, 0.42f, 0.48f, 1};
 const engine::Color kAccent{0.98f, 0.55f, 0.2f, 1};
 const engine::Color kDisabled{0.74f, 0.74f, 0.77f, 1};
 
-
-
 engine::Image* fill(engine::GameObject* o, engine::Color color, float radius,
                     bool raycast = false) {
     auto* image = o->addComponent<engine::Image>();
@@ -48,8 +46,6 @@ engine::Image* fill(engine::GameObject* o, engine::Color color, float radius,
     image->raycastTarget = raycast;
     return image;
 }
-
-
 
 void remove(engine::Ref<engine::GameObject>& ref) {
     if (auto* o = ref.get()) {

@@ -26,8 +26,6 @@ constexpr float kButtonHeight = 120;
 constexpr float kButtonGap = 24;
 constexpr float kHeaderHeight = 420;
 
-
-
 }  // namespace
 
 engine::GameObject* OverlayDialogs::build(const std::string& name, const std::string& title,

@@ -384,9 +384,8 @@ Json compileLevel(const Artwork& art, const CompileOptions& opt, CompileStats* s
         const std::string id = "mat" + std::to_string(j);
         // No "_Strength" on the shared material: the shader shades by strength only
         // where a gradient piece's own property block sets one.
-        materials[id] = Json{{"kind", "Material"},
-                             {"shader", "Shape"},
-                             {"colors", Json{{"_ColorOne", g["color"]}}}};
+        materials[id] = Json{
+            {"kind", "Material"}, {"shader", "Shape"}, {"colors", Json{{"_ColorOne", g["color"]}}}};
         g["mat"] = materialRef(id);
     }
     materials["pm"] = Json{{"kind", "PhysicsMaterial2D"}, {"friction", 0}, {"bounciness", 1}};
