@@ -59,7 +59,8 @@ void BM_PoolSpawnDespawn241PerFrame(benchmark::State& state) {
     std::vector<engine::GameObject*> live;
     live.reserve(241);
     for (auto _ : state) {
-        for (int i = 0; i < 241; ++i) live.push_back(pool.Spawn({0.1f * i, 0, 0}));
+        for (int i = 0; i < 241; ++i)
+            live.push_back(pool.Spawn({0.1f * static_cast<float>(i), 0, 0}));
         for (auto* o : live) pool.Despawn(o);
         live.clear();
     }

@@ -55,13 +55,15 @@ struct Scene {
         std::vector<std::shared_ptr<Material>> mats;
         for (int i = 0; i < 30; ++i) {
             auto mat = std::make_shared<Material>("Shape");
-            mat->setColor("_ColorOne", Color(0.3f + 0.02f * i, 0.8f - 0.02f * i, 0.5f, 1));
+            mat->setColor("_ColorOne", Color(0.3f + 0.02f * static_cast<float>(i),
+                                             0.8f - 0.02f * static_cast<float>(i), 0.5f, 1));
             mats.push_back(mat);
         }
         auto* picture = w.createObject("picture");
         for (int k = 0; k < kPieces; ++k) {
             auto* o = w.createObject("piece", picture);
-            float x = -3 + (k % 60) * 0.1f, y = -2 + (k / 60) * 0.12f;
+            float x = -3 + static_cast<float>(k % 60) * 0.1f,
+                  y = -2 + static_cast<float>(k / 60) * 0.12f;
             auto mesh = std::make_shared<Mesh>(
                 std::vector<Vec3>{
                     {x, y}, {x + 0.11f, y + 0.01f}, {x, y + 0.13f}, {x + 0.12f, y + 0.12f}},
@@ -81,7 +83,8 @@ struct Scene {
         }
         for (int i = 0; i < kBalls; ++i) {
             auto* b = w.createObject("ball");
-            b->setPosition({-3 + (i % 20) * 0.3f, -4 + (i / 20) * 0.25f, 0});
+            b->setPosition({-3 + static_cast<float>(i % 20) * 0.3f,
+                            -4 + static_cast<float>(i / 20) * 0.25f, 0});
             auto* s = b->addComponent<SpriteRenderer>();
             s->setSpriteName("circle");
             s->size = {0.2f, 0.2f};

@@ -89,8 +89,8 @@ struct Color {
     // From 0xRRGGBB (alpha 1) or 0xRRGGBBAA with hasAlpha.
     static constexpr Color hex(uint32_t v, bool hasAlpha = false) {
         if (!hasAlpha) v = (v << 8) | 0xFFu;
-        return {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f,
-                ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f};
+        auto channel = [v](int shift) { return static_cast<float>((v >> shift) & 0xFFu) / 255.0f; };
+        return {channel(24), channel(16), channel(8), channel(0)};
     }
     static Color lerp(Color a, Color b, float t) {
         return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,

@@ -99,7 +99,8 @@ int Random::range(int minInclusive, int maxExclusive) {
 }
 
 float Random::value() {
-    return static_cast<float>((gen().next() >> 40) / static_cast<double>((1ull << 24) - 1));
+    return static_cast<float>(static_cast<double>(gen().next() >> 40) /
+                              static_cast<double>((1ull << 24) - 1));
 }
 
 float Random::range(float min, float max) {

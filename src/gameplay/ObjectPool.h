@@ -46,8 +46,8 @@ class ObjectPool {
     // An empty template throws engine::NullReference.
     explicit ObjectPool(PoolTemplate Template, engine::GameObject* Parent = nullptr,
                         int preallocateAmount = 0);
-    ObjectPool(PoolTemplate Template, int preallocateAmount)
-        : ObjectPool(std::move(Template), nullptr, preallocateAmount) {}
+    ObjectPool(PoolTemplate source, int preallocateAmount)
+        : ObjectPool(std::move(source), nullptr, preallocateAmount) {}
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 

@@ -19,8 +19,8 @@ namespace Vorn {
 template <typename S, typename T>
 class MyFsm : public engine::StateMachine<S, T> {
   public:
-    MyFsm(S anyState, S initialState, engine::FiringMode mode)
-        : engine::StateMachine<S, T>(initialState, mode), defaultMode(mode), anyState(anyState) {}
+    MyFsm(S any, S initialState, engine::FiringMode mode)
+        : engine::StateMachine<S, T>(initialState, mode), defaultMode(mode), anyState(any) {}
 
     // One destination per trigger: a second declaration is a DuplicateKey and
     // the first one stays.

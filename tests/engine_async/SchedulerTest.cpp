@@ -46,9 +46,9 @@ TEST_F(SchedulerTest, NextFrameResumesAtTheNextTickNotTheCurrentOne) {
 
 TEST_F(SchedulerTest, DelayFramesCountsFrames) {
     bool done = false;
-    auto task = [](bool& done) -> Task<> {
+    auto task = [](bool& finished) -> Task<> {
         co_await engine::delayFrames(3);
-        done = true;
+        finished = true;
     }(done);
     frame();
     frame();
@@ -75,11 +75,11 @@ TEST_F(SchedulerTest, ScaledDelayHaltsWhileTimeScaleIsZero) {
 
 TEST_F(SchedulerTest, DelayMsAndNonPositiveDelays) {
     bool done = false;
-    auto task = [](bool& done) -> Task<> {
+    auto task = [](bool& finished) -> Task<> {
         co_await engine::delayMs(0);
         co_await engine::delayFrames(0);
         co_await engine::delayMs(50, TimeKind::Real);
-        done = true;
+        finished = true;
     }(done);
     frame();
     frame();
@@ -94,10 +94,10 @@ TEST_F(SchedulerTest, ClearDestroysWaitingFramesAndTheTasksAwaitingThem) {
         FrameProbe probe(destroyed);
         co_await engine::delaySeconds(10);
     };
-    auto outer = [](Task<> waitOn, bool& destroyed, bool& resumed) -> Task<> {
-        FrameProbe probe(destroyed);
+    auto outer = [](Task<> waitOn, bool& outerGone, bool& ran) -> Task<> {
+        FrameProbe probe(outerGone);
         co_await waitOn;
-        resumed = true;
+        ran = true;
     }(inner(innerDestroyed), outerDestroyed, resumed);
     EXPECT_GT(scheduler.pendingCount(), 0u);
 

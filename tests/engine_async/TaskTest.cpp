@@ -135,10 +135,10 @@ TEST_F(TaskTest, DroppedSourceDestroysTheFramesWaitingOnIt) {
     Task<> waiter;
     {
         CompletionSource<> source;
-        waiter = [](Task<> gate, bool& destroyed, bool& resumed) -> Task<> {
-            FrameProbe probe(destroyed);
+        waiter = [](Task<> gate, bool& gone, bool& ran) -> Task<> {
+            FrameProbe probe(gone);
             co_await gate;
-            resumed = true;
+            ran = true;
         }(source.task(), destroyed, resumed);
         EXPECT_FALSE(destroyed);
     }

@@ -60,7 +60,8 @@ TEST_F(BallTest, AxisAlignedDirectionsAreReplacedAndOthersKept) {
         for (int a = 1; a <= 4; ++a)
             for (int b = 1; b <= 4; ++b) {
                 const float n = std::sqrt(static_cast<float>(a * a + b * b));
-                if (std::fabs(d.x - a / n) < 1e-4f && std::fabs(d.y - b / n) < 1e-4f)
+                if (std::fabs(d.x - static_cast<float>(a) / n) < 1e-4f &&
+                    std::fabs(d.y - static_cast<float>(b) / n) < 1e-4f)
                     matched = true;
             }
         EXPECT_TRUE(matched) << "direction (" << d.x << ", " << d.y << ") from (" << c.in.x << ", "

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{K::Move, {{0.001, 20}}}, {K::Line, {{-10, -5}}}}},
         Case{"SignsSeparateNumbers", "M1-2l-3-4", {{K::Move, {{1, -2}}}, {K::Line, {{-2, -6}}}}},
         Case{"CommasAndNewlines", "M 1,2\n\tL 3 , 4", {{K::Move, {{1, 2}}}, {K::Line, {{3, 4}}}}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 TEST(PathCommands, ArcFlagsAndRadiiAreKept) {
     const auto cmds = parsePathData("M0 0a5 4 30 1 0 10 0");

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"Comb", "<path d='M2 2h36v6h-4v20h-4V8h-4v20h-4V8h-4v20h-4V8h-4v20H6V8H2z'/>",
                   1.0},
         CoverCase{"ThinDiagonal", "<polygon points='2,2 4,2 38,36 36,36'/>", 1.0}),
-    [](const ::testing::TestParamInfo<CoverCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CoverCase>& param) { return param.param.name; });
 
 TEST(FillRule, EvenOddLeavesTheHoleEmpty) {
     const Region r = regionOf("<path fill-rule='evenodd' d='M0 0h30v30H0zM10 10h10v10H10z'/>");

@@ -89,7 +89,7 @@ TEST_P(BlockVectorTest, EnciphersToPublishedTextAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Published, BlockVectorTest, testing::ValuesIn(kBlockVectors),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(EncryptHelperTest, DesTextMatchesPublishedVector) {
     // The FIPS 81 plaintext is ASCII, so it goes through the text interface as it is.

@@ -111,7 +111,7 @@ TEST_P(PresetTest, IsShortPeaksNearMinusThreeDbAndHasNoClicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, PresetTest, testing::ValuesIn(gamePresets()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param) { return param.param.name; });
 
 TEST(PresetsTest, EveryClipTheGameLoadsHasAPreset) {
     for (const char* name :

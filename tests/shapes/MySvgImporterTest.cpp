@@ -123,7 +123,8 @@ TEST_F(MySvgImporterTest, GroupsKeepTheirFirstColour) {
 
 TEST_F(MySvgImporterTest, RegroupingKeepsMaterialsByPosition) {
     std::vector<SVGTest::Data> records;
-    for (int i = 0; i < 5; ++i) records.push_back(record("s", ladder(2), {0.2f * i, 0, 0, 1}));
+    for (int i = 0; i < 5; ++i)
+        records.push_back(record("s", ladder(2), {0.2f * static_cast<float>(i), 0, 0, 1}));
     MySvgImporter* imp = importer(records);
     std::vector<std::shared_ptr<Material>> old = {material({}), material({}), material({})};
     for (auto& m : old) imp->matIntListPair.push_back({m, {0}, {}});

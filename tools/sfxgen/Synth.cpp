@@ -79,7 +79,8 @@ std::vector<float> renderVoice(const Voice& voice, std::uint32_t seed) {
     double phase = 0, held = noise.next(), lp1 = 0, lp2 = 0;
     for (std::size_t i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
-        const double freq = voice.freq * std::exp(sweep * static_cast<double>(i) / n);
+        const double freq =
+            voice.freq * std::exp(sweep * static_cast<double>(i) / static_cast<double>(n));
         const double inc = std::min(freq / kSampleRate, 0.5);
         double s = 0;
         switch (voice.wave) {

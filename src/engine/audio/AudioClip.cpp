@@ -85,7 +85,8 @@ Mix_Chunk* AudioClip::chunk(float pitch) {
     if (auto it = converted_.find(key); it != converted_.end()) return &it->second->chunk;
 
     // Resampling to frequency / pitch and playing at the device frequency plays p times faster.
-    int target = static_cast<int>(std::lround(AudioDevice::frequency() / pitch));
+    int target =
+        static_cast<int>(std::lround(static_cast<float>(AudioDevice::frequency()) / pitch));
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec_.format, spec_.channels, spec_.freq, AudioDevice::format(),
                           static_cast<Uint8>(AudioDevice::channels()), target) < 0)

@@ -232,7 +232,8 @@ std::shared_ptr<Texture> TextRasterizer::render(const TextStyle& style) {
     bool shadow = sx != 0 || sy != 0;
     int blockW = 0;
     for (auto& l : lines) blockW = std::max(blockW, textWidth(f, l));
-    int skip = static_cast<int>(std::lround(TTF_FontLineSkip(f) * style.lineSpacing));
+    int skip =
+        static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(f)) * style.lineSpacing));
     int blockH = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(f);
     int W = blockW + 2 * pad + std::abs(sx), H = blockH + 2 * pad + std::abs(sy);
     if (W <= 0 || H <= 0) return nullptr;

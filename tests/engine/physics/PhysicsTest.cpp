@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Angles, TunnellingTest,
                                            TunnelCase{"WallSteep", 60, false},
                                            TunnelCase{"WallShallow", 25, false},
                                            TunnelCase{"PieceHeadOn", 90, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PhysicsTest, SwitchingToTriggerTurnsCollisionsIntoTriggerEvents) {
     GameObject* p = piece({1, 0}, 0.1f);

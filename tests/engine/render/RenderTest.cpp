@@ -98,7 +98,9 @@ TEST_F(HeadlessRender, PiecesSharingATextureDrawInOneGeometryCall) {
     // Gradient pieces each have their own material instance; they still batch.
     auto base = flat({0.2f, 0.6f, 0.9f, 1});
     for (int i = 0; i < 600; ++i) {
-        auto* o = quad({-2.5f + (i % 30) * 0.17f, -4.5f + (i / 30) * 0.45f, 0}, base, 0.15f);
+        auto* o = quad({-2.5f + static_cast<float>(i % 30) * 0.17f,
+                        -4.5f + static_cast<float>(i / 30) * 0.45f, 0},
+                       base, 0.15f);
         auto* r = o->getComponent<MeshRenderer>();
         r->setSharedMaterial(std::make_shared<Material>(*base));
         MaterialPropertyBlock block;
@@ -113,7 +115,7 @@ TEST_F(HeadlessRender, PiecesSharingATextureDrawInOneGeometryCall) {
     // Sprites add one call per run of the same texture.
     for (int i = 0; i < 50; ++i) {
         auto* ball = world().createObject("ball");
-        ball->setPosition({-2 + i * 0.08f, 4, 0});
+        ball->setPosition({-2 + static_cast<float>(i) * 0.08f, 4, 0});
         auto* s = ball->addComponent<SpriteRenderer>();
         s->setSpriteName("circle");
         s->size = {0.2f, 0.2f};

@@ -323,7 +323,7 @@ Json compileLevel(const Artwork& art, const CompileOptions& opt, CompileStats* s
     }
     Vec2 mean{0, 0};
     for (const Vec2& c : centres) mean = mean + c;
-    mean = mean * (1.0 / centres.size());
+    mean = mean * (1.0 / static_cast<double>(centres.size()));
     const Vec2 shift = pic.center() - mean;
 
     Json assets = Json::object();

@@ -27,8 +27,8 @@ struct PathCommand {
 // A malformed path: `position` is the byte offset in the data where reading failed.
 class PathSyntaxError : public std::runtime_error {
   public:
-    PathSyntaxError(const std::string& what, size_t position)
-        : std::runtime_error(what + " at offset " + std::to_string(position)), position(position) {}
+    PathSyntaxError(const std::string& what, size_t offset)
+        : std::runtime_error(what + " at offset " + std::to_string(offset)), position(offset) {}
     size_t position;
 };
 

@@ -61,8 +61,9 @@ std::vector<PieceTriangle> pieceTriangles(const Json& level) {
         cy += r["centerOffset"][1].get<float>();
     }
     if (!records.empty()) {
-        cx = cx * s / records.size();
-        cy = cy * s / records.size();
+        const auto n = static_cast<float>(records.size());
+        cx = cx * s / n;
+        cy = cy * s / n;
     }
     std::vector<PieceTriangle> out;
     for (size_t i = 0; i < records.size(); ++i) {

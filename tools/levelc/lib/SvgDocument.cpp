@@ -187,7 +187,8 @@ std::string lower(std::string s) {
 }
 
 Color fromRgb(unsigned rgb) {
-    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, 1.0f};
+    auto channel = [rgb](int shift) { return static_cast<float>((rgb >> shift) & 255u) / 255.0f; };
+    return {channel(16), channel(8), channel(0), 1.0f};
 }
 
 int hexDigit(char c) {
@@ -409,7 +410,8 @@ class Reader {
             if (!href.empty() && href[0] == '#') return gradientColor(href.substr(1), depth + 1);
             return std::nullopt;
         }
-        return Color{r / count, gg / count, b / count, a / count};
+        const auto n = static_cast<float>(count);
+        return Color{r / n, gg / n, b / n, a / n};
     }
 
     void visitChildren(const pugi::xml_node& n, const Style& style, const Affine& transform) {
@@ -626,14 +628,16 @@ std::optional<Color> parseColor(std::string_view textIn) {
         for (char c : h)
             if (hexDigit(c) < 0) return std::nullopt;
         if (h.size() == 3 || h.size() == 4) {
-            Color c{hexDigit(h[0]) * 17 / 255.0f, hexDigit(h[1]) * 17 / 255.0f,
-                    hexDigit(h[2]) * 17 / 255.0f, 1};
-            if (h.size() == 4) c.a = hexDigit(h[3]) * 17 / 255.0f;
+            auto nibble = [&](size_t i) {
+                return static_cast<float>(hexDigit(h[i]) * 17) / 255.0f;
+            };
+            Color c{nibble(0), nibble(1), nibble(2), 1};
+            if (h.size() == 4) c.a = nibble(3);
             return c;
         }
         if (h.size() == 6 || h.size() == 8) {
             auto byte = [&](size_t i) {
-                return (hexDigit(h[i]) * 16 + hexDigit(h[i + 1])) / 255.0f;
+                return static_cast<float>(hexDigit(h[i]) * 16 + hexDigit(h[i + 1])) / 255.0f;
             };
             Color c{byte(0), byte(2), byte(4), 1};
             if (h.size() == 8) c.a = byte(6);

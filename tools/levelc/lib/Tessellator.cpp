@@ -487,15 +487,15 @@ std::vector<std::vector<Strip>> tessellatePicture(const std::vector<Region>& reg
         // trapezoid sides (round tops and bottoms, corners), that cluster alone is
         // cut in half bands, down to quarters; the others keep the whole band.
         auto cutCluster = [&](const Cluster& c, double yT, double yB, int depth,
-                              std::vector<Span>& out, auto& self) -> void {
+                              std::vector<Span>& into, auto& self) -> void {
             double deviation = 0;
             std::vector<Span> spans = c.spans(yT, yB, &deviation);
             if (deviation > 0.3 * cell && depth < 2) {
-                self(c, yT, (yT + yB) / 2, depth + 1, out, self);
-                self(c, (yT + yB) / 2, yB, depth + 1, out, self);
+                self(c, yT, (yT + yB) / 2, depth + 1, into, self);
+                self(c, (yT + yB) / 2, yB, depth + 1, into, self);
                 return;
             }
-            out.insert(out.end(), spans.begin(), spans.end());
+            into.insert(into.end(), spans.begin(), spans.end());
         };
         auto cutBand = [&](double yT, double yB) {
             std::vector<std::vector<Span>> spans(shared.size());
