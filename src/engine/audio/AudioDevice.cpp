@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include "engine/Log.h"
 
 namespace engine {
@@ -30,6 +34,30 @@ DeviceState& st() {
     return s;
 }
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+extern "C" void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// The ALSA library writes every step of a failed device probe to stderr (eight
+// lines on a machine without a sound card) before the mixer reports the one
+// failure that matters, which our own warning names. Its message handler is
+// pointed at one that drops them, in the copy of the library the audio
+// backend is about to load.
+void quietSoundLibraries() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // Kept open for the whole run: the handler must stay where the library can call it.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&dropAlsaMessage);
+#endif
+}
+
 void goSilent(const std::string& why) {
     EngineLog::warning("audio: " + why + "; the game runs without sound");
     st().mode = AudioDevice::Mode::Silent;
@@ -41,6 +69,7 @@ bool AudioDevice::open(bool headless) {
     DeviceState& s = st();
     if (mixing()) return true;
     if (headless && !std::getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    quietSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         goSilent(std::string("no audio system (") + SDL_GetError() + ")");
         return false;

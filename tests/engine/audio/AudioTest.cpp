@@ -5,9 +5,14 @@
 
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -152,8 +157,77 @@ TEST_F(AudioTest, PlaysAndStopsAreLogged) {
     s->gameObject().setActive(false);
     EXPECT_FALSE(s->isPlaying());
     events = soundEvents();
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[2]["action"], "stop");
+    EXPECT_EQ(events[3]["action"], "cut");
+    EXPECT_EQ(events[3]["by"], "stop");
+}
+
+TEST_F(AudioTest, VoicesOverlapUpToTheCapAndEveryCutOffIsReported) {
+    AudioSource* s = source("WinAudio");
+    const double length = s->clip()->length();
+    auto cuts = [&] {
+        std::vector<std::string> out;
+        for (auto& e : soundEvents())
+            if (e["action"] == "cut")
+                out.push_back(e["by"].get<std::string>() + " " +
+                              std::to_string(e["played_ms"].get<int>()));
+        return out;
+    };
+    AudioSource::resetStats();
+
+    // One voice: a play while the clip sounds cuts it; after its end nothing is cut.
+    at(1);
+    s->play();
+    at(1.1);
+    s->play();
+    at(1.1 + length + 0.01);
+    s->play();
+    EXPECT_EQ(cuts(), std::vector<std::string>{"restart 100"});
+    EXPECT_EQ(s->voiceCount(), 1);
+    s->stop();
+    EventLog::clearCaptured();
+
+    // Three voices: plays ring on together, each at its own pitch, until the cap.
+    s->setMaxVoices(3);
+    at(10);
+    s->play();
+    at(10.05);
+    s->setPitch(2);  // half as long
+    s->play();
+    at(10.1);
+    s->setPitch(1);
+    s->play();
+    EXPECT_EQ(s->voiceCount(), 3);
+    EXPECT_TRUE(cuts().empty());
+    at(10.2);
+    s->play();  // the oldest gives way
+    EXPECT_EQ(cuts(), std::vector<std::string>{"voice cap 200"});
+    EXPECT_EQ(s->voiceCount(), 3);
+    at(10.05 + length / 2 + 0.01);
+    EXPECT_EQ(s->voiceCount(), 2) << "the fast voice has ended";
+
+    // Two plays in one frame sound as one.
+    EventLog::clearCaptured();
+    at(20);
+    s->play();
+    s->play();
+    EXPECT_EQ(cuts(), std::vector<std::string>{"restart 0"});
+    EXPECT_EQ(s->voiceCount(), 1);
+
+    // Stop silences every voice; the cap cannot be set outside its range.
+    at(20.1);
+    s->play();
+    EventLog::clearCaptured();
+    s->stop();
+    EXPECT_EQ(cuts(), (std::vector<std::string>{"stop 100", "stop 0"}));
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(AudioSource::stats().cutOffs, 6u);
+    EXPECT_EQ(AudioSource::stats().plays, 10u);
+    s->setMaxVoices(0);
+    EXPECT_EQ(s->maxVoices(), 1);
+    s->setMaxVoices(100);
+    EXPECT_EQ(s->maxVoices(), AudioSource::kMaxVoices);
 }
 
 TEST_F(AudioTest, PlayOnAwakeStartsWhenTheSourceIsEnabled) {
@@ -201,6 +275,17 @@ TEST_F(AudioTest, DummyDeviceMixesResampledClips) {
     at(1 + clip->length() + 0.01);
     EXPECT_FALSE(s->isPlaying()) << "the dummy device follows the engine's clock";
 
+    // Each voice mixes on a channel of its own, and gives it back when it ends.
+    s->setLoop(true);
+    s->setMaxVoices(3);
+    for (int i = 0; i < 4; ++i) {
+        at(2 + i * 0.1);
+        s->play();
+    }
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    s->stop();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+
     // Reopening makes the conversions again for the new device.
     AudioDevice::close();
     EXPECT_EQ(clip->chunk(1), nullptr);
@@ -244,6 +329,44 @@ TEST_F(AudioTest, ModuleRunsSilentWhenNoDeviceOpens) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("without sound"), std::string::npos) << warnings[0];
     fs::remove_all(fs::temp_directory_path() / "brisko-audio-data");
+}
+
+TEST_F(AudioTest, AFailedSoundCardProbeSaysOnlyOurOneLine) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::vector<std::string> warnings;
+    auto previous = EngineLog::setSink([&](LogKind k, std::string_view text) {
+        if (k == LogKind::Warning) warnings.emplace_back(text);
+    });
+    // What the libraries write to stderr while the device opens.
+    const fs::path capture =
+        fs::temp_directory_path() / ("brisko-audio-stderr-" + std::to_string(::getpid()) + ".txt");
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    const int file = ::open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    const bool opened = AudioDevice::open(false);
+    AudioDevice::close();
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    ::close(file);
+    EngineLog::setSink(previous);
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+
+    std::ifstream in(capture);
+    const std::string noise((std::istreambuf_iterator<char>(in)), {});
+    fs::remove(capture);
+    EXPECT_EQ(noise.find("ALSA"), std::string::npos) << noise;
+    if (!opened) {
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("runs without sound"), std::string::npos) << warnings[0];
+    }
 }
 
 }  // namespace
