@@ -12,6 +12,7 @@
 #include "gameplay/GameMgr.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "media/AudioMgr.h"
+#include "platform/Sdk_VibrationMgr.h"
 
 namespace {
 void playSound(const char* name) {
@@ -76,6 +77,8 @@ void Controller::onTriggerBegin(engine::Collider2D& other) {
     if (!gate) return;
     const int n = gate->BallNum();
     playSound("BarrierAudio");
+    if (auto* haptics = Game::GetMgr<Vorn::Sdk_VibrationMgr>())
+        haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::MediumImpact);
     curBallNum += SplitBall(n);
 }
 

@@ -181,7 +181,8 @@ void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
     const float groups = static_cast<float>(groupObjs.size());
     EventCenter::Broadcast(MessageType::UpdateProgress,
                            static_cast<int32_t>(std::floor(showedGroups / groups * 100.0f)));
-    playSound("CollisionAudio");
+    // A chain of reveals climbs in pitch.
+    if (auto* audio = Game::GetMgr<AudioMgr>()) audio->TryPlayRising("CollisionAudio");
 }
 
 bool GameMgr::CheckGameOver() const {
@@ -462,6 +463,8 @@ void GameMgr::CheckGameFail() {
     if (!c || c->CurBallNum() > 0 || c->CurFireTimes() > 0) return;
     setActive(lineRender, false);
     playSound("FailAudio");
+    if (auto* haptics = Game::GetMgr<Vorn::Sdk_VibrationMgr>())
+        haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::Failure);
     currentState = GameState::GameOver;
     RecyleAllBarrier();
     PaddleController::IsFire = false;

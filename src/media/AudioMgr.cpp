@@ -1,10 +1,13 @@
 #include "media/AudioMgr.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -61,15 +64,41 @@ engine::AudioSource* AudioMgr::liveSource(const std::string& key) {
     return source;
 }
 
-bool AudioMgr::TryPlay(const std::string& key, bool restart, float pitch, float volume) {
+bool AudioMgr::TryPlay(const std::string& key, bool /*restart*/, float pitch, float volume) {
     if (!platform::ProfileSwitches::isAudioOn()) return false;
     engine::AudioSource* source = liveSource(key);
     if (!source) return false;
     source->setPitch(pitch);
     source->setVolume(volume);
-    if (restart) source->stop();
+    // Every play starts the clip from its beginning on a voice of its own, so a
+    // restart no longer has to silence the play before it.
     source->play();
     return true;
+}
+
+namespace {
+float semitonesUp(int steps) {
+    return std::exp2(static_cast<float>(steps) / 12.0f);
+}
+}  // namespace
+
+int AudioMgr::nextStep(const std::string& key) const {
+    auto it = runs_.find(key);
+    if (it == runs_.end()) return 0;
+    const double now = engine::Time::realtimeAsDouble();
+    if (now - it->second.lastAt > kRunGap) return 0;
+    return std::min(it->second.step + 1, kRunSteps);
+}
+
+float AudioMgr::RisingPitch(const std::string& key) const {
+    return semitonesUp(nextStep(key));
+}
+
+bool AudioMgr::TryPlayRising(const std::string& key, float volume) {
+    if (!platform::ProfileSwitches::isAudioOn() || !liveSource(key)) return false;
+    const int step = nextStep(key);
+    runs_[key] = {step, engine::Time::realtimeAsDouble()};
+    return TryPlay(key, true, semitonesUp(step), volume);
 }
 
 bool AudioMgr::TryGetAudioSource(const std::string& key, engine::AudioSource*& source) {
@@ -86,6 +115,7 @@ void AudioMgr::AddAudio(const std::string& key, std::shared_ptr<engine::AudioCli
     source->setPitch(pitch);
     source->setVolume(volume);
     source->setLoop(loop);
+    source->setMaxVoices(kVoicesPerClip);
     asDict[key] = source;
 }
 

@@ -2,6 +2,9 @@
 // Plays the game's short sound effects by name. Every clip of "_Audio" gets its
 // own source on the manager's object before the first frame; a request plays
 // that source once, and nothing plays while the player has switched sound off.
+// A source sounds on a few voices, so quick repeats of a short clip overlap
+// instead of cutting each other off; a sound asked for in a quick run (the
+// reveals of a chain) climbs in pitch and starts low again after a pause.
 
 #include <map>
 #include <memory>
@@ -22,6 +25,12 @@ class AudioSource;
 class AudioMgr : public Vorn::MonoSingleton<AudioMgr> {
   public:
     static constexpr std::string_view kFolder = "_Audio";
+    // Plays of one clip that may sound at once; the oldest gives way past this.
+    static constexpr int kVoicesPerClip = 4;
+    // A rising run: each play within kRunGap seconds of the one before sounds a
+    // semitone higher, up to kRunSteps semitones.
+    static constexpr float kRunGap = 0.5f;
+    static constexpr int kRunSteps = 7;
 
     // Every clip loaded from the folder; empty (not loaded) until the creation step.
     std::optional<std::vector<std::shared_ptr<engine::AudioClip>>> clipArr;
@@ -34,8 +43,14 @@ class AudioMgr : public Vorn::MonoSingleton<AudioMgr> {
     AudioMgr(const AudioMgr& other) : MonoSingleton(other) {}
 
     // Plays the source registered under key (exact spelling); false when sound is
-    // off or nothing is registered there. With restart a playing clip starts over.
+    // off or nothing is registered there. The clip starts from its beginning; plays
+    // of it still sounding ring on (up to kVoicesPerClip), except that two plays in
+    // one frame sound as one.
     bool TryPlay(const std::string& key, bool restart, float pitch, float volume);
+    // TryPlay (restart, at `volume`) at the pitch of the key's rising run.
+    bool TryPlayRising(const std::string& key, float volume = 1);
+    // The pitch the next play of key in its run would have at this moment.
+    float RisingPitch(const std::string& key) const;
     bool TryGetAudioSource(const std::string& key, engine::AudioSource*& source);
     // A new source for the clip on this object, registered under key (replacing
     // the entry, not the older source).
@@ -49,7 +64,14 @@ class AudioMgr : public Vorn::MonoSingleton<AudioMgr> {
     void onDestroy() override;
 
   private:
+    struct Run {
+        int step = 0;
+        double lastAt = 0;
+    };
     engine::AudioSource* liveSource(const std::string& key);
+    int nextStep(const std::string& key) const;
+
+    std::map<std::string, Run> runs_;
 };
 
 VORN_TYPE_NAME(AudioMgr, "AudioMgr")

@@ -69,12 +69,14 @@ TEST_F(ControllerTest, BallAboveTheCentreSplitByOneGoesStraightDown) {
 }
 
 TEST_F(ControllerTest, CaughtGateRaisesTheBallCountByTheBallsMade) {
+    frames(20);  // past the haptics' start-up cool-down
     engine::GameObject* gate = pools().GetObject(PoolType::Barrier);
     gate->getComponent<Barrier>()->SetBarrierInfo(4);
     launcher().onTriggerBegin(*gate->getComponent<engine::Collider2D>());
     EXPECT_EQ(launcher().CurBallNum(), 5);
     EXPECT_EQ(balls().size(), 5u);
     EXPECT_EQ(events("sound", "BarrierAudio").size() > 0, true);
+    EXPECT_EQ(events("haptic", "MediumImpact").size(), 1u) << "a catch is felt as well as heard";
 }
 
 TEST_F(ControllerTest, WaitingBallStaysStillAndOnlyTheFirstFireShoots) {

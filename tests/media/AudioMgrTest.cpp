@@ -1,6 +1,7 @@
 // The audio manager over the shipped clips: one source per clip, the sound
-// switch that refuses without touching anything, restarts, exact key look-ups,
-// removed sources, and folders with no or clashing clips.
+// switch that refuses without touching anything, overlapping repeats, rising
+// runs, exact key look-ups, removed sources, and folders with no or clashing
+// clips.
 
 #include "media/AudioMgr.h"
 
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -120,6 +122,7 @@ TEST_F(AudioMgrTest, GivesEveryClipItsOwnQuietSource) {
         EXPECT_EQ(source->pitch(), 1);
         EXPECT_EQ(source->volume(), 1);
         EXPECT_FALSE(source->loop());
+        EXPECT_EQ(source->maxVoices(), AudioMgr::kVoicesPerClip);
         EXPECT_FALSE(source->isPlaying());
     }
     EXPECT_TRUE(sounds().empty());
@@ -140,26 +143,76 @@ TEST_F(AudioMgrTest, SoundOffRefusesAndTouchesNothing) {
     }
     // What was playing goes on.
     EXPECT_TRUE(win->isPlaying());
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"stop WinAudio", "play WinAudio"}));
+    EXPECT_EQ(sounds(), std::vector<std::string>{"play WinAudio"});
+    EXPECT_FALSE(mgr->TryPlayRising("CollisionAudio"));
+    EXPECT_EQ(sounds(), std::vector<std::string>{"play WinAudio"});
 }
 
-TEST_F(AudioMgrTest, ARepeatedRequestRestartsTheOneSource) {
+TEST_F(AudioMgrTest, RepeatsOverlapUpToTheVoiceCapButOneFrameSoundsOnce) {
     AudioMgr* mgr = start();
-    ASSERT_TRUE(mgr->TryPlay("FireAudio", true, 1.5f, 0.5f));
-    ASSERT_TRUE(mgr->TryPlay("FireAudio", true, 1, 1));
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"stop FireAudio", "play FireAudio",
-                                                  "stop FireAudio", "play FireAudio"}));
     engine::AudioSource* fire = nullptr;
     ASSERT_TRUE(mgr->TryGetAudioSource("FireAudio", fire));
-    EXPECT_TRUE(fire->isPlaying());
+    // Two requests in one frame: the second starts the clip over.
+    ASSERT_TRUE(mgr->TryPlay("FireAudio", true, 1.5f, 0.5f));
+    ASSERT_TRUE(mgr->TryPlay("FireAudio", true, 1, 1));
+    EXPECT_EQ(sounds(),
+              (std::vector<std::string>{"play FireAudio", "cut FireAudio", "play FireAudio"}));
+    EXPECT_EQ(fire->voiceCount(), 1);
     EXPECT_EQ(fire->pitch(), 1);
-    EXPECT_EQ(mgr->gameObject().getComponents<engine::AudioSource>().size(), 6u);
 
+    // Requests in following frames ring on together; past the cap the oldest gives way.
     engine::EventLog::clearCaptured();
-    ASSERT_TRUE(mgr->TryPlay("FireAudio", false, 2, 0.25f));
-    EXPECT_EQ(sounds(), std::vector<std::string>{"play FireAudio"});
-    EXPECT_EQ(fire->pitch(), 2);
-    EXPECT_EQ(fire->volume(), 0.25f);
+    for (int i = 1; i < AudioMgr::kVoicesPerClip; ++i) {
+        engine::Time::beginFrame(0.01, 0.01 * i);
+        ASSERT_TRUE(mgr->TryPlay("FireAudio", i % 2 == 0, 2, 0.25f));
+    }
+    EXPECT_EQ(fire->voiceCount(), AudioMgr::kVoicesPerClip);
+    const auto overlapping = sounds();
+    EXPECT_EQ(std::count(overlapping.begin(), overlapping.end(), "cut FireAudio"), 0);
+    engine::Time::beginFrame(0.01, 0.05);
+    ASSERT_TRUE(mgr->TryPlay("FireAudio", true, 1, 1));
+    EXPECT_EQ(fire->voiceCount(), AudioMgr::kVoicesPerClip);
+    const auto capped = sounds();
+    ASSERT_GE(capped.size(), 2u);
+    EXPECT_EQ(capped.back(), "play FireAudio");
+    EXPECT_EQ(capped[capped.size() - 2], "cut FireAudio");
+    EXPECT_EQ(fire->volume(), 1);
+    EXPECT_EQ(mgr->gameObject().getComponents<engine::AudioSource>().size(), 6u);
+}
+
+TEST_F(AudioMgrTest, QuickRunsRiseASemitoneAPlayAndStartLowAfterAPause) {
+    AudioMgr* mgr = start();
+    auto pitches = [] {
+        std::vector<int> cents;
+        for (auto& line : engine::EventLog::captured()) {
+            auto j = nlohmann::json::parse(line);
+            if (j["kind"] == "sound" && j["action"] == "play")
+                cents.push_back(static_cast<int>(std::lround(j["pitch"].get<double>() * 100)));
+        }
+        return cents;
+    };
+    double t = 1;
+    auto playAt = [&](double at) {
+        t = at;
+        engine::Time::beginFrame(0.01, t);
+        return mgr->TryPlayRising("CollisionAudio");
+    };
+    // Ten plays 0.1 s apart climb seven semitones and stay there.
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(playAt(1 + 0.1 * i));
+    EXPECT_EQ(pitches(), (std::vector<int>{100, 106, 112, 119, 126, 133, 141, 150, 150, 150}));
+    EXPECT_NEAR(mgr->RisingPitch("CollisionAudio"), 1.498f, 1e-3f);
+    // Another sound keeps its own run; a pause starts this one again at pitch 1.
+    engine::EventLog::clearCaptured();
+    ASSERT_TRUE(playAt(t + 0.05));
+    ASSERT_TRUE(mgr->TryPlayRising("BarrierAudio"));
+    EXPECT_EQ(pitches(), (std::vector<int>{150, 100}));
+    engine::EventLog::clearCaptured();
+    ASSERT_TRUE(playAt(t + AudioMgr::kRunGap + 0.01));
+    ASSERT_TRUE(playAt(t + 0.2));
+    EXPECT_EQ(pitches(), (std::vector<int>{100, 106}));
+    // Unknown sounds start no run.
+    EXPECT_FALSE(mgr->TryPlayRising("NoSuchClip"));
+    EXPECT_EQ(mgr->RisingPitch("NoSuchClip"), 1.0f);
 }
 
 TEST_F(AudioMgrTest, KeysMatchExactly) {
