@@ -50,6 +50,8 @@ void EventLog::write(std::string_view kind, std::string_view name,
     if (s.file) {
         std::fputs(text.c_str(), s.file);
         std::fputc('\n', s.file);
+        // Each line reaches the file at once, so a run that crashes keeps its log up to there.
+        std::fflush(s.file);
     }
     if (s.capture) s.lines.push_back(std::move(text));
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -143,6 +144,13 @@ class PlayFlowTest : public ::testing::Test {
         }
         return out;
     }
+    // The event log as the file on disk holds it now.
+    std::vector<std::string> logFile() const {
+        std::vector<std::string> out;
+        std::ifstream in(dir / "events.jsonl");
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
     static bool contains(const std::vector<std::string>& v, const std::string& s) {
         return std::find(v.begin(), v.end(), s) != v.end();
     }
@@ -224,6 +232,9 @@ TEST_F(PlayFlowTest, AMissedBallLosesTheLevelAndTheFailCountdownGoesHome) {
     EXPECT_FALSE(mgr().guoguan) << "a loss, not a win";
     EXPECT_EQ(events("analytics", "LevelFail").size(), 1u);
     EXPECT_FALSE(events("sound", "FailAudio").empty());
+    EXPECT_EQ(events("haptic", "Failure").size(), 1u) << "a loss is felt as well as heard";
+    // The log file holds every line up to now while the game still runs.
+    EXPECT_EQ(logFile(), engine::EventLog::captured());
 
     ASSERT_TRUE(runUntil([&] { return showing(kFail); }, 60));
     EXPECT_FALSE(showing(kHud));
