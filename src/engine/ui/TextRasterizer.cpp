@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/Log.h"
+#include "engine/ui/LineBreaker.h"
 
 namespace engine {
 
@@ -70,30 +71,6 @@ bool ensureTtf() {
         return false;
     }
     return true;
-}
-
-// Splits UTF-8 into pieces a line may break between: runs of non-space
-// characters outside CJK, single CJK characters, and single spaces.
-std::vector<std::string> breakUnits(const std::string& s) {
-    std::vector<std::string> out;
-    std::string word;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (i + len > s.size()) len = s.size() - i;
-        std::string ch = s.substr(i, len);
-        i += len;
-        bool wide = len >= 3;  // CJK ideographs, kana, full-width punctuation
-        if (ch == " " || wide) {
-            if (!word.empty()) out.push_back(std::move(word));
-            word.clear();
-            out.push_back(ch);
-        } else {
-            word += ch;
-        }
-    }
-    if (!word.empty()) out.push_back(word);
-    return out;
 }
 
 int textWidth(TTF_Font* f, const std::string& s) {
@@ -179,18 +156,9 @@ std::vector<std::string> TextRasterizer::layout(const TextStyle& style) {
             lines.push_back(para);
             continue;
         }
-        std::string line;
-        for (auto& unit : breakUnits(para)) {
-            std::string candidate = line + unit;
-            if (!line.empty() && textWidth(f, candidate) > style.wrapWidth) {
-                while (!line.empty() && line.back() == ' ') line.pop_back();
-                lines.push_back(line);
-                line = unit == " " ? std::string() : unit;
-            } else {
-                line = std::move(candidate);
-            }
-        }
-        lines.push_back(line);
+        for (auto& line : breakLines(para, style.wrapWidth,
+                                     [f](const std::string& s) { return textWidth(f, s); }))
+            lines.push_back(std::move(line));
     }
     if (!style.text.empty() && style.text.back() == '\n') lines.emplace_back();
     return lines;

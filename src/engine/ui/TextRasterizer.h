@@ -1,8 +1,9 @@
 #pragma once
 // TextRasterizer: finds the UI font (a CJK-capable font through fontconfig,
 // "WenQuanYi Micro Hei" for zh-cn, overridable by the BRISKO_FONT environment
-// variable or setFontPath), lays UTF-8 text out in lines (breaking between
-// words and between CJK characters) and renders it, with optional outline and
+// variable or setFontPath), lays UTF-8 text out in lines (LineBreaker: between
+// words and between CJK characters, never putting a closing mark at a line's
+// start or an opening one at its end) and renders it, with optional outline and
 // shadow, into textures cached by everything that shapes them.
 
 #include <memory>
