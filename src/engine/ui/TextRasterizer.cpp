@@ -25,6 +25,7 @@ struct FontState {
     std::map<std::string, bool> reported;
     std::unordered_map<std::string, std::pair<std::shared_ptr<Texture>, uint64_t>> cache;
     uint64_t tick = 0;
+    bool fontconfigUp = false;
 
     // The text library stays up for the whole process, so the cached fonts can be
     // closed here, at exit, before it goes down.
@@ -33,6 +34,8 @@ struct FontState {
             if (font) TTF_CloseFont(font);
         fonts.clear();
         if (TTF_WasInit()) TTF_Quit();
+        // The font lookup's configuration and caches go with it.
+        if (fontconfigUp) FcFini();
     }
 };
 FontState& fs() {
@@ -44,6 +47,7 @@ constexpr size_t kCacheLimit = 512;
 
 std::string fontconfigLookup(const char* pattern) {
     if (!FcInit()) return {};
+    fs().fontconfigUp = true;
     std::string out;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!pat) return {};
