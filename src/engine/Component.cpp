@@ -16,6 +16,11 @@ bool Component::isActiveAndEnabled() const {
     return !destroyed_ && enabled_ && owner_ && owner_->activeInHierarchy();
 }
 
+void Component::keepUntilDestroyed(Connection connection) {
+    if (destroyed_) return;  // dropping it here ends it at once
+    connections_.push_back(std::move(connection));
+}
+
 std::string_view Component::typeName() const {
     if (const ComponentType* t = ComponentRegistry::global().typeOf(*this)) return t->name;
     return typeid(*this).name();

@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 
@@ -63,6 +65,9 @@ class Component : public std::enable_shared_from_this<Component> {
     bool isInvoking(const std::string& name) const;
     // Token that expires when the component is destroyed.
     std::weak_ptr<void> lifetime() const { return lifetime_; }
+    // Keeps a subscription until the component is destroyed, then ends it (after
+    // onDestroy, so a component still hears its messages while it tears down).
+    void keepUntilDestroyed(Connection connection);
 
   protected:
     // Copying is for instantiation only: the copy belongs to no object yet.
@@ -82,6 +87,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool startQueued_ = false;
     uint64_t sequence_ = 0;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    std::vector<Connection> connections_;
 };
 
 template <typename T>

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
+#include "engine/RunState.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/assets/KeyedAssets.h"
@@ -159,6 +160,8 @@ void Engine::shutdown() {
     }
     stopped_ = true;
     world_.broadcastQuit();
+    // The scene goes with its destruction callbacks while every subsystem still runs.
+    world_.destroyAll();
     Settings::instance().flush();
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->shutdown();
     EventLog::close();
@@ -167,6 +170,7 @@ void Engine::shutdown() {
         scheduler_->clear();
         Scheduler::setCurrent(previousScheduler_);
     }
+    RunState::resetAll();
     if (sdlStarted_) SDL_Quit();
 }
 

@@ -8,19 +8,17 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+}  // namespace
+
+bool World::runsBefore(const Component& a, const Component& b) {
+    const int oa = a.executionOrder(), ob = b.executionOrder();
+    return oa != ob ? oa < ob : a.sequence_ < b.sequence_;
 }
 
 World::World() = default;
 
 World::~World() {
-    // Tear down without callbacks into half-destroyed game code: objects are released
-    // in reverse creation order of the roots.
-    dispatching_ = true;
-    while (!roots_.empty()) {
-        auto last = roots_.back();
-        roots_.pop_back();
-        last.reset();
-    }
+    destroyAll();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -38,10 +36,6 @@ void World::setCurrent(World* world) {
 
 void World::setPhysics(std::unique_ptr<PhysicsWorld> physics) {
     physics_ = std::move(physics);
-}
-
-void World::addComponentHooks(ComponentHook onAdded, ComponentHook onRemoved) {
-    hooks_.emplace_back(std::move(onAdded), std::move(onRemoved));
 }
 
 GameObject* World::createObject(std::string name, GameObject* parent) {
@@ -143,8 +137,6 @@ void World::enableChanged(Component& c) {
 void World::wake(Component& c) {
     c.awoken_ = true;
     registerComponent(c);
-    for (auto& h : hooks_)
-        if (h.first) h.first(c);
     c.onAwake();
 }
 
@@ -155,10 +147,8 @@ void World::registerComponent(Component& c) {
 
 void World::sortIfDirty() {
     if (!orderDirty_) return;
-    std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
-        int oa = a->executionOrder(), ob = b->executionOrder();
-        return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-    });
+    std::stable_sort(ordered_.begin(), ordered_.end(),
+                     [](const Component* a, const Component* b) { return runsBefore(*a, *b); });
     orderDirty_ = false;
 }
 
@@ -173,10 +163,7 @@ void World::endBatch() {
     std::vector<std::shared_ptr<Component>> live;
     for (auto& w : batch)
         if (auto c = w.lock()) live.push_back(std::move(c));
-    std::stable_sort(live.begin(), live.end(), [](auto& a, auto& b) {
-        int oa = a->executionOrder(), ob = b->executionOrder();
-        return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-    });
+    std::stable_sort(live.begin(), live.end(), [](auto& a, auto& b) { return runsBefore(*a, *b); });
     for (auto& c : live) enableChanged(*c);
 }
 
@@ -204,10 +191,8 @@ void World::runStarts() {
             c->startQueued_ = false;
             if (!c->destroyed_) live.push_back(c->shared_from_this());
         }
-        std::stable_sort(live.begin(), live.end(), [](auto& a, auto& b) {
-            int oa = a->executionOrder(), ob = b->executionOrder();
-            return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-        });
+        std::stable_sort(live.begin(), live.end(),
+                         [](auto& a, auto& b) { return runsBefore(*a, *b); });
         for (auto& c : live) {
             if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;
             c->started_ = true;
@@ -265,6 +250,11 @@ void collectTree(GameObject* o, std::vector<GameObject*>& out) {
     out.push_back(o);
     for (auto& ch : o->children()) collectTree(ch.get(), out);
 }
+void collectTree(const std::shared_ptr<GameObject>& o,
+                 std::vector<std::shared_ptr<GameObject>>& out) {
+    out.push_back(o);
+    for (auto& ch : o->children()) collectTree(ch, out);
+}
 }  // namespace
 
 void World::destroyNow(GameObject* object) {
@@ -306,11 +296,11 @@ void World::destroyComponentNow(Component* c) {
         c->enableCalled_ = false;
         c->onDisable();
     }
-    if (c->awoken_) {
-        c->onDestroy();
-        for (auto& h : hooks_)
-            if (h.second) h.second(*c);
-    }
+    if (c->awoken_) c->onDestroy();
+    // Subscriptions end after onDestroy, before anything is freed.
+    auto connections = std::move(c->connections_);
+    c->connections_.clear();
+    connections.clear();
     c->stopAllRoutines();
     c->destroyed_ = true;
     c->lifetime_.reset();
@@ -332,6 +322,43 @@ void World::destroyImmediate(Component* component) {
     }
     componentGraveyard_.push_back(std::move(keep));
     releaseGraveyard();
+}
+
+void World::destroyAll() {
+    const bool outer = !dispatching_;
+    dispatching_ = true;  // nothing is freed while callbacks run
+    // A destruction callback may make objects; they go in the next round.
+    for (int round = 0; round < 8 && !roots_.empty(); ++round) {
+        std::vector<std::shared_ptr<GameObject>> tree;
+        for (auto& r : roots_) collectTree(r, tree);
+        std::vector<std::shared_ptr<Component>> comps;
+        for (auto& o : tree)
+            for (auto& c : o->components_)
+                if (!c->destroyed_) comps.push_back(c);
+        std::stable_sort(comps.begin(), comps.end(),
+                         [](auto& a, auto& b) { return runsBefore(*b, *a); });
+        for (auto& c : comps)
+            if (!c->destroyed_ && c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->onDisable();
+            }
+        for (auto& c : comps) destroyComponentNow(c.get());
+        for (auto& o : tree) o->destroyed_ = true;
+        auto roots = std::move(roots_);
+        roots_.clear();
+        graveyard_.insert(graveyard_.end(), roots.begin(), roots.end());
+    }
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    batch_.clear();
+    startQueue_.clear();
+    ordered_.clear();
+    orderCompactNeeded_ = false;
+    if (outer) dispatching_ = false;
+    if (!dispatching_) {
+        graveyard_.clear();
+        componentGraveyard_.clear();
+    }
 }
 
 void World::flushDestroyed() {

@@ -2,7 +2,6 @@
 // World: the loaded scene objects, the objects that survive scene changes, and
 // the dispatch of component callbacks in execution order.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,10 +81,12 @@ class World {
     PhysicsWorld* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsWorld> physics);
 
-    // Called for every component that is about to be woken / destroyed (physics and
-    // rendering keep their own lists through these).
-    using ComponentHook = std::function<void(Component&)>;
-    void addComponentHooks(ComponentHook onAdded, ComponentHook onRemoved);
+    // Destroys every object, the surviving ones too: every awake component is
+    // disabled and then destroyed with its callbacks, in reverse execution order
+    // (the registry and the managers, which run first, go last), so nothing that
+    // keeps listeners or registrations is left pointing at a freed component.
+    // The destructor does the same for what is left.
+    void destroyAll();
 
     size_t componentCount() const { return ordered_.size(); }
     uint64_t nextId() { return ++idCounter_; }
@@ -94,10 +95,11 @@ class World {
     friend class GameObject;
     friend class Component;
 
+    // Execution order first, then creation order.
+    static bool runsBefore(const Component& a, const Component& b);
     void wake(Component& c);
     void enableChanged(Component& c);
     void registerComponent(Component& c);
-    void unregisterComponent(Component& c);
     void destroyNow(GameObject* object);
     void releaseGraveyard();
     void destroyComponentNow(Component* c);
@@ -119,7 +121,6 @@ class World {
     uint64_t idCounter_ = 0;
     std::string sceneName_;
     std::unique_ptr<PhysicsWorld> physics_;
-    std::vector<std::pair<ComponentHook, ComponentHook>> hooks_;
     bool dispatching_ = false;
     bool orderCompactNeeded_ = false;
     // Destroyed objects are kept until no callback pass holds raw pointers to them.

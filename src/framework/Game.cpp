@@ -1,8 +1,12 @@
 #include "framework/Game.h"
 
+#include "engine/RunState.h"
 #include "framework/MonoSingleton.h"
 
 Game* Game::Instance() {
+    // The registry belongs to one run: the engine's shutdown forgets it.
+    static const bool forgottenEachRun = (engine::RunState::addReset(&Game::ResetStatics), true);
+    (void)forgottenEachRun;
     if (applicationIsQuitting) return nullptr;
     std::lock_guard lock(_lock);
     if (!_instance) {

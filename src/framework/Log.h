@@ -1,5 +1,6 @@
 #pragma once
-// The framework log: five levels over the engine log, written only while useLog is on.
+// The framework log: five levels over the engine log. Warnings and errors are
+// always written; the Debug, Test and Info lines only while useLog is on.
 
 #include <sstream>
 #include <string>
@@ -34,7 +35,7 @@ class Log {
     }
     template <typename T>
     static void Warning(const T& msg) {
-        write("<color=#8E7000>[Warning]</color>", msg);
+        engine::EngineLog::info("<color=#8E7000>[Warning]</color>" + Vorn::detail::logText(msg));
     }
     template <typename T>
     static void Test(const T& msg) {
@@ -46,7 +47,7 @@ class Log {
     }
     template <typename T>
     static void Error(const T& msg) {
-        if (useLog) engine::EngineLog::error(Vorn::detail::logText(msg));
+        engine::EngineLog::error(Vorn::detail::logText(msg));
     }
 
   private:

@@ -24,14 +24,7 @@ bool playing() {
 
 void Ball::onAwake() {
     rb = gameObject().getComponent<engine::Rigidbody2D>();
-    EventCenter::AddListener(MessageType::GamePause, this, &Ball::OnGamePause);
-    listening_ = true;
-}
-
-void Ball::onDestroy() {
-    if (listening_ && EventCenter::ListenerCount(MessageType::GamePause) > 0)
-        EventCenter::RemoveListener(MessageType::GamePause, this, &Ball::OnGamePause);
-    listening_ = false;
+    keepUntilDestroyed(EventCenter::Subscribe(MessageType::GamePause, this, &Ball::OnGamePause));
 }
 
 void Ball::onEnable() {
@@ -49,8 +42,19 @@ void Ball::SetBallSpeed(float v) {
     originalSpeed = v;
 }
 
+void Ball::Launch(engine::Vec2 direction, float launchSpeed) {
+    SetBallSpeed(launchSpeed);
+    if (rb) rb->setVelocity(direction * launchSpeed);
+}
+
+void Ball::Hold() {
+    SetBallSpeed(0);
+    if (rb) rb->setVelocity({0, 0});
+}
+
 void Ball::OnGamePause() {
     if (!rb) return;
+    velocity = rb->velocity();
     rb->setVelocity({0, 0});
     rb->setIsKinematic(true);
 }
@@ -59,10 +63,6 @@ void Ball::SetBallVelocity() {
     if (!rb) return;
     rb->setIsKinematic(false);
     rb->setVelocity(velocity);
-}
-
-void Ball::onUpdate() {
-    if (rb && playing()) velocity = rb->velocity();
 }
 
 void Ball::onFixedUpdate() {

@@ -2,6 +2,12 @@
 // Ball: keeps a ball in play at a controlled speed, never exactly along an axis,
 // reacts to the pieces of the picture, the bottom line and the launcher, and
 // hands the ball back when it leaves through the bottom.
+//
+// The ball is the only writer of its body's velocity: the launcher sends it off
+// through Launch and Hold, and every physics step in play sets the velocity
+// from the direction the physics gave it and the controlled speed. The slow-down
+// (minSpeed, aVelcity) is tuning of the ball template, as the launch speed is of
+// the launcher's.
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -18,6 +24,7 @@ class Ball : public engine::Component {
     engine::RoutineHandle recyleCor;
     engine::Rigidbody2D* rb = nullptr;
     bool isPlayEffects = false;
+    // The velocity the ball had when play froze, given back by SetBallVelocity.
     engine::Vec2 velocity{0, 0};
     float minSpeed = 5.5f;
     float originalSpeed = 0;
@@ -32,6 +39,11 @@ class Ball : public engine::Component {
         : Component(o), ballType(o.ballType), minSpeed(o.minSpeed), aVelcity(o.aVelcity) {}
 
     void SetBallSpeed(float v);
+    // Sends the ball off at `launchSpeed` along `direction`; the speed control keeps that
+    // speed from the next physics step on, whatever the direction's length.
+    void Launch(engine::Vec2 direction, float launchSpeed);
+    // Keeps the ball still where it is, with no speed, until it is launched.
+    void Hold();
     void RecyleBall();
     void OnGamePause();
     void SetBallVelocity();
@@ -39,13 +51,10 @@ class Ball : public engine::Component {
 
     void onAwake() override;
     void onEnable() override;
-    void onUpdate() override;
     void onFixedUpdate() override;
     void onDisable() override;
     void onCollisionBegin(const engine::Collision2D& collision) override;
-    void onDestroy() override;
 
   private:
     engine::Routine recycle();
-    bool listening_ = false;
 };

@@ -4,7 +4,6 @@
 
 #include "engine/async/Scheduler.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "framework/Game.h"
 #include "gameplay/Ball.h"
 #include "gameplay/Barrier.h"
@@ -19,9 +18,8 @@ void playSound(const char* name) {
     if (auto* audio = Game::GetMgr<AudioMgr>()) audio->TryPlay(name, true, 1, 1);
 }
 
-void launch(engine::GameObject& ball, float speed, engine::Vec2 velocity) {
-    if (auto* b = ball.getComponent<Ball>()) b->SetBallSpeed(speed);
-    if (auto* rb = ball.getComponent<engine::Rigidbody2D>()) rb->setVelocity(velocity);
+void launch(engine::GameObject& ball, engine::Vec2 direction, float speed) {
+    if (auto* b = ball.getComponent<Ball>()) b->Launch(direction, speed);
 }
 }  // namespace
 
@@ -31,18 +29,9 @@ void launch(engine::GameObject& ball, float speed, engine::Vec2 velocity) {
 }
 
 void Controller::onAwake() {
-    EventCenter::AddListener(MessageType::Fire, this, &Controller::ShootBall);
-    EventCenter::AddListener(MessageType::ShowLight, this, &Controller::ShowEffect);
-    listening_ = true;
-}
-
-void Controller::onDestroy() {
-    if (!listening_) return;
-    listening_ = false;
-    if (EventCenter::ListenerCount(MessageType::Fire) > 0)
-        EventCenter::RemoveListener(MessageType::Fire, this, &Controller::ShootBall);
-    if (EventCenter::ListenerCount(MessageType::ShowLight) > 0)
-        EventCenter::RemoveListener(MessageType::ShowLight, this, &Controller::ShowEffect);
+    keepUntilDestroyed(EventCenter::Subscribe(MessageType::Fire, this, &Controller::ShootBall));
+    keepUntilDestroyed(
+        EventCenter::Subscribe(MessageType::ShowLight, this, &Controller::ShowEffect));
 }
 
 void Controller::onEnable() {
@@ -58,8 +47,7 @@ void Controller::OnGameStart() {
     gameObject().setPosition({0, pos.y, pos.z});
     ball->setLocalPosition({0, pos.y + 0.15f, 0});
     // A reused ball may still carry the velocity it left play with; it waits still.
-    if (auto* rb = ball->getComponent<engine::Rigidbody2D>()) rb->setVelocity({0, 0});
-    if (auto* b = ball->getComponent<Ball>()) b->SetBallSpeed(0);
+    if (auto* b = ball->getComponent<Ball>()) b->Hold();
     curBallNum = 1;
     curFireTimes = 1;
 }
@@ -68,7 +56,7 @@ void Controller::ShootBall(engine::Vec2 dir) {
     if (curFireTimes <= 0) return;
     playSound("FireAudio");
     curFireTimes -= 1;
-    if (engine::GameObject* ball = OrginalBall.get()) launch(*ball, ballSpeed, dir * ballSpeed);
+    if (engine::GameObject* ball = OrginalBall.get()) launch(*ball, dir, ballSpeed);
 }
 
 void Controller::onTriggerBegin(engine::Collider2D& other) {
@@ -114,7 +102,7 @@ void Controller::FireBall(int num, int index, engine::Vec3 pos) {
     if (!p) return;
     engine::GameObject* ball = p->GetObject(PoolType::Ball);
     ball->setPosition(pos);
-    launch(*ball, ballSpeed, d * ballSpeed);
+    launch(*ball, d, ballSpeed);
 }
 
 void Controller::PutBall(engine::GameObject* ball) {
@@ -149,7 +137,6 @@ engine::GameObject* Controller::GetBall() {
     if (!p) return nullptr;
     engine::GameObject* ball = p->GetObject(PoolType::Ball);
     ball->setPosition({0, 0, 0});
-    if (auto* rb = ball->getComponent<engine::Rigidbody2D>())
-        rb->setVelocity(engine::Vec2{Direction.x, Direction.y} * ballSpeed);
+    launch(*ball, {Direction.x, Direction.y}, ballSpeed);
     return ball;
 }

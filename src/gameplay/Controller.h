@@ -24,7 +24,7 @@ class Controller : public engine::Component {
     static constexpr int32_t ballNums = 1;
     int32_t curBallNum = 1;
     int32_t curFireTimes = 1;
-    float ballSpeed = 15;
+    float ballSpeed = 0;  // the launcher template's tuning
     engine::Vec3 touchStartPos{0, 0, 0};
     engine::Ref<engine::GameObject> OrginalBall;
     engine::Ref<engine::GameObject> light;
@@ -55,10 +55,8 @@ class Controller : public engine::Component {
     void onAwake() override;
     void onEnable() override;
     void onTriggerBegin(engine::Collider2D& other) override;
-    void onDestroy() override;
 
   private:
     engine::Routine ShowLight();
     ::ObjectPoolMgr* pools() const;
-    bool listening_ = false;
 };

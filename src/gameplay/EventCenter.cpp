@@ -1,7 +1,11 @@
 #include "gameplay/EventCenter.h"
 
+#include "engine/RunState.h"
+
 std::map<MessageType, EventCenter::Chain>& EventCenter::table() {
     static std::map<MessageType, Chain> m_EventTable;
+    static const bool emptiedEachRun = (engine::RunState::addReset(&EventCenter::Clear), true);
+    (void)emptiedEachRun;
     return m_EventTable;
 }
 

@@ -7,6 +7,14 @@
 // A broadcast walks the chain as it stood when the broadcast began: listeners
 // added or removed meanwhile (a listener removing itself, for one) take effect
 // from the next broadcast.
+//
+// Components listen through Subscribe, whose connection removes the listener
+// when it is destroyed; handed to keepUntilDestroyed(), it lasts as long as the
+// component:
+//
+//   keepUntilDestroyed(EventCenter::Subscribe(MessageType::Fire, this, &Controller::ShootBall));
+//
+// The table belongs to one run: the engine's shutdown empties it.
 
 #include <map>
 #include <memory>
@@ -14,6 +22,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/Connection.h"
 #include "engine/Errors.h"
 #include "framework/EventArgs.h"
 #include "gameplay/CallBack.h"
@@ -33,6 +42,16 @@ class EventCenter {
     template <typename C, typename Cls, typename... A>
     static void RemoveListener(MessageType eventType, C* target, void (Cls::*method)(A...)) {
         RemoveListener(eventType, CallBack<A...>(target, method));
+    }
+    // AddListener whose connection removes the listener again. Removing it after the
+    // table has been emptied, or after RemoveListener took it out, does nothing.
+    template <typename... A>
+    [[nodiscard]] static engine::Connection Subscribe(MessageType eventType,
+                                                      CallBack<A...> callBack);
+    template <typename C, typename Cls, typename... A>
+    [[nodiscard]] static engine::Connection Subscribe(MessageType eventType, C* target,
+                                                      void (Cls::*method)(A...)) {
+        return Subscribe(eventType, CallBack<A...>(target, method));
     }
     // Broadcast(type), Broadcast(type, 40), Broadcast<float>(type, 1.0) ...
     template <typename... A>
@@ -54,6 +73,9 @@ class EventCenter {
     using List = std::vector<CallBack<A...>>;
 
     static std::map<MessageType, Chain>& table();
+    // Removes the last listener equal to callBack when the message has it; never throws.
+    template <typename... A>
+    static void removeIfListening(MessageType eventType, const CallBack<A...>& callBack);
     static Chain& OnListenerAdding(MessageType eventType, std::type_index type,
                                    const std::string& typeName);
     static Chain& OnListenerRemoving(MessageType eventType, std::type_index type,
@@ -97,6 +119,28 @@ void EventCenter::RemoveListener(MessageType eventType, CallBack<A...> callBack)
         }
     }
     OnListenerRemoved(eventType);
+}
+
+template <typename... A>
+engine::Connection EventCenter::Subscribe(MessageType eventType, CallBack<A...> callBack) {
+    AddListener(eventType, callBack);
+    return engine::Connection(
+        [eventType, callBack = std::move(callBack)] { removeIfListening(eventType, callBack); });
+}
+
+template <typename... A>
+void EventCenter::removeIfListening(MessageType eventType, const CallBack<A...>& callBack) {
+    auto it = table().find(eventType);
+    if (it == table().end() || !it->second.listeners ||
+        it->second.type != std::type_index(typeid(CallBack<A...>)))
+        return;
+    auto& list = *std::static_pointer_cast<List<A...>>(it->second.listeners);
+    for (size_t i = list.size(); i-- > 0;) {
+        if (list[i] == callBack) {
+            RemoveListener(eventType, callBack);
+            return;
+        }
+    }
 }
 
 template <typename... A>

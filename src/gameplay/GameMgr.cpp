@@ -96,7 +96,8 @@ engine::GameObject* GameMgr::GetSceneObject(const std::string& name, const std::
             break;
         }
     engine::GameObject* found = root ? root->find(path) : nullptr;
-    if (!found) Log::Info("查找失败，请检查路径是否正确" + path);
+    // A scene that lacks a part the game needs is broken content: say so even in a quiet run.
+    if (!found) Log::Error("查找失败，请检查路径是否正确" + path);
     return found;
 }
 
@@ -283,16 +284,11 @@ const std::pair<MessageType, Op> kListeners[] = {
 }  // namespace
 
 void GameMgr::onStart() {
-    started_ = true;
-    for (auto& [type, op] : kListeners) EventCenter::AddListener(type, this, op);
+    for (auto& [type, op] : kListeners) keepUntilDestroyed(EventCenter::Subscribe(type, this, op));
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->ShowBannerAd();
 }
 
 void GameMgr::onDestroy() {
-    // The listeners live as long as the scene; a torn-down scene must not leave them behind.
-    if (started_)
-        for (auto& [type, op] : kListeners)
-            if (EventCenter::ListenerCount(type) > 0) EventCenter::RemoveListener(type, this, op);
     if (instance == this) instance = nullptr;
 }
 

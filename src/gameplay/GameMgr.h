@@ -140,7 +140,6 @@ class GameMgr : public engine::Component {
     engine::Ref<::ObjectPoolMgr> objectPoolMgr;
     // Bumped by every load and by leaving the level, so a stale second load step stops.
     uint64_t loadSerial_ = 0;
-    bool started_ = false;
     bool loading_ = false;
 
     friend void registerGameplayComponents();

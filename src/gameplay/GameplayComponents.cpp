@@ -1,6 +1,7 @@
 #include "gameplay/GameplayComponents.h"
 
 #include "engine/Reflection.h"
+#include "engine/RunState.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "gameplay/Ball.h"
@@ -16,6 +17,7 @@
 #include "platform/ProfileSwitches.h"
 
 void registerGameplayComponents() {
+    engine::RunState::addReset(&PaddleController::ResetStatics);
     auto& reg = engine::ComponentRegistry::global();
     reg.add<GameMgr>("GameMgr")
         .field("Effect", &GameMgr::Effect)

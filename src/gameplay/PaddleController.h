@@ -31,6 +31,11 @@ class PaddleController : public engine::Component,
     static inline bool IsFire = false;
     // [0] launch point, [1] end of the first segment, [2] end of the reflected one.
     static inline std::array<engine::Vec2, 3> waypoints{};
+    // Forgets the shot and the aim of a run (the engine's shutdown calls it).
+    static void ResetStatics() {
+        IsFire = false;
+        waypoints = {};
+    }
 
     engine::Vec3 targetPostion{0, 0, 0};
     engine::Ref<engine::GameObject> paddle;

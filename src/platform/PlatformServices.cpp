@@ -3,6 +3,7 @@
 #include "engine/Errors.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/RunState.h"
 #include "platform/analytics/LocalAnalyticsSinks.h"
 #include "platform/haptics/DesktopHaptics.h"
 
@@ -20,6 +21,10 @@ const char* platformKindName(PlatformKind kind) {
 
 PlatformServices& PlatformServices::instance() {
     static PlatformServices services;
+    // The chosen device and its services belong to one run of the engine.
+    static const bool resetEachRun =
+        (engine::RunState::addReset([] { PlatformServices::instance().reset(); }), true);
+    (void)resetEachRun;
     return services;
 }
 

@@ -11,19 +11,9 @@
 #include "ui/WidgetActions.h"
 
 void UIGame::onStart() {
-    EventCenter::AddListener(MessageType::UpdateProgress, this, &UIGame::UpdateCurGameProgress);
-    listening_ = true;
+    keepUntilDestroyed(
+        EventCenter::Subscribe(MessageType::UpdateProgress, this, &UIGame::UpdateCurGameProgress));
     ScreenText::set(skipGame, ScreenText::localized(LocalizeKey::Skip));
-}
-
-void UIGame::onDestroy() {
-    // The window lives for the run; only a torn-down world destroys it, and the
-    // message center must not call a destroyed panel afterwards.
-    if (listening_)
-        EventCenter::RemoveListener(MessageType::UpdateProgress, this,
-                                    &UIGame::UpdateCurGameProgress);
-    listening_ = false;
-    UISub::onDestroy();
 }
 
 void UIGame::Init() {

@@ -40,11 +40,7 @@ class UIGame : public Vorn::UISub {
     void SkipFail();
 
     void onStart() override;
-    void onDestroy() override;
     void OnShowing() override { Init(); }
-
-  private:
-    bool listening_ = false;
 };
 
 VORN_TYPE_NAME(UIGame, "UIGame")

@@ -32,7 +32,6 @@ class GameplayTest : public ::testing::Test {
     void SetUp() override { boot(); }
     void TearDown() override {
         app.reset();
-        EventCenter::Clear();
         engine::EventLog::setCapture(false);
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
@@ -54,8 +53,7 @@ class GameplayTest : public ::testing::Test {
         o.engine.eventsFile = dir / "events.jsonl";
         engine::EventLog::setCapture(true);
         engine::EventLog::clearCaptured();
-        // A torn-down world calls no destruction callbacks, so its listeners stay behind.
-        EventCenter::Clear();
+        app.reset();  // a second boot shuts the first game down before the next one starts
         app = std::make_unique<app::GameApp>(o);
         std::string error;
         ASSERT_TRUE(app->start(&error)) << error;

@@ -79,8 +79,6 @@ RunResult runFor(platform::PlatformKind kind) {
         result.loadFailed = driver->loadFailed;
         engine.shutdown();
     }
-    Game::ResetStatics();
-    services.reset();
     std::ifstream in(dir / "events.jsonl");
     for (std::string line; std::getline(in, line);)
         result.lines.push_back(nlohmann::json::parse(line));

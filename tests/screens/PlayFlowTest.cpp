@@ -47,8 +47,6 @@ class PlayFlowTest : public ::testing::Test {
   protected:
     void TearDown() override {
         app.reset();
-        // A torn-down world calls no destruction callbacks, so its listeners stay behind.
-        EventCenter::Clear();
         engine::EventLog::setCapture(false);
         if (!dir.empty()) fs::remove_all(dir);
     }
@@ -70,7 +68,6 @@ class PlayFlowTest : public ::testing::Test {
         o.autoplay = autoplay;
         engine::EventLog::setCapture(true);
         engine::EventLog::clearCaptured();
-        EventCenter::Clear();
         app = std::make_unique<app::GameApp>(o);
         std::string error;
         ASSERT_TRUE(app->start(&error)) << error;

@@ -39,11 +39,7 @@ namespace {
 class ScreensTest : public ::testing::Test {
   protected:
     void TearDown() override {
-        stopListening();
         app.reset();
-        // A torn-down world calls no destruction callbacks, so its windows' listeners
-        // stay behind and the next test's broadcasts would reach freed windows.
-        EventCenter::Clear();
         engine::EventLog::setCapture(false);
         engine::EngineLog::setSink(previousSink);
         if (!dir.empty()) fs::remove_all(dir);
@@ -67,7 +63,7 @@ class ScreensTest : public ::testing::Test {
         engine::EventLog::clearCaptured();
         previousSink = engine::EngineLog::setSink(
             [this](engine::LogKind, std::string_view t) { log.emplace_back(t); });
-        EventCenter::Clear();  // what an earlier app in this test left behind
+        app.reset();  // an earlier game of this test ends before the next one starts
         app = std::make_unique<app::GameApp>(o);
         std::string error;
         ASSERT_TRUE(app->start(&error)) << error;
@@ -79,18 +75,11 @@ class ScreensTest : public ::testing::Test {
                                              MessageType::ReturnLobby, MessageType::GameFail,
                                              MessageType::SkipGame,    MessageType::ContinueGame};
     void listen() {
-        stopListening();
+        heard_.clear();
         heardCounts.clear();
         for (MessageType m : kHeard)
-            EventCenter::AddListener(m, CallBack<>::keyed(this, [this, m] { ++heardCounts[m]; }));
-        listening = true;
-    }
-    void stopListening() {
-        if (!listening) return;
-        for (MessageType m : kHeard)
-            if (EventCenter::ListenerCount(m))
-                EventCenter::RemoveListener(m, CallBack<>::keyed(this, [] {}));
-        listening = false;
+            heard_.push_back(EventCenter::Subscribe(
+                m, CallBack<>::keyed(this, [this, m] { ++heardCounts[m]; })));
     }
     int heard(MessageType m) const {
         auto it = heardCounts.find(m);
@@ -151,7 +140,7 @@ class ScreensTest : public ::testing::Test {
     std::vector<std::string> log;
     engine::EngineLog::Sink previousSink;
     std::map<MessageType, int> heardCounts;
-    bool listening = false;
+    std::vector<engine::Connection> heard_;
 };
 
 TEST_F(ScreensTest, EveryScreenTextFollowsTheChosenLanguage) {
@@ -170,7 +159,6 @@ TEST_F(ScreensTest, EveryScreenTextFollowsTheChosenLanguage) {
             << "a window loaded later still gets its captions";
         for (auto& l : engine::EventLog::captured())
             EXPECT_EQ(l.find("Not found"), std::string::npos) << l;
-        stopListening();
         app.reset();
     }
 }

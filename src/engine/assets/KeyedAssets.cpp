@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "engine/RunState.h"
 #include "engine/Template.h"
 #include "engine/World.h"
 
@@ -49,6 +50,10 @@ void KeyedAssets::activateScene(SceneInstance::Inner& inner) {
 
 KeyedAssets& KeyedAssets::instance() {
     static KeyedAssets system;
+    // Tracked instances and pending work belong to one run's world.
+    static const bool forgetsEachRun =
+        (RunState::addReset([] { KeyedAssets::instance().reset(); }), true);
+    (void)forgetsEachRun;
     return system;
 }
 
