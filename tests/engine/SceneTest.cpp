@@ -207,6 +207,43 @@ TEST_F(SceneTest, PathLookupAndSurvivingSceneChanges) {
     EXPECT_NE(world.findRoot("keeper"), nullptr);
 }
 
+TEST_F(SceneTest, TearingTheWorldDownDestroysEverythingLastRunningFirstGoingLast) {
+    GameObject* registry = world.createObject("registry");
+    world.dontDestroyOnLoad(registry);
+    registry->addComponent<Early>();
+    GameObject* a = world.createObject("a");
+    a->addComponent<Plain>();
+    world.createObject("a-child", a)->addComponent<Late>();
+    GameObject* sleeper = world.createObject("sleeper");
+    sleeper->setActive(false);
+    sleeper->addComponent<Plain>();  // never woken: nothing to undo
+    int ended = 0;
+    a->getComponent<Plain>()->keepUntilDestroyed(Connection([&] { ++ended; }));
+    frame();
+    Ref<GameObject> kept(registry);
+    g_calls.clear();
+
+    world.destroyAll();
+    // Every component is disabled, then destroyed; the highest execution order goes first.
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"disable a", "disable a-child", "disable registry",
+                                        "destroy a", "destroy a-child", "destroy registry"}));
+    EXPECT_EQ(ended, 1) << "a kept subscription ends with its component";
+    EXPECT_FALSE(kept) << "surviving objects go too";
+    EXPECT_TRUE(world.roots().empty());
+    EXPECT_EQ(world.componentCount(), 0u);
+    frame();  // nothing is left to call
+    EXPECT_EQ(g_calls.size(), 6u);
+}
+
+TEST_F(SceneTest, AWorldGoingOutOfScopeRunsTheSameDestructionCallbacks) {
+    {
+        World local;
+        local.createObject("x")->addComponent<Plain>();
+    }
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"awake x", "enable x", "disable x", "destroy x"}));
+}
+
 struct TemplateErrorCase {
     const char* json;
     const char* expected;  // a piece of the error message

@@ -5,7 +5,9 @@
 
 #include "engine/Errors.h"
 #include "engine/EventLog.h"
+#include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/World.h"
 #include "gameplay/EventCenter.h"
 
 namespace {
@@ -107,6 +109,70 @@ TEST_F(EventCenterTest, RemovingTheLastListenerDeletesTheEntry) {
     EventCenter::AddListener(MessageType::GamePause, &a, &Listener::OnProgress);
     EventCenter::Broadcast(MessageType::GamePause, 1);
     EXPECT_EQ(calls, std::vector<std::string>{"a:1"});
+}
+
+TEST_F(EventCenterTest, ASubscriptionEndsWithItsConnection) {
+    {
+        engine::Connection first = EventCenter::Subscribe(MessageType::Fire, &a, &Listener::OnFire);
+        engine::Connection second =
+            EventCenter::Subscribe(MessageType::Fire, &b, &Listener::OnFire);
+        EventCenter::Broadcast(MessageType::Fire, engine::Vec2{1, 0});
+        first.disconnect();
+        first.disconnect();  // once is enough
+        EventCenter::Broadcast(MessageType::Fire, engine::Vec2{2, 0});
+        engine::Connection moved = std::move(second);
+        EventCenter::Broadcast(MessageType::Fire, engine::Vec2{3, 0});
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:1", "b:1", "b:2", "b:3"}));
+    EXPECT_EQ(EventCenter::ListenerCount(MessageType::Fire), 0u);
+
+    // A connection outliving its listener's removal, or the whole table, ends quietly.
+    engine::Connection removedByHand =
+        EventCenter::Subscribe(MessageType::GameStart, &a, &Listener::OnEvent);
+    engine::Connection cleared =
+        EventCenter::Subscribe(MessageType::GameReset, &a, &Listener::OnEvent);
+    EventCenter::AddListener(MessageType::GameStart, &b, &Listener::OnEvent);
+    EventCenter::RemoveListener(MessageType::GameStart, &a, &Listener::OnEvent);
+    EventCenter::Clear();
+    EventCenter::AddListener(MessageType::GameReset, &b, &Listener::OnProgress);
+    EXPECT_NO_THROW(removedByHand.disconnect());
+    EXPECT_NO_THROW(cleared.disconnect());
+    EXPECT_EQ(EventCenter::ListenerCount(MessageType::GameReset), 1u) << "another signature stays";
+}
+
+// A component's listeners go when it does, and when its whole world is torn down, so a
+// later broadcast never reaches a freed component.
+TEST_F(EventCenterTest, ComponentsKeepTheirSubscriptionsUntilTheyAreDestroyed) {
+    struct Hearing : engine::Component {
+        std::vector<std::string>* log = nullptr;
+        void onAwake() override {
+            keepUntilDestroyed(
+                EventCenter::Subscribe(MessageType::GamePause, this, &Hearing::Heard));
+        }
+        void onDestroy() override { EventCenter::Broadcast(MessageType::GamePause); }
+        void Heard() { log->push_back(gameObject().name()); }
+    };
+    engine::World world;
+    auto add = [&](const char* name) {
+        auto* h = world.createObject(name)->addComponent<Hearing>();
+        h->log = &calls;
+        return h;
+    };
+    Hearing* first = add("first");
+    add("second");
+    world.destroyImmediate(&first->gameObject());
+    EventCenter::Broadcast(MessageType::GamePause);
+    EXPECT_EQ(EventCenter::ListenerCount(MessageType::GamePause), 1u);
+    {
+        engine::World other;  // a second world's component, torn down with its world
+        other.createObject("third")->addComponent<Hearing>()->log = &calls;
+    }
+    world.destroyAll();
+    EXPECT_EQ(EventCenter::ListenerCount(MessageType::GamePause), 0u);
+    EventCenter::Broadcast(MessageType::GamePause);
+    // Each one still hears the broadcast made while it is being destroyed.
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"first", "second", "second", "second", "third", "second"}));
 }
 
 TEST_F(EventCenterTest, ChangesDuringABroadcastTakeEffectFromTheNextOne) {
