@@ -22,6 +22,7 @@ constexpr float kDt = 0.02f;
 constexpr float kBallRadius = 0.08f;
 constexpr float kPieceRadius = 0.06f;
 constexpr float kSpeed = 15;
+constexpr int kBallLayer = 8;  // balls pass through each other on it
 
 // Pieces on a grid in the upper field, balls spread below it, walls around.
 engine::Vec2 piecePlace(int i) {
@@ -44,7 +45,7 @@ void BM_EngineStep(benchmark::State& state) {
     using namespace engine;
     World world;
     World::setCurrent(&world);
-    Physics2D::ignoreLayerCollision(Physics2D::kBallLayer, Physics2D::kBallLayer, true);
+    Physics2D::ignoreLayerCollision(kBallLayer, kBallLayer, true);
     Physics2DWorld& physics = Physics2DWorld::install(world);
     auto bouncy = std::make_shared<PhysicsMaterial2D>();
     bouncy->friction = 0;
@@ -64,9 +65,10 @@ void BM_EngineStep(benchmark::State& state) {
     std::vector<Rigidbody2D*> balls;
     for (int i = 0; i < kBalls; ++i) {
         GameObject* o = world.createObject("Ball");
-        o->setLayer(Physics2D::kBallLayer);
+        o->setLayer(kBallLayer);
         o->setPosition(ballPlace(i));
         auto* rb = o->addComponent<Rigidbody2D>();
+        rb->setGravityScale(0);
         rb->setContinuous(true);
         auto* c = o->addComponent<CircleCollider2D>();
         c->setRadius(kBallRadius);

@@ -5,14 +5,12 @@
 #include "app/ProcessComponents.h"
 
 #include "engine/EventLog.h"
-#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics2DWorld.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
@@ -53,7 +51,6 @@ void registerAllComponents() {
     engine::registerRenderComponents();
     engine::registerUiComponents();
     engine::registerAnimComponents();
-    engine::registerPhysicsComponents();
     registerLoaderComponents();
     Vorn::registerWindowComponents();
     registerFrameworkComponents();
@@ -93,10 +90,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     engine_->addModule(std::make_unique<engine::RenderModule>());
     engine_->addModule(std::make_unique<engine::EventSystemModule>());
     engine_->addModule(std::make_unique<engine::AudioModule>());
+    // The playfield's bodies join the world's physics as the scene wakes them.
     engine::Physics2DWorld::install(engine_->world());
-    // Balls never collide with balls: they pass through each other on the ball layer.
-    engine::Physics2D::ignoreLayerCollision(engine::Physics2D::kBallLayer,
-                                            engine::Physics2D::kBallLayer, true);
 
     // Platform services: which device the game acts as, and the demo ad network's forced outcome.
     auto& services = platform::PlatformServices::instance();
@@ -126,8 +121,6 @@ bool GameApp::start(std::string* error) {
                      options_.engine.assets.string();
         return false;
     }
-    // The playfield's bodies join the world's physics as the scene wakes them.
-    if (!engine_->world().physics()) engine::Physics2DWorld::install(engine_->world());
     try {
         engine_->world().loadScene(*scene);
     } catch (const std::exception& e) {

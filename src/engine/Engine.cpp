@@ -127,7 +127,6 @@ void Engine::frame() {
             physics->syncTransforms();
             physics->step(static_cast<float>(fixed));
         }
-        for (auto& m : modules_) m->afterFixedStep();
         Time::setInFixedStep(false);
         accumulator_ -= fixed;
         ++steps;
@@ -139,7 +138,6 @@ void Engine::frame() {
     Scheduler::current().tick();
     Resources::instance().tick();
     KeyedAssets::instance().tick();
-    for (auto& m : modules_) m->afterUpdate();
     world_.runLateUpdate();
     for (auto& m : modules_) m->render();
     world_.flushDestroyed();

@@ -49,8 +49,6 @@ class EngineModule {
     virtual bool start(Engine&, std::string* /*error*/) { return true; }
     virtual void handleEvent(const SDL_Event&) {}
     virtual void beginFrame() {}
-    virtual void afterFixedStep() {}
-    virtual void afterUpdate() {}
     virtual void render() {}
     virtual void endFrame() {}
     virtual void shutdown() {}

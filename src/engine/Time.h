@@ -7,10 +7,12 @@ namespace engine {
 
 class Time {
   public:
-    static float deltaTime() { return static_cast<float>(s().delta * s().scale); }
+    // The scaled frame delta; inside a fixed step, the fixed delta.
+    static float deltaTime() {
+        return s().inFixed ? kFixedDelta : static_cast<float>(s().delta * s().scale);
+    }
     static float unscaledDeltaTime() { return static_cast<float>(s().delta); }
-    static float fixedDeltaTime() { return s().fixedDelta; }
-    static void setFixedDeltaTime(float dt) { s().fixedDelta = dt; }
+    static float fixedDeltaTime() { return kFixedDelta; }
     static float timeScale() { return static_cast<float>(s().scale); }
     static void setTimeScale(float scale) { s().scale = scale < 0 ? 0 : scale; }
     // Scaled time since start-up, in seconds.
@@ -21,7 +23,6 @@ class Time {
     static float realtimeSinceStartup() { return static_cast<float>(s().realTime); }
     static double realtimeAsDouble() { return s().realTime; }
     static int frameCount() { return s().frame; }
-    // True inside a fixed step (deltaTime then reports the fixed delta).
     static bool inFixedStep() { return s().inFixed; }
 
     // Frame loop side.
@@ -37,10 +38,10 @@ class Time {
     static void reset() { s() = State{}; }
 
   private:
+    static constexpr float kFixedDelta = 0.02f;
     struct State {
         double delta = 0;
         double scale = 1;
-        float fixedDelta = 0.02f;
         double scaledTime = 0;
         double unscaledTime = 0;
         double realTime = 0;

@@ -20,6 +20,9 @@ class Rigidbody2D;
 
 class Ball : public engine::Component {
   public:
+    // The ball template's physics layer: balls on it pass through each other.
+    static constexpr int kLayer = 8;
+
     BallType ballType = BallType::Recyle;
     engine::RoutineHandle recyleCor;
     engine::Rigidbody2D* rb = nullptr;

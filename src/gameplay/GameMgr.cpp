@@ -77,8 +77,7 @@ void GameMgr::ObjectPoolMgr(::ObjectPoolMgr* mgr) {
 void GameMgr::onAwake() {
     instance = this;
     // Balls pass through each other: with hundreds in play they would otherwise jam.
-    engine::Physics2D::ignoreLayerCollision(engine::Physics2D::kBallLayer,
-                                            engine::Physics2D::kBallLayer);
+    engine::Physics2D::ignoreLayerCollision(Ball::kLayer, Ball::kLayer);
     playerManager = std::make_unique<::PlayerManager>();
     currentLevel = playerManager->Level();
     if (engine::GameObject* paddle = GetSceneObject(kRoot, "Paddle"))

@@ -8,13 +8,11 @@
 #include "gameplay/Barrier.h"
 #include "gameplay/CameraAutoAdaption.h"
 #include "gameplay/Controller.h"
-#include "gameplay/GameConst.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/LinePoint.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "gameplay/PaddleController.h"
 #include "gameplay/SetWallPos.h"
-#include "platform/ProfileSwitches.h"
 
 void registerGameplayComponents() {
     engine::RunState::addReset(&PaddleController::ResetStatics);
@@ -50,8 +48,4 @@ void registerGameplayComponents() {
         .field("cam", &Brisko::CameraAutoAdaption::cam)
         .field("devHeight", &Brisko::CameraAutoAdaption::devHeight)
         .field("devWidth", &Brisko::CameraAutoAdaption::devWidth);
-
-    // The services below cannot see the profile; they ask through these.
-    platform::ProfileSwitches::install([] { return GameConst::isAudioOn; },
-                                       [] { return GameConst::isVibOn; });
 }

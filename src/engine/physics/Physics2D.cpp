@@ -15,7 +15,6 @@ struct Settings2D {
     std::array<uint32_t, Physics2D::kLayerCount>
         ignored{};  // bit b of row a: a and b ignore each other
     uint64_t version = 1;
-    bool queriesHitTriggers = true;
 };
 
 Settings2D& settings() {
@@ -70,30 +69,11 @@ uint64_t Physics2D::layerCollisionVersion() {
     return settings().version;
 }
 
-bool Physics2D::queriesHitTriggers() {
-    return settings().queriesHitTriggers;
-}
-void Physics2D::setQueriesHitTriggers(bool on) {
-    settings().queriesHitTriggers = on;
-}
-
 std::vector<RaycastHit2D> Physics2D::linecastAll(Vec2 from, Vec2 to, int layerMask,
                                                  bool hitTriggers) {
     Physics2DWorld* w = Physics2DWorld::of(World::current());
     if (!w) return {};
     return w->linecastAll(from, to, layerMask, hitTriggers);
-}
-
-std::optional<RaycastHit2D> Physics2D::linecast(Vec2 from, Vec2 to, int layerMask,
-                                                bool hitTriggers) {
-    auto hits = linecastAll(from, to, layerMask, hitTriggers);
-    if (hits.empty()) return std::nullopt;
-    return std::move(hits.front());
-}
-
-std::vector<RaycastHit2D> Physics2D::raycastAll(Vec2 origin, Vec2 direction, float distance,
-                                                int layerMask, bool hitTriggers) {
-    return linecastAll(origin, origin + direction.normalized() * distance, layerMask, hitTriggers);
 }
 
 }  // namespace engine

@@ -1,14 +1,10 @@
 #pragma once
 // Physics2D: settings shared by every physics world (gravity, which layers
-// collide, whether queries see triggers) and the queries of the current
-// world's physics.
+// collide) and the queries of the current world's physics.
 //
-// Layers are the objects' `layer()` numbers, 0 to 31. Layer 8 is the "Ball"
-// layer: the game ignores collisions of that layer with itself so balls pass
-// through each other.
+// Layers are the objects' `layer()` numbers, 0 to 31.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +31,6 @@ class Physics2D {
   public:
     static constexpr int kLayerCount = 32;
     static constexpr int kAllLayers = -1;
-    static constexpr int kBallLayer = 8;
 
     static Vec2 gravity();
     // Applies to worlds made later and to the current world's physics.
@@ -53,19 +48,11 @@ class Physics2D {
     // Out-of-range layers count as layer 0.
     static int clampLayer(int layer) { return layer >= 0 && layer < kLayerCount ? layer : 0; }
 
-    // Whether queries report triggers when the caller does not say (default: yes).
-    static bool queriesHitTriggers();
-    static void setQueriesHitTriggers(bool on);
-
     // Every collider the segment from `from` to `to` meets, nearest first. Colliders
-    // that contain `from` are reported at fraction 0. `layerMask` selects layers by bit.
+    // that contain `from` are reported at fraction 0. `layerMask` selects layers by bit;
+    // triggers are reported unless `hitTriggers` is false.
     static std::vector<RaycastHit2D> linecastAll(Vec2 from, Vec2 to, int layerMask = kAllLayers,
-                                                 bool hitTriggers = queriesHitTriggers());
-    static std::optional<RaycastHit2D> linecast(Vec2 from, Vec2 to, int layerMask = kAllLayers,
-                                                bool hitTriggers = queriesHitTriggers());
-    static std::vector<RaycastHit2D> raycastAll(Vec2 origin, Vec2 direction, float distance,
-                                                int layerMask = kAllLayers,
-                                                bool hitTriggers = queriesHitTriggers());
+                                                 bool hitTriggers = true);
 };
 
 }  // namespace engine

@@ -55,8 +55,7 @@ class Rigidbody2D : public Component {
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     Vec2 velocity_;
     float angularVelocity_ = 0;
-    // Balls and gates of this game move without gravity, so that is the default.
-    float gravityScale_ = 0;
+    float gravityScale_ = 1;
     bool continuous_ = false;
     bool freezeRotation_ = false;
 

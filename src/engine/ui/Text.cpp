@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -46,12 +45,6 @@ int Text::fitSize(float scale, const Rect& rect) const {
             hi = mid - 1;
     }
     return lo;
-}
-
-Vec2 Text::preferredSize() const {
-    Canvas* c = ownerOrNull() ? gameObject().getComponentInParent<Canvas>() : nullptr;
-    float scale = c ? c->scaleFactor() : 1.0f;
-    return TextRasterizer::measure(styleFor(scale, fontSize, 0)) / scale;
 }
 
 int Text::resolvedFontSize() const {

@@ -46,8 +46,6 @@ class Text : public Graphic {
     Text(const Text& o) = default;
 
     void setText(std::string t) { text = std::move(t); }
-    // Size of the text block in canvas units at the current font size.
-    Vec2 preferredSize() const;
     // The font size actually drawn (after best fit), in canvas units.
     int resolvedFontSize() const;
 

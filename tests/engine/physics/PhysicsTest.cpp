@@ -65,6 +65,7 @@ class PhysicsTest : public ::testing::Test {
         o->setTag("Ball");
         o->setPosition(at);
         auto* rb = o->addComponent<Rigidbody2D>();
+        rb->setGravityScale(0);
         rb->setContinuous(true);
         auto* c = o->addComponent<CircleCollider2D>();
         c->setRadius(radius);
@@ -113,6 +114,7 @@ TEST_F(PhysicsTest, CollisionReachesEveryComponentOfBothSidesOnce) {
     GameObject* b = world.createObject("Ball");
     b->setTag("Ball");
     auto* rb = b->addComponent<Rigidbody2D>();
+    rb->setGravityScale(0);
     auto* bodyProbe = b->addComponent<ContactProbe>();
     GameObject* shape = world.createObject("Shape", b);
     shape->setTag("Ball");
@@ -219,11 +221,12 @@ TEST_F(PhysicsTest, TriggerRestingOnTheLauncherBeginsAgainOnlyAfterLeaving) {
 }
 
 TEST_F(PhysicsTest, BallsOnTheBallLayerPassThroughEachOther) {
-    Physics2D::ignoreLayerCollision(Physics2D::kBallLayer, Physics2D::kBallLayer, true);
+    constexpr int kBallLayer = 8;
+    Physics2D::ignoreLayerCollision(kBallLayer, kBallLayer, true);
     GameObject* a = ball({-1, 0}, {5, 0});
     GameObject* b = ball({1, 0}, {-5, 0});
-    a->setLayer(Physics2D::kBallLayer);
-    b->setLayer(Physics2D::kBallLayer);
+    a->setLayer(kBallLayer);
+    b->setLayer(kBallLayer);
     auto* probe = a->addComponent<ContactProbe>();
     steps(30);
     EXPECT_TRUE(probe->collisions.empty());
@@ -353,7 +356,6 @@ TEST_F(PhysicsTest, DynamicBodyTakesOverCollidersAndGivesThemBack) {
     auto* col = o->getComponent<CircleCollider2D>();
     EXPECT_EQ(col->attachedRigidbody(), nullptr);
     auto* rb = o->addComponent<Rigidbody2D>();
-    rb->setGravityScale(1);
     steps(1);
     EXPECT_EQ(col->attachedRigidbody(), rb);
     steps(24);
