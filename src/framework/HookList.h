@@ -1,8 +1,10 @@
 #pragma once
-// A process-wide list of no-argument handlers. Adding or removing swaps in a
-// new list under a lock, so handlers may come and go from any thread, and a
-// handler that removes itself while the list runs does not disturb that run.
+// A list of handlers replaced whole on every change: adding or removing swaps
+// in a new list under a lock, so handlers may come and go from any thread, and
+// a handler that removes itself while the list runs does not disturb that run.
 // A handler is removed by the id its addition returned.
+//
+// HookList is the no-argument form the registry's per-frame hooks use.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,11 +16,12 @@
 
 namespace Vorn {
 
-class HookList {
+template <typename Fn>
+class HandlerList {
   public:
     using Id = uint64_t;
 
-    Id add(std::function<void()> handler) {
+    Id add(Fn handler) {
         std::lock_guard lock(mutex_);
         auto next = std::make_shared<List>(list_ ? *list_ : List{});
         next->emplace_back(++lastId_, std::move(handler));
@@ -45,21 +48,24 @@ class HookList {
         return !list_;
     }
     // Calls every handler of the list as it stands now.
-    void invoke() const {
+    template <typename... A>
+    void invoke(const A&... args) const {
         std::shared_ptr<const List> snapshot;
         {
             std::lock_guard lock(mutex_);
             snapshot = list_;
         }
         if (!snapshot) return;
-        for (auto& [id, fn] : *snapshot) fn();
+        for (auto& [id, fn] : *snapshot) fn(args...);
     }
 
   private:
-    using List = std::vector<std::pair<Id, std::function<void()>>>;
+    using List = std::vector<std::pair<Id, Fn>>;
     mutable std::mutex mutex_;
     std::shared_ptr<const List> list_;
     Id lastId_ = 0;
 };
+
+using HookList = HandlerList<std::function<void()>>;
 
 }  // namespace Vorn

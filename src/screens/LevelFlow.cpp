@@ -1,14 +1,8 @@
 #include "screens/LevelFlow.h"
 
 #include "framework/Game.h"
-#include "services/SaverMgr.h"
-
-#if __has_include("gameplay/GameMgr.h")
 #include "gameplay/GameMgr.h"
-#define BRISKO_HAS_LEVEL_FLOW 1
-#else
-#define BRISKO_HAS_LEVEL_FLOW 0
-#endif
+#include "services/SaverMgr.h"
 
 namespace {
 
@@ -18,8 +12,6 @@ int32_t savedLevel() {
 }
 
 }  // namespace
-
-#if BRISKO_HAS_LEVEL_FLOW
 
 bool LevelFlow::available() {
     return GameMgr::Instance() != nullptr;
@@ -46,20 +38,3 @@ void LevelFlow::PlayWinEffect(bool isShow) {
 void LevelFlow::SetGameOver() {
     if (GameMgr* mgr = GameMgr::Instance()) mgr->CurrentState(GameState::GameOver);
 }
-
-#else
-
-bool LevelFlow::available() {
-    return false;
-}
-int32_t LevelFlow::CurrentLevel() {
-    return savedLevel();
-}
-float LevelFlow::CurRankCoin() {
-    return 0.0f;
-}
-void LevelFlow::StartGame(int32_t) {}
-void LevelFlow::PlayWinEffect(bool) {}
-void LevelFlow::SetGameOver() {}
-
-#endif

@@ -29,6 +29,7 @@
 #include "engine/async/Scheduler.h"
 #include "engine/async/Task.h"
 #include "engine/async/WhenAll.h"
+#include "framework/HookList.h"
 
 namespace ETModel::Vornix {
 
@@ -65,47 +66,6 @@ bool isNone(const T& instance) {
         return false;
 }
 
-// A list of callbacks replaced whole on every change, so a run is never
-// disturbed by handlers coming and going.
-template <typename Fn>
-class CallbackList {
-  public:
-    using Id = uint64_t;
-    Id add(Fn fn) {
-        std::lock_guard lock(mutex_);
-        auto next = std::make_shared<List>(list_ ? *list_ : List{});
-        next->emplace_back(++last_, std::move(fn));
-        list_ = std::move(next);
-        return last_;
-    }
-    bool remove(Id id) {
-        std::lock_guard lock(mutex_);
-        if (!list_) return false;
-        auto next = std::make_shared<List>(*list_);
-        auto it = std::find_if(next->begin(), next->end(), [id](auto& e) { return e.first == id; });
-        if (it == next->end()) return false;
-        next->erase(it);
-        list_ = std::move(next);
-        return true;
-    }
-    template <typename... A>
-    void invoke(A&&... args) const {
-        std::shared_ptr<const List> run;
-        {
-            std::lock_guard lock(mutex_);
-            run = list_;
-        }
-        if (run)
-            for (auto& [id, fn] : *run) fn(args...);
-    }
-
-  private:
-    using List = std::vector<std::pair<Id, Fn>>;
-    mutable std::mutex mutex_;
-    std::shared_ptr<const List> list_;
-    Id last_ = 0;
-};
-
 }  // namespace detail
 
 template <typename T>
@@ -129,8 +89,8 @@ class UniAsyncObjectPool {
     UniAsyncObjectPool& operator=(const UniAsyncObjectPool&) = delete;
     virtual ~UniAsyncObjectPool() = default;
 
-    detail::CallbackList<Callback> OnBeforeRent;
-    detail::CallbackList<Callback> OnBeforeReturn;
+    Vorn::HandlerList<Callback> OnBeforeRent;
+    Vorn::HandlerList<Callback> OnBeforeReturn;
 
     static constexpr int32_t MaxPoolCount = INT32_MAX;
     int Count() const { return q_ ? static_cast<int>(q_->size()) : 0; }

@@ -6,7 +6,7 @@
 //   engine::Routine blink(Sprite& s) {
 //       for (;;) { s.toggle(); co_await engine::delaySeconds(0.5); }
 //   }
-//   auto handle = engine::startRoutine(component.lifetimeToken(), blink(sprite));
+//   auto handle = engine::startRoutine(component.lifetime(), blink(sprite));
 //
 // A routine runs at once up to its first wait. It may await the scheduler's
 // waits (nextFrame, delayFrames, delayMs, delaySeconds) and tasks; awaiting

@@ -35,7 +35,9 @@ class Rigidbody2D : public Component {
     void setAngularVelocity(float degreesPerSecond);
     float gravityScale() const { return gravityScale_; }
     void setGravityScale(float scale);
-    // Swept collision against other moving bodies too (fast, small bodies).
+    // Marks a fast, small body (a Box2D bullet). The world turns Box2D's swept
+    // collision off and sub-steps every step instead, so no body tunnels whatever
+    // this says.
     bool continuous() const { return continuous_; }
     void setContinuous(bool on);
     bool freezeRotation() const { return freezeRotation_; }

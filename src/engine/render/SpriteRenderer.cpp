@@ -1,27 +1,8 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/GameObject.h"
-#include "engine/render/SpriteLibrary.h"
 
 namespace engine {
-
-const std::shared_ptr<Sprite>& SpriteRenderer::sprite() const {
-    if (!resolved_ && !sprite_ && !spriteName_.empty()) sprite_ = SpriteLibrary::find(spriteName_);
-    resolved_ = true;
-    return sprite_;
-}
-
-void SpriteRenderer::setSprite(std::shared_ptr<Sprite> s) {
-    sprite_ = std::move(s);
-    spriteName_ = sprite_ ? sprite_->name() : std::string();
-    resolved_ = true;
-}
-
-void SpriteRenderer::setSpriteName(const std::string& name) {
-    spriteName_ = name;
-    sprite_.reset();
-    resolved_ = false;
-}
 
 Vec2 SpriteRenderer::drawSize() const {
     if (size.x != 0 || size.y != 0) return size;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
+#include "engine/render/SpriteSlot.h"
 
 namespace engine {
 
@@ -26,14 +26,13 @@ class SpriteRenderer : public Renderer {
           flipX(o.flipX),
           flipY(o.flipY),
           size(o.size),
-          spriteName_(o.spriteName_),
           sprite_(o.sprite_) {}
 
-    const std::shared_ptr<Sprite>& sprite() const;
-    void setSprite(std::shared_ptr<Sprite> s);
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_.get(); }
+    void setSprite(std::shared_ptr<Sprite> s) { sprite_.set(std::move(s)); }
     // Looks the sprite up by name; unknown names log an error and leave no sprite.
-    void setSpriteName(const std::string& name);
-    const std::string& spriteName() const { return spriteName_; }
+    void setSpriteName(const std::string& name) { sprite_.setName(name); }
+    const std::string& spriteName() const { return sprite_.name(); }
     // The drawn size in local units (before the object's scale).
     Vec2 drawSize() const;
 
@@ -42,9 +41,7 @@ class SpriteRenderer : public Renderer {
 
   private:
     void corners(Vec2 out[4]) const;
-    std::string spriteName_;
-    mutable std::shared_ptr<Sprite> sprite_;
-    mutable bool resolved_ = false;
+    SpriteSlot sprite_;
 };
 
 }  // namespace engine

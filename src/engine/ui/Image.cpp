@@ -8,24 +8,6 @@
 
 namespace engine {
 
-const std::shared_ptr<Sprite>& Image::sprite() const {
-    if (!resolved_ && !sprite_ && !spriteName_.empty()) sprite_ = SpriteLibrary::find(spriteName_);
-    resolved_ = true;
-    return sprite_;
-}
-
-void Image::setSprite(std::shared_ptr<Sprite> s) {
-    sprite_ = std::move(s);
-    spriteName_ = sprite_ ? sprite_->name() : std::string();
-    resolved_ = true;
-}
-
-void Image::setSpriteName(const std::string& name) {
-    spriteName_ = name;
-    sprite_.reset();
-    resolved_ = false;
-}
-
 void Image::drawUi(UiDrawContext& ctx, const RectTransform::Placement& p) {
     Rect drawn;
     float drawnRadius = 0;

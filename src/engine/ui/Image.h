@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Sprite.h"
+#include "engine/render/SpriteSlot.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -25,13 +25,12 @@ class Image : public Graphic {
           cornerRadius(o.cornerRadius),
           preserveAspect(o.preserveAspect),
           fillAmount(o.fillAmount),
-          spriteName_(o.spriteName_),
           sprite_(o.sprite_) {}
 
-    const std::shared_ptr<Sprite>& sprite() const;
-    void setSprite(std::shared_ptr<Sprite> s);
-    void setSpriteName(const std::string& name);
-    const std::string& spriteName() const { return spriteName_; }
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_.get(); }
+    void setSprite(std::shared_ptr<Sprite> s) { sprite_.set(std::move(s)); }
+    void setSpriteName(const std::string& name) { sprite_.setName(name); }
+    const std::string& spriteName() const { return sprite_.name(); }
 
     void drawUi(UiDrawContext& ctx, const RectTransform::Placement& placement) override;
 
@@ -41,9 +40,7 @@ class Image : public Graphic {
     bool drawPicture(UiDrawContext& ctx, const RectTransform::Placement& placement, Rect& drawn,
                      float& radiusDrawn);
 
-    std::string spriteName_;
-    mutable std::shared_ptr<Sprite> sprite_;
-    mutable bool resolved_ = false;
+    SpriteSlot sprite_;
 };
 
 }  // namespace engine
