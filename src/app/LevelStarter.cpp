@@ -4,6 +4,7 @@
 #include "framework/Game.h"
 #include "gameplay/GameMgr.h"
 #include "ui/UIMgr.h"
+#include "ui/WindowNames.h"
 
 void LevelStarter::onUpdate() {
     // The home window opens in the first frames; starting after it keeps it from
@@ -13,8 +14,8 @@ void LevelStarter::onUpdate() {
         // The level first, so that the in-game window shows its number as it opens.
         mgr->StartGame(level);
         if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
-            ui->Close("主界面", false);
-            ui->CreateMain("qzt-游戏中");
+            ui->Close(WindowNames::kHome, false);
+            ui->CreateMain(WindowNames::kGame);
         }
     }
     engine::World::current().destroy(&gameObject());

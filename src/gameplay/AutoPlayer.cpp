@@ -21,13 +21,10 @@
 #include "gameplay/PaddleController.h"
 #include "ui/UIMain.h"
 #include "ui/UIMgr.h"
+#include "ui/WindowNames.h"
 
 namespace {
 
-constexpr const char* kWinWindow = "qtz-结算界面";
-constexpr const char* kFailWindow = "失败界面";
-constexpr const char* kHomeWindow = "主界面";
-constexpr const char* kPlayWindow = "qzt-游戏中";
 // Frames a result window is left on screen before its button is pressed (its fade-in).
 constexpr int kReadFrames = 45;
 constexpr int kAimFrames = 8;
@@ -261,7 +258,8 @@ void AutoPlayer::handleScreens() {
     GameMgr* mgr = GameMgr::Instance();
     ++screenFrames_;
     if (screenFrames_ < kReadFrames) return;
-    if (clickButton(kWinWindow, "ContinueButton") || clickButton(kFailWindow, "NoThanks")) {
+    if (clickButton(WindowNames::kWin, "ContinueButton") ||
+        clickButton(WindowNames::kFail, "NoThanks")) {
         screenFrames_ = 0;
         return;
     }
@@ -270,12 +268,12 @@ void AutoPlayer::handleScreens() {
         // As a level-select button does: straight into the level.
         mgr->StartGame(pendingNext_);
         if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
-            ui->Close(kHomeWindow, false);
-            ui->CreateMain(kPlayWindow);
+            ui->Close(WindowNames::kHome, false);
+            ui->CreateMain(WindowNames::kGame);
         }
         pendingNext_ = 0;
     } else {
-        clickButton(kHomeWindow, "Background");
+        clickButton(WindowNames::kHome, "Background");
     }
     screenFrames_ = 0;
 }
@@ -313,8 +311,8 @@ void AutoPlayer::onUpdate() {
             levelEnded("timeout");
             mgr->ReturnLobby();
             if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
-                ui->Close(kPlayWindow, false);
-                ui->CreateMain(kHomeWindow);
+                ui->Close(WindowNames::kGame, false);
+                ui->CreateMain(WindowNames::kHome);
             }
             return;
         }

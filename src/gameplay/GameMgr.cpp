@@ -23,6 +23,7 @@
 #include "gameplay/GameConst.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "gameplay/PaddleController.h"
+#include "gameplay/SceneNames.h"
 #include "media/AudioMgr.h"
 #include "platform/SdkMgr.h"
 #include "platform/Sdk_VibrationMgr.h"
@@ -32,17 +33,13 @@
 #include "shapes/MySvg.h"
 #include "shapes/MySvgImporter.h"
 #include "ui/UIMgr.h"
+#include "ui/WindowNames.h"
 
 using Brisko::Common::BeatLevelConfig;
 using Brisko::Common::DropProConfig;
 using Brisko::Common::DropProNumConfig;
 
 namespace {
-
-constexpr const char* kRoot = "环境";
-constexpr const char* kWinWindow = "qtz-结算界面";
-constexpr const char* kPlayWindow = "qzt-游戏中";
-constexpr const char* kFailWindow = "失败界面";
 
 // Shape lists may hold raw pointers or handles; both read the same here.
 template <typename P>
@@ -80,11 +77,14 @@ void GameMgr::onAwake() {
     engine::Physics2D::ignoreLayerCollision(Ball::kLayer, Ball::kLayer);
     playerManager = std::make_unique<::PlayerManager>();
     currentLevel = playerManager->Level();
-    if (engine::GameObject* paddle = GetSceneObject(kRoot, "Paddle"))
+    if (engine::GameObject* paddle = GetSceneObject(SceneNames::kPlayfield, SceneNames::kPaddle))
         ballCntroller = engine::Ref<Controller>(paddle->getComponent<Controller>());
-    objParent = engine::Ref<engine::GameObject>(GetSceneObject(kRoot, "Shape"));
-    spawnObject = engine::Ref<engine::GameObject>(GetSceneObject(kRoot, "Spawn"));
-    lineRender = engine::Ref<engine::GameObject>(GetSceneObject(kRoot, "LineRender"));
+    objParent =
+        engine::Ref<engine::GameObject>(GetSceneObject(SceneNames::kPlayfield, SceneNames::kShape));
+    spawnObject =
+        engine::Ref<engine::GameObject>(GetSceneObject(SceneNames::kPlayfield, SceneNames::kSpawn));
+    lineRender = engine::Ref<engine::GameObject>(
+        GetSceneObject(SceneNames::kPlayfield, SceneNames::kLineRender));
 }
 
 engine::GameObject* GameMgr::GetSceneObject(const std::string& name, const std::string& path) {
@@ -448,8 +448,8 @@ void GameMgr::GameWin() {
     if (auto* haptics = Game::GetMgr<Vorn::Sdk_VibrationMgr>())
         haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::Success);
     if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
-        ui->CreateMain(kWinWindow);
-        ui->Close(kPlayWindow, false);
+        ui->CreateMain(WindowNames::kWin);
+        ui->Close(WindowNames::kGame, false);
     }
 }
 
@@ -472,8 +472,8 @@ void GameMgr::GameFail() {
     if (currentState != GameState::GameOver) return;
     sendAnalytics("LevelFail", "过关", currentLevel);
     if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
-        ui->Close(kPlayWindow, false);
-        ui->CreateMain(kFailWindow);
+        ui->Close(WindowNames::kGame, false);
+        ui->CreateMain(WindowNames::kFail);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "gameplay/EventCenter.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/LinePoint.h"
+#include "gameplay/SceneNames.h"
 
 namespace {
 
@@ -45,9 +46,12 @@ void PaddleController::setLinePoint(int i, engine::Vec3 p) {
 void PaddleController::onStart() {
     GameMgr* mgr = GameMgr::Instance();
     if (mgr) {
-        paddle = engine::Ref<engine::GameObject>(mgr->GetSceneObject("环境", "Paddle"));
-        wall = engine::Ref<engine::GameObject>(mgr->GetSceneObject("环境", "Walls/Left"));
-        lineRender = engine::Ref<engine::GameObject>(mgr->GetSceneObject("环境", "LineRender"));
+        paddle = engine::Ref<engine::GameObject>(
+            mgr->GetSceneObject(SceneNames::kPlayfield, SceneNames::kPaddle));
+        wall = engine::Ref<engine::GameObject>(
+            mgr->GetSceneObject(SceneNames::kPlayfield, SceneNames::kLeftWall));
+        lineRender = engine::Ref<engine::GameObject>(
+            mgr->GetSceneObject(SceneNames::kPlayfield, SceneNames::kLineRender));
     }
     if (engine::GameObject* lr = lineRender.get()) {
         line = lr->getComponent<engine::LineRenderer>();

@@ -6,6 +6,7 @@
 #include "engine/async/Scheduler.h"
 #include "gameplay/EventCenter.h"
 #include "ui/WidgetActions.h"
+#include "ui/WindowNames.h"
 
 const std::vector<std::string>& ScreenPreview::names() {
     static const std::vector<std::string> list = {"home", "levels",   "game", "win",
@@ -31,22 +32,22 @@ engine::Routine ScreenPreview::open() {
     co_await engine::delayFrames(3);
     if (screen == "home") co_return;
     if (screen == "settings") {
-        createWindow("设置界面");
+        createWindow(WindowNames::kSetting);
         co_return;
     }
     if (screen == "popup") {
         startRoutine(popUp("AboutText"));
         co_return;
     }
-    closeWindow("主界面");
+    closeWindow(WindowNames::kHome);
     if (screen == "levels") {
-        createWindow("选关界面");
+        createWindow(WindowNames::kLevelSelect);
     } else if (screen == "game") {
-        createWindow("qzt-游戏中");
+        createWindow(WindowNames::kGame);
         EventCenter::Broadcast(MessageType::GameStart);
     } else if (screen == "win") {
-        createWindow("qtz-结算界面");
+        createWindow(WindowNames::kWin);
     } else if (screen == "fail") {
-        createWindow("失败界面");
+        createWindow(WindowNames::kFail);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/SdkMgr.h"
 #include "screens/ScreenText.h"
 #include "ui/WidgetActions.h"
+#include "ui/WindowNames.h"
 
 void UIFail::onStart() {
     ScreenText::set(noThanks, ScreenText::localized(LocalizeKey::NoThanks));
@@ -63,7 +64,7 @@ void UIFail::ContinueGame() {
 
 void UIFail::ContinueGameSuccess() {
     Brisko::WidgetActions::closeWindow(kWindowName);
-    Brisko::WidgetActions::createWindow("qzt-游戏中");
+    Brisko::WidgetActions::createWindow(WindowNames::kGame);
     EventCenter::Broadcast(MessageType::ContinueGame);
 }
 
@@ -81,6 +82,6 @@ void UIFail::ReturnLobby() {
 }
 
 void UIFail::ReturnHomePage() {
-    Brisko::WidgetActions::createWindow("主界面");
+    Brisko::WidgetActions::createWindow(WindowNames::kHome);
     Brisko::WidgetActions::closeWindow(kWindowName);
 }

@@ -9,10 +9,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
+#include "ui/WindowNames.h"
 
 class UIFail : public Vorn::UISub {
   public:
-    static constexpr const char* kWindowName = "失败界面";
+    static constexpr const char* kWindowName = WindowNames::kFail;
 
     engine::Ref<engine::Text> continueGame;
     engine::Ref<engine::Text> noThanks;

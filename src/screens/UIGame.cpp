@@ -9,6 +9,7 @@
 #include "screens/LevelFlow.h"
 #include "screens/ScreenText.h"
 #include "ui/WidgetActions.h"
+#include "ui/WindowNames.h"
 
 void UIGame::onStart() {
     keepUntilDestroyed(
@@ -29,7 +30,7 @@ void UIGame::UpdateCurGameProgress(int32_t progress) {
 }
 
 void UIGame::OnGamePause() {
-    Brisko::WidgetActions::createWindow("主界面");
+    Brisko::WidgetActions::createWindow(WindowNames::kHome);
     Brisko::WidgetActions::closeWindow(kWindowName);
     EventCenter::Broadcast(MessageType::ReturnLobby);
 }

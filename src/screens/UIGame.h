@@ -11,10 +11,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
+#include "ui/WindowNames.h"
 
 class UIGame : public Vorn::UISub {
   public:
-    static constexpr const char* kWindowName = "qzt-游戏中";
+    static constexpr const char* kWindowName = WindowNames::kGame;
 
     engine::Ref<engine::Text> levelText;
     engine::Ref<engine::Text> percentText;

@@ -10,6 +10,7 @@
 #include "screens/ScreenText.h"
 #include "services/SaverMgr.h"
 #include "ui/WidgetActions.h"
+#include "ui/WindowNames.h"
 
 void UILevel::onStart() {
     if (engine::GameObject* view = gameObject().find("Scroll View"))
@@ -45,7 +46,7 @@ void UILevel::Init() {
 }
 
 void UILevel::OnReturnLobby() {
-    Brisko::WidgetActions::createWindow("主界面");
-    Brisko::WidgetActions::closeWindow("qzt-游戏中");
+    Brisko::WidgetActions::createWindow(WindowNames::kHome);
+    Brisko::WidgetActions::closeWindow(WindowNames::kGame);
     EventCenter::Broadcast(MessageType::ReturnLobby);
 }

@@ -14,10 +14,11 @@
 #include "engine/GameObject.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/WindowNames.h"
 
 class UILevel : public Vorn::UISub {
   public:
-    static constexpr const char* kWindowName = "选关界面";
+    static constexpr const char* kWindowName = WindowNames::kLevelSelect;
 
     std::vector<std::string> allSprites;  // 0 locked, 1 passed, 2 current
     int32_t pageLevel = 20;

@@ -7,10 +7,11 @@
 #include "ui/UISub.h"
 
 #include "engine/GameObject.h"
+#include "ui/WindowNames.h"
 
 class UISetting : public Vorn::UISub {
   public:
-    static constexpr const char* kWindowName = "设置界面";
+    static constexpr const char* kWindowName = WindowNames::kSetting;
 
     bool vibrationIsOn = true;
     bool musicIsOn = true;

@@ -10,6 +10,7 @@
 #include "screens/LevelFlow.h"
 #include "screens/ScreenText.h"
 #include "ui/WidgetActions.h"
+#include "ui/WindowNames.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void UIWin::LoadFail() {
 void UIWin::OnContinue() {
     LevelFlow::PlayWinEffect(false);
     if (LevelFlow::CurrentLevel() > 112) {
-        Brisko::WidgetActions::createWindow("主界面");
+        Brisko::WidgetActions::createWindow(WindowNames::kHome);
         Brisko::WidgetActions::closeWindow("qtz-界面界面");
     }
     EventCenter::Broadcast(MessageType::GameStart);

@@ -9,10 +9,11 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "ui/WindowNames.h"
 
 class UIWin : public Vorn::UISub {
   public:
-    static constexpr const char* kWindowName = "qtz-结算界面";
+    static constexpr const char* kWindowName = WindowNames::kWin;
     static constexpr const char* kTimeKey = "Time";
 
     engine::Ref<engine::Text> coinText;

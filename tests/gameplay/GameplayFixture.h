@@ -26,6 +26,7 @@
 #include "services/ConfigMgr.h"
 #include "services/ConfigTableLoader.h"
 #include "ui/UIMgr.h"
+#include "ui/WindowNames.h"
 
 class GameplayTest : public ::testing::Test {
   protected:
@@ -79,8 +80,8 @@ class GameplayTest : public ::testing::Test {
         mgr().StartGame(level);
         // As a level-select button does; the home window would otherwise take the pointer.
         if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
-            ui->Close("主界面", false);
-            ui->CreateMain("qzt-游戏中");
+            ui->Close(WindowNames::kHome, false);
+            ui->CreateMain(WindowNames::kGame);
         }
         frames(2);
         ASSERT_EQ(mgr().CurrentState(), GameState::Playing);

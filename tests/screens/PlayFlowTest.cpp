@@ -33,15 +33,16 @@
 #include "gameplay/PaddleController.h"
 #include "ui/UIMain.h"
 #include "ui/UIMgr.h"
+#include "ui/WindowNames.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHome = "主界面";
-constexpr const char* kHud = "qzt-游戏中";
-constexpr const char* kWin = "qtz-结算界面";
-constexpr const char* kFail = "失败界面";
+constexpr const char* kHome = WindowNames::kHome;
+constexpr const char* kHud = WindowNames::kGame;
+constexpr const char* kWin = WindowNames::kWin;
+constexpr const char* kFail = WindowNames::kFail;
 
 class PlayFlowTest : public ::testing::Test {
   protected:

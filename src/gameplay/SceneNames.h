@@ -1,0 +1,14 @@
+#pragma once
+// The scene root of the playfield and the paths of its parts below it, as the
+// level flow, the launcher and the aiming look them up.
+
+namespace SceneNames {
+
+inline constexpr const char* kPlayfield = "环境";
+inline constexpr const char* kPaddle = "Paddle";
+inline constexpr const char* kLeftWall = "Walls/Left";
+inline constexpr const char* kLineRender = "LineRender";
+inline constexpr const char* kShape = "Shape";
+inline constexpr const char* kSpawn = "Spawn";
+
+}  // namespace SceneNames

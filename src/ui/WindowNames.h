@@ -1,0 +1,14 @@
+#pragma once
+// The names of the game's windows. A window is created, shown and closed by
+// its name, which its asset "_UI/<name>" carries as the window's uiType.
+
+namespace WindowNames {
+
+inline constexpr const char* kHome = "主界面";
+inline constexpr const char* kLevelSelect = "选关界面";
+inline constexpr const char* kGame = "qzt-游戏中";
+inline constexpr const char* kWin = "qtz-结算界面";
+inline constexpr const char* kFail = "失败界面";
+inline constexpr const char* kSetting = "设置界面";
+
+}  // namespace WindowNames
