@@ -123,4 +123,22 @@ TEST_F(BallTest, LauncherContactRestoresSpeedAndFlashesOnlyAfterTheShot) {
     EXPECT_EQ(lights(), 1u);
 }
 
+TEST_F(BallTest, PauseFreezesTheBallAndSetBallVelocityGivesBackWhatItHad) {
+    EXPECT_FLOAT_EQ(launcher().ballSpeed, 15.0f) << "the launcher template's speed";
+    ball->Launch({0.6f, 0.8f}, launcher().ballSpeed);
+    EXPECT_FLOAT_EQ(ball->speed, 15.0f);
+    EXPECT_NEAR(rb->velocity().x, 9.0f, 1e-4f);
+    EventCenter::Broadcast(MessageType::GamePause);
+    EXPECT_TRUE(rb->isKinematic());
+    EXPECT_EQ(rb->velocity(), (engine::Vec2{0, 0}));
+    ball->SetBallVelocity();
+    EXPECT_FALSE(rb->isKinematic());
+    EXPECT_NEAR(rb->velocity().x, 9.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().y, 12.0f, 1e-4f);
+
+    ball->Hold();
+    EXPECT_EQ(ball->speed, 0.0f);
+    EXPECT_EQ(rb->velocity(), (engine::Vec2{0, 0}));
+}
+
 }  // namespace
