@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
+#include "engine/Log.h"
 #include "framework/Game.h"
 #include "gameplay/EventCenter.h"
 #include "gameplay/GameMgr.h"
@@ -66,6 +70,44 @@ TEST_F(GameRunTest, TwoGamesOneAfterTheOtherThenBroadcasts) {
         EXPECT_FALSE(PaddleController::IsFire);
     }
     EventCenter::Broadcast(MessageType::GameStart);  // no game is left to hear it
+}
+
+// A scene that lacks a part the game looks up is broken content: it is reported as an
+// error even when the game runs without its verbose log.
+TEST_F(GameRunTest, AMissingScenePartIsAnErrorInAQuietRun) {
+    const fs::path assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+    const fs::path copy = dir / "assets";
+    fs::create_directories(copy / "scenes");
+    for (auto& entry : fs::directory_iterator(assets))
+        if (entry.path().filename() != "scenes")
+            fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+    std::ifstream in(assets / "scenes" / "main.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string scene = text.str();
+    // The left wall, which only the aiming looks up (by its path "Walls/Left").
+    const auto walls = scene.find("\"name\": \"Walls\"");
+    const auto at = scene.find("\"name\": \"Left\"", walls);
+    ASSERT_NE(walls, std::string::npos);
+    ASSERT_NE(at, std::string::npos);
+    scene.replace(at, 14, "\"name\": \"LeftX\"");
+    std::ofstream(copy / "scenes" / "main.json") << scene;
+
+    std::vector<std::string> errors;
+    auto previous = engine::EngineLog::setSink([&](engine::LogKind kind, std::string_view line) {
+        if (kind == engine::LogKind::Error) errors.emplace_back(line);
+    });
+    {
+        app::Options o = headless(dir / "data");
+        o.engine.assets = copy;
+        app::GameApp game(o);
+        std::string error;
+        EXPECT_TRUE(game.start(&error)) << error;
+        for (int i = 0; i < 3; ++i) game.frame();
+    }
+    engine::EngineLog::setSink(previous);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "查找失败，请检查路径是否正确Walls/Left"),
+              errors.end());
 }
 
 }  // namespace
