@@ -122,6 +122,10 @@ class Game : public Vorn::detail::RegistryCallbacks, public Vorn::ISingleton {
 
     // Common steps; false when the key exists already (existing gets the entry).
     bool beginAdd(Vorn::Type t, Entry** existing);
+    // The registry to add T to, or nothing: when the registry is gone, or when T's key
+    // exists already (existing then names its entry).
+    template <typename T>
+    static Game* openRegistration(Entry** existing);
     void commitAdd(Vorn::Type t, Vorn::ISingleton* obj);
     const Entry* find(std::string_view key) const;
 
@@ -153,12 +157,10 @@ template <typename T>
 T* Game::AddMgr() {
     static_assert(std::is_base_of_v<engine::Component, T> && std::is_base_of_v<Vorn::ISingleton, T>,
                   "AddMgr<T>() makes component managers");
-    if (applicationIsQuitting) return nullptr;
-    Game* game = Instance();
-    if (!game) return nullptr;
-    constexpr Vorn::Type t = Vorn::Type::of<T>();
     Entry* existing = nullptr;
-    if (!game->beginAdd(t, &existing)) return convert<T>(existing->get());
+    Game* game = openRegistration<T>(&existing);
+    if (!game) return existing ? convert<T>(existing->get()) : nullptr;
+    constexpr Vorn::Type t = Vorn::Type::of<T>();
     engine::GameObject* object =
         game->gameObject().world().createObject(std::string(t.shortName), &game->gameObject());
     T* mgr = object->addComponent<T>();
@@ -172,28 +174,31 @@ T* Game::AddMgr(bool /*isUpdate*/) {
     static_assert(
         std::is_base_of_v<Vorn::ISingleton, T> && !std::is_base_of_v<engine::Component, T>,
         "AddMgr<T>(bool) makes plain managers");
-    if (applicationIsQuitting) return nullptr;
-    Game* game = Instance();
-    if (!game) return nullptr;
-    constexpr Vorn::Type t = Vorn::Type::of<T>();
     Entry* existing = nullptr;
-    if (!game->beginAdd(t, &existing)) return convert<T>(existing->get());
+    Game* game = openRegistration<T>(&existing);
+    if (!game) return existing ? convert<T>(existing->get()) : nullptr;
     auto mgr = std::make_shared<T>();
     game->owned_.push_back(mgr);
-    game->commitAdd(t, mgr.get());
+    game->commitAdd(Vorn::Type::of<T>(), mgr.get());
     return mgr.get();
 }
 
 template <typename T>
 T* Game::AddMgr(T* obj) {
+    Entry* existing = nullptr;
+    Game* game = openRegistration<T>(&existing);
+    if (!game) return existing ? convert<T>(existing->get()) : nullptr;
+    game->commitAdd(Vorn::Type::of<T>(), obj);
+    return obj;
+}
+
+template <typename T>
+Game* Game::openRegistration(Entry** existing) {
+    *existing = nullptr;
     if (applicationIsQuitting) return nullptr;
     Game* game = Instance();
-    if (!game) return nullptr;
-    constexpr Vorn::Type t = Vorn::Type::of<T>();
-    Entry* existing = nullptr;
-    if (!game->beginAdd(t, &existing)) return convert<T>(existing->get());
-    game->commitAdd(t, obj);
-    return obj;
+    if (!game || !game->beginAdd(Vorn::Type::of<T>(), existing)) return nullptr;
+    return game;
 }
 
 template <typename T>
