@@ -88,10 +88,10 @@ TEST_F(ObjectPoolTest, CollectionLookupAndRemoval) {
     EXPECT_THROW(pools[5], engine::InvalidArgument);
     EXPECT_FALSE(pools.RemoveObjectPool(5));
 
-    engine::GameObject* ball = pools["Ball"]->Spawn();
+    engine::Ref<engine::GameObject> ball(pools["Ball"]->Spawn());
     EXPECT_TRUE(pools.RemoveObjectPool("Ball", true));
     world.flushDestroyed();
-    EXPECT_TRUE(ball->isDestroyed());
+    EXPECT_FALSE(ball) << "destroyed with its pool";
     EXPECT_EQ(pools.size(), 1);
     EXPECT_EQ(pools["Ball"], nullptr);
 }
