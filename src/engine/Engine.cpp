@@ -158,10 +158,11 @@ void Engine::shutdown() {
     }
     stopped_ = true;
     world_.broadcastQuit();
-    // The scene goes with its destruction callbacks while every subsystem still runs.
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->shutdown();
+    // The scene goes with its destruction callbacks once its last frame is drawn (the
+    // final screenshot), while the settings and the event log still take what they write.
     world_.destroyAll();
     Settings::instance().flush();
-    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->shutdown();
     EventLog::close();
     // Pending task and routine frames go before the world they point into.
     if (scheduler_) {

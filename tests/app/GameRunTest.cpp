@@ -2,6 +2,7 @@
 // nothing, and nothing of an ended game (its listeners, its registry, the shot
 // flag) is left for the next one to call or read.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -108,6 +109,30 @@ TEST_F(GameRunTest, AMissingScenePartIsAnErrorInAQuietRun) {
     engine::EngineLog::setSink(previous);
     EXPECT_NE(std::find(errors.begin(), errors.end(), "查找失败，请检查路径是否正确Walls/Left"),
               errors.end());
+}
+
+// The scene is torn down only after the last frame is drawn for the final screenshot.
+TEST_F(GameRunTest, TheFinalScreenshotShowsTheLastFrame) {
+    app::Options o = headless(dir / "data");
+    o.engine.screenshot = dir / "last.png";
+    {
+        app::GameApp game(o);
+        std::string error;
+        ASSERT_TRUE(game.start(&error)) << error;
+        for (int i = 0; i < 5; ++i) game.frame();
+    }
+    SDL_Surface* shot = IMG_Load(o.engine.screenshot.string().c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    long lit = 0;
+    for (int y = 0; y < rgba->h; y += 8) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; x += 8)
+            if (row[x * 4] + row[x * 4 + 1] + row[x * 4 + 2] > 60) ++lit;
+    }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+    EXPECT_GT(lit, 100) << "the home screen, not an empty frame";
 }
 
 }  // namespace
