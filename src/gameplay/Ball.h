@@ -6,8 +6,8 @@
 // The ball is the only writer of its body's velocity: the launcher sends it off
 // through Launch and Hold, and every physics step in play sets the velocity
 // from the direction the physics gave it and the controlled speed. The slow-down
-// (minSpeed, aVelcity) is tuning of the ball template, as the launch speed is of
-// the launcher's.
+// (minSpeed, aVelcity) is set on the ball template, as the launch speed is on the
+// launcher's; a template that leaves it out gets 5.5 and 0.5.
 
 #include "engine/Component.h"
 #include "engine/Math.h"
