@@ -244,8 +244,10 @@ class TemplateBuilder {
     // says; values are read in the scope that wrote them.
     void change(GameObject& obj, const Json& entry, Scope& s, const std::string& label) {
         ReadContext& ctx = s.ctx;
+        const bool referenceNode = label.empty();  // the node's own keys, beside "template"
         for (auto& [k, v] : entry.items()) {
-            if (k == "template" || k == "overrides" || isOneOf(k, kOverrideKeys)) continue;
+            if (isOneOf(k, kOverrideKeys)) continue;
+            if (referenceNode && (k == "template" || k == "overrides")) continue;
             ctx.field = label + k;
             const ComponentType* type = ComponentRegistry::global().find(k);
             if (!type) ctx.fail("unknown key: neither an object key nor a component type");

@@ -247,6 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "overrides": {"Child": {"Holder": {"value": 1}}}}]})"},
                  {"w", kWindow}},
                 {"field 'overrides[Child].Holder'", "no Holder component"}},
+        BadCase{{{"main", R"({"roots": [{"template": "w",
+                     "overrides": {"Child": {"template": "w"}}}]})"},
+                 {"w", kWindow}},
+                {"field 'overrides[Child].template'", "neither an object key"}},
         BadCase{
             {{"main", R"({"roots": [{"template": "w", "Hodler": {"value": 1}}]})"}, {"w", kWindow}},
             {"field 'Hodler'", "neither an object key nor a component type"}},
