@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the playfield roots of the first scene (assets/scenes/main.json).
-
-The playfield is authored here as data and spliced into the scene: the roots named
-in OWN are replaced (or inserted before the "UI" root) and every other root keeps
-its text exactly as it was, so other people's scene content is never rewritten.
-Run from the repository root after changing the playfield.
+"""Writes the playfield of the first scene: assets/scenes/playfield.json, the
+camera, the playfield, the touch area and the level manager as roots, with the
+assets they share. The file is wholly generated: change this script, not it; the
+first scene (assets/scenes/main.json) includes it by reference. Run after
+changing the playfield (--out DIR writes elsewhere).
 """
-import json
-import sys
+from authoring import names as N
+from authoring.output import out_dir, write_json
 
-SCENE = 'assets/scenes/main.json'
-OWN = ['Main Camera', '环境', 'TouchArea', 'GameMgr']
+GENERATOR = 'scripts/playfield_scene.py'
+ENV = N.PLAYFIELD_ROOT
 
 BALL_LAYER = 8
 PADDLE_Y = -4.3
@@ -36,13 +35,14 @@ def obj(name, components=(), children=(), **fields):
     return o
 
 
-def wall(name, wall_type, size, rim_offset, rim_size, tag='Wall', collider_child=None):
-    """A wall just outside one screen edge, with a bright rim drawn on its inner edge."""
+def wall(name, size, rim_offset, rim_size, tag='Wall', collider_child=None):
+    """A wall just outside one screen edge, with a bright rim drawn on its inner edge;
+    its name is the edge it takes its place from (SetWallPos's WallType)."""
     rims = [obj('Rim', [sprite('square', rim_size, RIM, 2)], position=rim_offset),
             obj('Glow', [sprite('square', [rim_size[0] * 5 if rim_size[0] < 1 else rim_size[0],
                                            rim_size[1] * 5 if rim_size[1] < 1 else rim_size[1]],
                                 RIM_SOFT, 1)], position=rim_offset)]
-    comps = [sprite('square', size, BG, 3), {'type': 'SetWallPos', 'wallType': wall_type}]
+    comps = [sprite('square', size, BG, 3), {'type': 'SetWallPos', 'wallType': name}]
     children = list(rims)
     if collider_child:
         # The top wall's collider sits on its own object so that the aim can tell it
@@ -54,9 +54,9 @@ def wall(name, wall_type, size, rim_offset, rim_size, tag='Wall', collider_child
 
 
 def camera():
-    return obj('Main Camera', [
+    return obj(N.CAMERA_ROOT, [
         {'type': 'Camera', 'orthographicSize': 5.6889, 'backgroundColor': BG},
-        {'type': 'CameraAutoAdaption', 'cam': {'ref': 'Main Camera', 'component': 'Camera'},
+        {'type': 'CameraAutoAdaption', 'cam': {'ref': N.CAMERA_ROOT, 'component': 'Camera'},
          'devWidth': 6.4, 'devHeight': 9.6},
     ], tag='MainCamera', position=[0, 0, -10])
 
@@ -86,7 +86,7 @@ def paddle():
     return obj('Paddle', [
         sprite('roundrect', [1.3, 0.14], [0.95, 0.97, 1.0, 1], 6),
         {'type': 'BoxCollider2D', 'size': [1.3, 0.1]},
-        {'type': 'Controller', 'ballSpeed': 15, 'light': {'ref': '环境/Paddle/light'}},
+        {'type': 'Controller', 'ballSpeed': 15, 'light': {'ref': ENV + '/Paddle/light'}},
     ], [
         obj('Stripe', [sprite('roundrect', [1.0, 0.05], [0.3, 0.8, 1.0, 1], 7)], position=[0, -0.01, 0]),
         obj('CapL', [sprite('circle', [0.16, 0.16], [0.3, 0.8, 1.0, 1], 7)], position=[-0.62, 0, 0]),
@@ -125,7 +125,7 @@ def ball_template():
         sprite('circle', [0.18, 0.18], [1.0, 0.93, 0.55, 1], 10),
         {'type': 'Rigidbody2D', 'gravityScale': 0, 'continuous': True, 'freezeRotation': True},
         {'type': 'CircleCollider2D', 'radius': 0.09, 'sharedMaterial': {'asset': 'bouncy'}},
-        {'type': 'Ball', 'ballType': 2},
+        {'type': 'Ball', 'ballType': 'Recyle'},
     ], [obj('Halo', [sprite('softcircle', [0.42, 0.42], [1.0, 0.85, 0.4, 0.35], 9)])],
         tag='Ball', layer=BALL_LAYER, active=False)
 
@@ -135,7 +135,7 @@ def gate_template():
         sprite('roundrect', [0.9, 0.42], [0.98, 0.36, 0.55, 1], 11),
         {'type': 'Rigidbody2D', 'gravityScale': 0, 'freezeRotation': True},
         {'type': 'BoxCollider2D', 'size': [0.9, 0.42], 'isTrigger': True},
-        {'type': 'Barrier', 'barrierType': 1, 'dropSpeed': 1.6,
+        {'type': 'Barrier', 'barrierType': 'MultipleBalls', 'dropSpeed': 1.6,
          'numberSpeite': ['sprites/gate_x2', 'sprites/gate_x4', 'sprites/gate_x6', 'sprites/gate_x8']},
     ], [
         obj('Glow', [sprite('softcircle', [1.5, 0.9], [1.0, 0.4, 0.6, 0.35], 10)]),
@@ -145,16 +145,16 @@ def gate_template():
 
 def environment():
     walls = obj('Walls', children=[
-        wall('Top', 0, [10, 0.4], [0, -0.22, 0], [10, 0.03], collider_child='GameOverBorder'),
-        wall('Bottom', 1, [10, 0.4], [0, 0.22, 0], [10, 0.02], tag='EndLine'),
-        wall('Left', 2, [0.4, 30], [0.22, 0, 0], [0.03, 30]),
-        wall('Right', 3, [0.4, 30], [-0.22, 0, 0], [0.03, 30]),
+        wall('Top', [10, 0.4], [0, -0.22, 0], [10, 0.03], collider_child='GameOverBorder'),
+        wall('Bottom', [10, 0.4], [0, 0.22, 0], [10, 0.02], tag='EndLine'),
+        wall('Left', [0.4, 30], [0.22, 0, 0], [0.03, 30]),
+        wall('Right', [0.4, 30], [-0.22, 0, 0], [0.03, 30]),
     ])
     templates = obj('Templates', children=[ball_template(), gate_template()], active=False)
-    return obj('环境', [
-        {'type': 'ObjectPoolMgr', 'Spawn': {'ref': '环境/Spawn'},
-         'ball': {'ref': '环境/Templates/Ball'}, 'barrier': {'ref': '环境/Templates/Barrier'},
-         'paddle': {'ref': '环境/Paddle'}, 'lineRender': {'ref': '环境/LineRender'}},
+    return obj(ENV, [
+        {'type': 'ObjectPoolMgr', 'Spawn': {'ref': ENV + '/Spawn'},
+         'ball': {'ref': ENV + '/Templates/Ball'}, 'barrier': {'ref': ENV + '/Templates/Barrier'},
+         'paddle': {'ref': ENV + '/Paddle'}, 'lineRender': {'ref': ENV + '/LineRender'}},
     ], [
         background(),
         walls,
@@ -167,9 +167,9 @@ def environment():
 
 
 def touch_area():
-    return obj('TouchArea', [
+    return obj(N.TOUCH_ROOT, [
         {'type': 'DragArea', 'size': [0, 0]},
-        {'type': 'PaddleController', 'pointer': {'ref': '环境/LineRender/Dot'}, 'col': [1, 1, 1, 1]},
+        {'type': 'PaddleController', 'pointer': {'ref': ENV + '/LineRender/Dot'}, 'col': [1, 1, 1, 1]},
     ])
 
 
@@ -180,10 +180,10 @@ def game_mgr():
         'direction': d, 'spread': 50, 'gravity': [0, -7], 'startColors': confetti, 'startSize': 0.2,
         'endSize': 0.06, 'bursts': 4, 'interval': 0.45, 'sortingOrder': 20}], position=[x, -4.5, 0],
         active=False)
-    return obj('GameMgr', [
-        {'type': 'GameMgr', 'Effect': {'ref': 'GameMgr/WinEffect', 'component': 'ParticleSystem'},
-         'Effect1': {'ref': 'GameMgr/WinEffect1', 'component': 'ParticleSystem'},
-         'objectPoolMgr': {'ref': '环境', 'component': 'ObjectPoolMgr'}},
+    return obj(N.GAME_ROOT, [
+        {'type': 'GameMgr', 'Effect': {'ref': N.GAME_ROOT + '/WinEffect', 'component': 'ParticleSystem'},
+         'Effect1': {'ref': N.GAME_ROOT + '/WinEffect1', 'component': 'ParticleSystem'},
+         'objectPoolMgr': {'ref': ENV, 'component': 'ObjectPoolMgr'}},
     ], [fx('WinEffect', -2.6, 65), fx('WinEffect1', 2.6, 115)])
 
 
@@ -193,60 +193,11 @@ ASSETS = {
 }
 
 
-def root_spans(text):
-    """(start, end, name) of every element of the top-level "roots" array."""
-    dec = json.JSONDecoder()
-    i = text.index('[', text.index('"roots"')) + 1
-    spans = []
-    while True:
-        while text[i] in ' \t\r\n,':
-            i += 1
-        if text[i] == ']':
-            return spans, i
-        value, end = dec.raw_decode(text, i)
-        spans.append((i, end, value.get('name')))
-        i = end
-
-
 def main():
-    text = open(SCENE, encoding='utf-8').read()
-    data = json.loads(text)
-    new_roots = {'Main Camera': camera(), '环境': environment(), 'TouchArea': touch_area(),
-                 'GameMgr': game_mgr()}
-    spans, _ = root_spans(text)
-    # Drop our old roots (back to front so the offsets stay valid).
-    for start, end, name in reversed(spans):
-        if name in OWN:
-            j = end
-            while text[j] in ' \t\r\n':
-                j += 1
-            if text[j] == ',':
-                j += 1
-            text = text[:start] + text[j:].lstrip(' \t\r\n')
-    spans, close = root_spans(text)
-    block = ',\n  '.join(json.dumps(new_roots[n], ensure_ascii=False, indent=1).replace('\n', '\n  ')
-                         for n in OWN)
-    ui = next((s for s in spans if s[2] == 'UI'), None)
-    if ui:
-        text = text[:ui[0]] + block + ',\n  ' + text[ui[0]:]
-    else:
-        text = text[:close].rstrip() + ',\n  ' + block + '\n' + text[close:]
-    # Scene-local assets: ours are replaced, others kept.
-    data = json.loads(text)
-    assets = data.get('assets', {})
-    if assets != {**assets, **ASSETS}:
-        if 'assets' in data:
-            dec = json.JSONDecoder()
-            k = text.index('"assets"')
-            start = text.index('{', k)
-            value, end = dec.raw_decode(text, start)
-            value.update(ASSETS)
-            text = text[:start] + json.dumps(value, ensure_ascii=False) + text[end:]
-        else:
-            text = '{"assets": ' + json.dumps(ASSETS, ensure_ascii=False) + ',\n ' + text.lstrip()[1:]
-    json.loads(text)
-    open(SCENE, 'w', encoding='utf-8').write(text)
-    print('wrote', SCENE, file=sys.stderr)
+    out = out_dir(__doc__.splitlines()[0])
+    write_json(out, 'scenes/playfield.json', {
+        'generatedBy': GENERATOR, 'assets': ASSETS,
+        'roots': [camera(), environment(), touch_area(), game_mgr()]})
 
 
 if __name__ == '__main__':

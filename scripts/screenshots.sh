@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build}
 BIN=${BRISKO_BIN:-}
 if [[ -z "$BIN" ]]; then
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISKO_BUILD_TOOLS=OFF -DBRISKO_BUILD_BENCH=OFF >/dev/null
+  # Configured as it is (a fresh folder as the release preset would): switching
+  # the tools off here would drop their tests, the regeneration check among them.
+  [[ -f "$BUILD/CMakeCache.txt" ]] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$BUILD" --target brisko >/dev/null
   BIN="$BUILD/brisko"
 fi

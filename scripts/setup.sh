@@ -10,6 +10,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libssl-dev libpugixml-dev
   libfontconfig-dev fonts-wqy-microhei
   libgtest-dev libbenchmark-dev clang-format
+  python3 imagemagick
 )
 
 missing=()

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Draws the window sprites (icons, level buttons, coin) as PNG files into
-assets/_UI/sprites. Shapes are rasterized with 4x4 supersampling so edges are
-smooth at every screen size. Run from the repository root."""
+assets/_UI/sprites (--out DIR writes under DIR/_UI/sprites instead). Shapes are
+rasterized with 4x4 supersampling so edges are smooth at every screen size; the
+sprites are drawn side by side in a few processes. The files are wholly
+generated: change this script, not them."""
 
 import math
 import os
 import struct
 import zlib
+from concurrent.futures import ProcessPoolExecutor
 
-OUT = os.path.join("assets", "_UI", "sprites")
+from authoring.output import out_dir
+
 SS = 4
 
 
@@ -56,11 +60,11 @@ class Canvas:
                     p[i] = (c * cov + p[i] * p[3] * (1 - cov)) / oa if oa else 0
                 p[3] = oa
 
-    def save(self, name):
+    def save(self, folder, name):
         data = []
         for p in self.px:
             data += [round(p[0] * 255), round(p[1] * 255), round(p[2] * 255), round(p[3] * 255)]
-        png(os.path.join(OUT, name + ".png"), self.n, self.n, data)
+        png(os.path.join(folder, name + ".png"), self.n, self.n, data)
 
 
 def rrect(x0, y0, x1, y1, r):
@@ -110,19 +114,23 @@ def union(*fs):
 WHITE = hexc("#FFFFFF")
 
 
-def icons():
+def icon_home():
     c = Canvas(128)
     body = rrect(0.24, 0.46, 0.76, 0.86, 0.05)
     roof = poly([(0.5, 0.12), (0.92, 0.5), (0.08, 0.5)])
     door = rrect(0.42, 0.62, 0.58, 0.87, 0.03)
     c.fill(minus(union(body, roof), door), WHITE)
-    c.save("icon_home")
+    return c
 
+
+def icon_restart():
     c = Canvas(128)
     c.fill(ring(0.5, 0.52, 0.24, 0.36, 120, 70), WHITE)
     c.fill(poly([(0.56, 0.02), (0.82, 0.2), (0.54, 0.36)]), WHITE)
-    c.save("icon_restart")
+    return c
 
+
+def icon_gear():
     c = Canvas(128)
     teeth = []
     for k in range(8):
@@ -132,61 +140,92 @@ def icons():
         pts = [(-w, r0), (w, r0), (w * 0.8, r1), (-w * 0.8, r1)]
         teeth.append(poly([(0.5 + px * ca - py * sa, 0.5 + px * sa + py * ca) for px, py in pts]))
     c.fill(minus(union(circle(0.5, 0.5, 0.33), *teeth), circle(0.5, 0.5, 0.13)), WHITE)
-    c.save("icon_gear")
+    return c
 
+
+def icon_grid():
     c = Canvas(128)
     cells = [rrect(0.14 + i * 0.26, 0.14 + j * 0.26, 0.34 + i * 0.26, 0.34 + j * 0.26, 0.05)
              for i in range(3) for j in range(3)]
     c.fill(union(*cells), WHITE)
-    c.save("icon_grid")
+    return c
 
+
+def icon_play():
     c = Canvas(128)
     c.fill(poly([(0.3, 0.16), (0.86, 0.5), (0.3, 0.84)]), WHITE)
-    c.save("icon_play")
+    return c
 
+
+def icon_lock():
     c = Canvas(128)
     c.fill(union(rrect(0.22, 0.44, 0.78, 0.88, 0.08), ring(0.5, 0.44, 0.13, 0.22, 0, 180),
                  lambda x, y: (0.28 <= x <= 0.37 or 0.63 <= x <= 0.72) and 0.4 <= y <= 0.46), WHITE)
-    c.save("icon_lock")
+    return c
 
+
+def icon_check():
     c = Canvas(128)
     c.fill(poly([(0.14, 0.52), (0.26, 0.4), (0.42, 0.56), (0.76, 0.2), (0.88, 0.32), (0.42, 0.8)]), WHITE)
-    c.save("icon_check")
+    return c
 
+
+def icon_close():
     c = Canvas(128)
     c.fill(lambda x, y: abs(x - y) < 0.07 and 0.2 < x < 0.8 or abs(x + y - 1) < 0.07 and 0.2 < x < 0.8, WHITE)
-    c.save("icon_close")
+    return c
 
+
+def coin():
     c = Canvas(128)
     c.fill(circle(0.5, 0.5, 0.46), hexc("#E8A317"))
     c.fill(circle(0.5, 0.46, 0.42), hexc("#FFC93C"))
     c.fill(ring(0.5, 0.46, 0.28, 0.33), hexc("#F5A623"))
     c.fill(rrect(0.44, 0.28, 0.56, 0.64, 0.04), hexc("#F5A623"))
-    c.save("coin")
+    return c
 
 
-def level_buttons():
-    def button(name, base, dark, extra=None):
-        c = Canvas(160)
-        c.fill(rrect(0.04, 0.08, 0.96, 0.98, 0.2), hexc(dark))
-        c.fill(rrect(0.04, 0.02, 0.96, 0.9, 0.2), hexc(base))
-        c.fill(rrect(0.12, 0.08, 0.88, 0.3, 0.1), (255, 255, 255, 40))
-        if extra:
-            extra(c)
-        c.save(name)
+def level_button(base, dark, extra):
+    c = Canvas(160)
+    c.fill(rrect(0.04, 0.08, 0.96, 0.98, 0.2), hexc(dark))
+    c.fill(rrect(0.04, 0.02, 0.96, 0.9, 0.2), hexc(base))
+    c.fill(rrect(0.12, 0.08, 0.88, 0.3, 0.1), (255, 255, 255, 40))
+    extra(c)
+    return c
 
-    button("level_locked", "#56608A", "#3D456A",
-           lambda c: c.fill(union(rrect(0.7, 0.7, 0.9, 0.88, 0.03), ring(0.8, 0.7, 0.05, 0.085, 0, 180)),
-                            (255, 255, 255, 120)))
-    button("level_passed", "#35C98A", "#239468",
-           lambda c: c.fill(poly([(0.66, 0.8), (0.71, 0.75), (0.76, 0.8), (0.86, 0.68), (0.9, 0.72),
-                                  (0.76, 0.88)]), (255, 255, 255, 220)))
-    button("level_current", "#FF7A45", "#D9552A",
-           lambda c: c.fill(minus(rrect(0.0, 0.0, 1.0, 0.94, 0.22), rrect(0.05, 0.05, 0.95, 0.89, 0.18)),
-                            hexc("#FFE08A")))
+
+def level_locked():
+    return level_button("#56608A", "#3D456A",
+                        lambda c: c.fill(union(rrect(0.7, 0.7, 0.9, 0.88, 0.03), ring(0.8, 0.7, 0.05, 0.085, 0, 180)),
+                                         (255, 255, 255, 120)))
+
+
+def level_passed():
+    return level_button("#35C98A", "#239468",
+                        lambda c: c.fill(poly([(0.66, 0.8), (0.71, 0.75), (0.76, 0.8), (0.86, 0.68), (0.9, 0.72),
+                                               (0.76, 0.88)]), (255, 255, 255, 220)))
+
+
+def level_current():
+    return level_button("#FF7A45", "#D9552A",
+                        lambda c: c.fill(minus(rrect(0.0, 0.0, 1.0, 0.94, 0.22), rrect(0.05, 0.05, 0.95, 0.89, 0.18)),
+                                         hexc("#FFE08A")))
+
+
+# The slowest first, so that the processes finish close together.
+SPRITES = [level_locked, level_current, level_passed, icon_grid, icon_gear, coin, icon_home, icon_lock,
+           icon_restart, icon_check, icon_play, icon_close]
+
+
+def draw(job):
+    folder, index = job
+    make = SPRITES[index]
+    make().save(folder, make.__name__)
+    return make.__name__
 
 
 if __name__ == "__main__":
-    os.makedirs(OUT, exist_ok=True)
-    icons()
-    level_buttons()
+    folder = os.path.join(out_dir(__doc__.splitlines()[0]), "_UI", "sprites")
+    os.makedirs(folder, exist_ok=True)
+    with ProcessPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        list(pool.map(draw, [(folder, i) for i in range(len(SPRITES))]))

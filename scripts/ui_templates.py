@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the window templates (assets/_UI/*.json), their show/hide animator
-controllers (assets/_Anim/*.json) and the "UI" canvas root of the first scene
-(assets/scenes/main.json; the other roots of that file are left as they are).
+"""Writes the window templates (assets/_UI/<window>.json, one per window), their
+show/hide animator controllers (assets/_Anim/*.json) and the "UI" canvas root of
+the first scene (assets/scenes/ui.json, which includes the home and level-select
+windows by reference). These files are wholly generated: change this script, not
+them. Hand-made changes to the screens go in a hand-owned file that includes
+them (assets/scenes/main.json overrides the home window's level button).
 
 One palette and one set of widget builders keep every screen in the same
-style. Canvas units: 1080 wide, y up, at least 1920 tall. Run from the
-repository root after changing a screen, then look at scripts/screenshots.sh."""
+style. Canvas units: 1080 wide, y up, at least 1920 tall. Run after changing a
+screen (--out DIR writes elsewhere), then look at scripts/screenshots.sh."""
 
-import json
-import os
+from authoring import names as N
+from authoring.output import out_dir, write_json
 
 # ---- palette --------------------------------------------------------------
 BG = "#1F2A50"
@@ -92,11 +95,8 @@ def button(calls=(), pressed="#D0D4DE"):
 
 
 def ui_btn(*actions):
-    """Sub_UIBtn with (kind, name) actions: 0 open, 1 close, 2 pop-up, 3/4 event."""
+    """Sub_UIBtn with (kind, name) actions: N.OPEN or N.CLOSE a window, N.POPUP_INFO a text."""
     return {"type": "Sub_UIBtn", "evtNameList": [a[1] for a in actions], "evtTypeList": [a[0] for a in actions]}
-
-
-OPEN, CLOSE, POPUP, EVENT = 0, 1, 2, 3
 
 
 def label(name, value, size, color=WHITE, rect=None, key=None, **kw):
@@ -188,9 +188,9 @@ def home():
                       node("Ball", rt(size=(90, 90), pos=(170, -250)), [image(WHITE, sprite="circle", raycast=False)])])
     bottom = node("Bottom", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 260), pos=(0, 40)), [], [
         round_icon("LevelsButton", rt((0.5, 0.5), size=(170, 170), pos=(-130, 0)), BLUE, BLUE_DARK, "icon_grid",
-                   actions=[(CLOSE, "主界面"), (OPEN, "选关界面")]),
+                   actions=[(N.CLOSE, N.HOME), (N.OPEN, N.LEVELS)]),
         round_icon("SettingsButton", rt((0.5, 0.5), size=(170, 170), pos=(130, 0)), PURPLE, "#7549D6", "icon_gear",
-                   actions=[(OPEN, "设置界面")]),
+                   actions=[(N.OPEN, N.SETTINGS)]),
     ])
     tap = node("TapToPlay", rt((0.5, 0), size=(900, 130), pos=(0, 520)),
                [text("Tap to play", 84, WHITE, shadow=True),
@@ -201,9 +201,9 @@ def home():
     ])
     background = node("Background", stretch(),
                       [image(BG), button([call("", "UIHomePage", "GameStart")], pressed=WHITE),
-                       ui_btn((CLOSE, "主界面"), (OPEN, "qzt-游戏中"))],
+                       ui_btn((N.CLOSE, N.HOME), (N.OPEN, N.PLAY))],
                       spots() + [emblem])
-    return window("主界面", 2, [{"type": "UIHomePage", "tapToPlay": {"ref": "SafeArea/TapToPlay"}}],
+    return window(N.HOME, N.DYNAMIC, [{"type": "UIHomePage", "tapToPlay": {"ref": "SafeArea/TapToPlay"}}],
                   [background, safe_area([title, tap, bottom])])
 
 
@@ -220,7 +220,7 @@ def levels():
             items.append(node("Level%d" % lv, rt(size=(200, 200), pos=(x, y)), [
                 image(WHITE, sprite=SPRITES + "level_locked"),
                 button([call("Scroll View/Content/Page%d/Level%d" % (p + 1, lv), "LevelItem", "StartGame")]),
-                ui_btn((CLOSE, "选关界面"), (OPEN, "qzt-游戏中")),
+                ui_btn((N.CLOSE, N.LEVELS), (N.OPEN, N.PLAY)),
                 {"type": "LevelItem", "lv": lv},
             ], [node("level", rt((0, 0), (1, 1), size=(-30, -40), pos=(0, 8)),
                      [text(str(lv), 76, WHITE, shadow=True)])]))
@@ -239,11 +239,11 @@ def levels():
              [node("On", rt(size=(34, 34)), [image(YELLOW, sprite="circle", raycast=False)])]) for i in range(6)])
     top = node("TopBar", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 200), pos=(0, -20)), [], [
         round_icon("Back", rt((0, 0.5), pivot=(0, 0.5), size=(140, 140), pos=(50, 0)), BLUE, BLUE_DARK, "icon_home",
-                   calls=[call("", "UILevel", "OnReturnLobby")], actions=[(CLOSE, "选关界面")]),
+                   calls=[call("", "UILevel", "OnReturnLobby")], actions=[(N.CLOSE, N.LEVELS)]),
         label("Title", "Levels", 96, WHITE, rt((0.5, 0.5), size=(600, 150)), shadow=True),
     ])
     body = node("Background", stretch(), [image(BG)], spots())
-    return window("选关界面", 2, [{
+    return window(N.LEVELS, N.DYNAMIC, [{
         "type": "UILevel", "pageLevel": per_page, "title": {"ref": "SafeArea/TopBar/Title"},
         "allSprites": [SPRITES + "level_locked", SPRITES + "level_passed", SPRITES + "level_current"]}],
         [body, view, dots, safe_area([top])], hidden=True, panel_first=True)
@@ -262,7 +262,7 @@ def hud():
     ])
     progress = node("Progress", rt((0.5, 1), pivot=(0.5, 1), size=(260, 86), pos=(0, -210)),
                     [image("#00000055", 43, raycast=False)], [label("Percent", "0%", 56, YELLOW, stretch(6))])
-    return window("qzt-游戏中", 1, [{
+    return window(N.PLAY, N.STILL, [{
         "type": "UIGame", "levelText": {"ref": "SafeArea/TopBar/LevelPill/LevelText"},
         "percentText": {"ref": "SafeArea/Progress/Percent"}, "skip": {"ref": "SafeArea/TopBar/Skip"},
         "skipGame": {"ref": "SafeArea/TopBar/Skip/SkipText"}}],
@@ -283,10 +283,10 @@ def win():
         pill("AdButton", rt((0.5, 0), size=(620, 150), pos=(0, 310)), GREEN, GREEN_DARK, "X3", icon="icon_play",
              size=70, calls=[call("", "UIWin", "SeeAd")], text_name="Multiple"),
         pill("ContinueButton", rt((0.5, 0), size=(620, 150), pos=(0, 120)), ORANGE, ORANGE_DARK, "Continue", size=68,
-             calls=[call("", "UIWin", "OnContinue")], actions=[(CLOSE, "qtz-结算界面"), (OPEN, "qzt-游戏中")],
+             calls=[call("", "UIWin", "OnContinue")], actions=[(N.CLOSE, N.WIN), (N.OPEN, N.PLAY)],
              text_name="ContinueText"),
     ], y=-40)
-    return window("qtz-结算界面", 2, [{
+    return window(N.WIN, N.DYNAMIC, [{
         "type": "UIWin", "coinText": {"ref": "Panel/Coins/CoinText"},
         "multipleCoinText": {"ref": "Panel/AdButton/Multiple"},
         "adBtn": {"ref": "Panel/AdButton", "component": "Button"},
@@ -306,10 +306,10 @@ def fail():
              icon="icon_play", size=64, calls=[call("", "UIFail", "ContinueGame")], text_name="ContinueText"),
         node("NoThanks", rt((0.5, 0), size=(520, 110), pos=(0, 90)),
              [image("#00000000"), button([call("", "UIFail", "ReturnLobby")]),
-              ui_btn((CLOSE, "失败界面"), (OPEN, "主界面"))],
+              ui_btn((N.CLOSE, N.FAIL), (N.OPEN, N.HOME))],
              [label("NoThanksText", "No, thanks", 54, MUTED, stretch(), bold=False)]),
     ], y=-20)
-    return window("失败界面", 2, [{
+    return window(N.FAIL, N.DYNAMIC, [{
         "type": "UIFail", "continueGame": {"ref": "Panel/ContinueButton/ContinueText"},
         "noThanks": {"ref": "Panel/NoThanks/NoThanksText"}, "time": {"ref": "Panel/Countdown/Time"},
         "continueBtn": {"ref": "Panel/ContinueButton"}}],
@@ -334,11 +334,11 @@ def settings():
         switch("Sound", -250, "Sound", "OpenOrCloseMusic"),
         switch("Vibration", -430, "Vibration", "OpenOrCloseVibration"),
         pill("About", rt((0.5, 0), size=(400, 120), pos=(0, 230)), BLUE, BLUE_DARK, "About", key="About", size=56,
-             actions=[(POPUP, "AboutText")]),
+             actions=[(N.POPUP_INFO, "AboutText")]),
         pill("Close", rt((0.5, 0), size=(400, 120), pos=(0, 80)), ORANGE, ORANGE_DARK, "Close", key="Close", size=56,
              calls=[call("", "UISetting", "ClickClose")]),
     ])
-    return window("设置界面", 3, [{"type": "UISetting", "MusicGo": {"ref": "Panel/Sound/Toggle"},
+    return window(N.SETTINGS, N.POP, [{"type": "UISetting", "MusicGo": {"ref": "Panel/Sound/Toggle"},
                                   "VibrationGo": {"ref": "Panel/Vibration/Toggle"}}],
                   [dim(), panel], fade="PopupFade")
 
@@ -347,12 +347,12 @@ def popup():
     panel = card(800, 620, [
         node("Message", rt((0.5, 1), pivot=(0.5, 1), size=(680, 340), pos=(0, -60)),
              [text("", 56, INK, bold=False), {"type": "LocalizedText"},
-              {"type": "Sub_EvtRegister", "registerName": "弹窗信息",
+              {"type": "Sub_EvtRegister", "registerName": N.POPUP_TEXT_EVENT,
                "String事件": [call("Panel/Message", "LocalizedText", "SetKey")]}]),
         pill("OK", rt((0.5, 0), size=(380, 130), pos=(0, 60)), ORANGE, ORANGE_DARK, "OK", key="OK", size=60,
-             actions=[(CLOSE, "弹窗")]),
+             actions=[(N.CLOSE, N.POPUP)]),
     ])
-    return window("弹窗", 3, [], [dim(), panel], fade="PopupFade")
+    return window(N.POPUP, N.POP, [], [dim(), panel], fade="PopupFade")
 
 
 # ---- animations -----------------------------------------------------------------
@@ -375,72 +375,31 @@ def pulse_controller():
         {"property": "localScale", "keys": [[0, 1, "inOut"], [0.7, 1.08, "inOut"], [1.4, 1]]}]}}]}
 
 
-def ui_root(home_window, level_window):
-    layer = lambda n, active=True: node(n, stretch(), [], active=active)
-    hiden, still, dynamic, pop = layer("Hiden", False), layer("Still"), layer("Dynamic"), layer("Pop")
-    dynamic["children"] = [rebase(w, "UI/Dynamic/" + w["name"]) for w in (home_window, level_window)]
-    return {"name": "UI", "components": [
+def ui_root():
+    """The canvas with the window manager's layer roots; the home and level-select
+    windows sit in the scene under the dynamic layer, included from their files."""
+    def layer(name):
+        return node(name, stretch(), [], active=name != N.HIDDEN)
+    layers = {n: layer(n) for n in N.LAYERS}
+    layers[N.DYNAMIC]["children"] = [{"template": "_UI/" + w} for w in (N.HOME, N.LEVELS)]
+    return {"name": N.UI_ROOT, "components": [
         {"type": "RectTransform"},
         {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0, "sortingOrder": 10},
-        {"type": "UIMgr", "layersList": [{"ref": "UI/" + n} for n in ("Hiden", "Still", "Dynamic", "Pop")]}],
-        "children": [hiden, still, dynamic, pop]}
+        {"type": "UIMgr", "layersList": [{"ref": n} for n in N.LAYERS]}],
+        "children": [layers[n] for n in N.LAYERS]}
 
 
-def dumps(data, depth=0):
-    """JSON with every value that fits in a short line kept on one line."""
-    flat = json.dumps(data, ensure_ascii=False)
-    if len(flat) + depth <= 110 or not isinstance(data, (list, dict)) or not data:
-        return flat
-    pad = " " * (depth + 1)
-    if isinstance(data, list):
-        items = [pad + dumps(v, depth + 1) for v in data]
-        return "[\n" + ",\n".join(items) + "\n" + " " * depth + "]"
-    items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dumps(v, depth + 1) for k, v in data.items()]
-    return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
-
-
-def write(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(dumps(data) + "\n")
-
-
-def rebase(data, prefix):
-    """Paths inside a window template made relative to `prefix` (windows placed in a scene)."""
-    if isinstance(data, list):
-        return [rebase(v, prefix) for v in data]
-    if not isinstance(data, dict):
-        return data
-    out = {}
-    for k, v in data.items():
-        if k in ("ref", "target") and isinstance(v, str):
-            out[k] = prefix + ("/" + v if v else "")
-        else:
-            out[k] = rebase(v, prefix)
-    return out
+GENERATOR = "scripts/ui_templates.py"
 
 
 def main():
-    os.makedirs("assets/_UI", exist_ok=True)
-    os.makedirs("assets/_Anim", exist_ok=True)
-    write("assets/_Anim/WindowFade.json", fade_controller(False))
-    write("assets/_Anim/PopupFade.json", fade_controller(True))
-    write("assets/_Anim/Pulse.json", pulse_controller())
-    for w in (hud(), win(), fail(), settings(), popup()):
-        write("assets/_UI/%s.json" % w["name"], {"root": w})
-    # The first scene: replace (or add) only the "UI" root, keeping the others.
-    scene_path = "assets/scenes/main.json"
-    with open(scene_path, encoding="utf-8") as f:
-        scene = json.load(f)
-    roots = [r for r in scene["roots"] if r.get("name") != "UI"]
-    roots.append(ui_root(home(), levels()))
-    # One root per line; the canvas root is written out in full for reading.
-    parts = [json.dumps(r, ensure_ascii=False) for r in roots[:-1]]
-    parts.append(dumps(roots[-1], 2))
-    # Other top-level entries (template-local assets) are kept as they are.
-    head = "".join(json.dumps(k, ensure_ascii=False) + ": " + json.dumps(v, ensure_ascii=False) + ",\n "
-                   for k, v in scene.items() if k != "roots")
-    with open(scene_path, "w", encoding="utf-8") as f:
-        f.write("{" + head + '"roots": [\n  ' + ",\n  ".join(parts) + "\n]}\n")
+    out = out_dir(__doc__.splitlines()[0])
+    write_json(out, "_Anim/WindowFade.json", fade_controller(False))
+    write_json(out, "_Anim/PopupFade.json", fade_controller(True))
+    write_json(out, "_Anim/Pulse.json", pulse_controller())
+    for w in (home(), levels(), hud(), win(), fail(), settings(), popup()):
+        write_json(out, "_UI/%s.json" % w["name"], {"generatedBy": GENERATOR, "root": w})
+    write_json(out, "scenes/ui.json", {"generatedBy": GENERATOR, "root": ui_root()})
 
 
 if __name__ == "__main__":

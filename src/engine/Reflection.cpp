@@ -9,6 +9,7 @@ void ReadContext::fail(const std::string& what) const {
     msg += ": object '" + objectPath + "'";
     if (!field.empty()) msg += " field '" + field + "'";
     msg += ": " + what;
+    if (!includedFrom.empty()) msg += " (" + includedFrom + ")";
     throw TemplateError(msg);
 }
 
@@ -22,6 +23,23 @@ GameObject* readObjectRef(const Json& j, ReadContext& ctx) {
     if (!o) ctx.fail("reference to a missing object '" + path + "'");
     return o;
 }
+long long readEnum(std::type_index type, const Json& j, ReadContext& ctx) {
+    const std::vector<EnumValueName>* names = ComponentRegistry::global().enumNames(type);
+    if (j.is_string()) {
+        const std::string name = j.get<std::string>();
+        if (!names) ctx.fail("this enumeration is written as an integer, found \"" + name + "\"");
+        for (auto& n : *names)
+            if (n.name == name) return n.value;
+        std::string valid;
+        for (auto& n : *names) valid += (valid.empty() ? "" : ", ") + n.name;
+        ctx.fail("unknown name \"" + name + "\"; valid names: " + valid);
+    }
+    if (!j.is_number_integer())
+        ctx.fail(std::string("expected an enumeration value (") +
+                 (names ? "a name or an integer" : "integer") + "), found " + typeLabel(j));
+    return j.get<long long>();
+}
+
 }  // namespace detail
 
 void FieldCodec<Ref<GameObject>>::read(const Json& j, Ref<GameObject>& v, ReadContext& ctx) {
@@ -59,6 +77,11 @@ const ComponentType* ComponentRegistry::find(std::string_view name) const {
 const ComponentType* ComponentRegistry::find(std::type_index type) const {
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;
+}
+
+const std::vector<EnumValueName>* ComponentRegistry::enumNames(std::type_index type) const {
+    auto it = enums_.find(type);
+    return it == enums_.end() ? nullptr : &it->second;
 }
 
 bool ComponentRegistry::call(GameObject& target, std::string_view componentType,

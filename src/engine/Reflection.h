@@ -2,11 +2,13 @@
 // Reflection for templates: component types register how to create them, which
 // fields a template may set and which methods a callback list may call by name.
 // Field values are read from JSON by FieldCodec<T>; plain structs describe their
-// fields once (describeFields) and get reading and writing for free.
+// fields once (describeFields) and get reading and writing for free; enumerations
+// registered with addEnum are read by name as well as by number.
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -43,6 +45,8 @@ struct ReadContext {
     std::string file;
     std::string objectPath;
     std::string field;
+    // Where the template was included from, for messages about an included file.
+    std::string includedFrom;
     // Object by path inside the template being read ("" = its root).
     std::function<GameObject*(std::string_view)> resolveObject;
     // Asset by {"asset": id} (template-local) or {"resource": path} (resource store).
@@ -179,12 +183,16 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void remap(T&, const RemapTable&) {}
 };
 
+namespace detail {
+// The value of an enumeration field: a name registered with
+// ComponentRegistry::addEnum, or an integer.
+long long readEnum(std::type_index type, const Json& j, ReadContext& ctx);
+}  // namespace detail
+
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void read(const Json& j, T& v, ReadContext& ctx) {
-        if (!j.is_number_integer())
-            ctx.fail("expected an enumeration value (integer), found " + detail::typeLabel(j));
-        v = static_cast<T>(j.get<long long>());
+        v = static_cast<T>(detail::readEnum(typeid(T), j, ctx));
     }
     static OrderedJson write(T v) { return static_cast<long long>(v); }
     static void remap(T&, const RemapTable&) {}
@@ -421,6 +429,11 @@ struct MethodInfo {
     std::function<void(Component&, const CallArg&)> call;
 };
 
+struct EnumValueName {
+    std::string name;
+    long long value = 0;
+};
+
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
@@ -544,6 +557,19 @@ class ComponentRegistry {
 
     const ComponentType* find(std::string_view name) const;
     const ComponentType* find(std::type_index type) const;
+
+    // Names of an enumeration's values, so that templates may write "Dynamic"
+    // where the field holds EWindowLayer::Dynamic; integers stay accepted.
+    template <typename E>
+    void addEnum(std::initializer_list<std::pair<std::string_view, E>> names) {
+        static_assert(std::is_enum_v<E>);
+        std::vector<EnumValueName> list;
+        for (auto& [name, value] : names)
+            list.push_back({std::string(name), static_cast<long long>(value)});
+        enums_[std::type_index(typeid(E))] = std::move(list);
+    }
+    // The registered names of an enumeration, in registration order; nullptr when none.
+    const std::vector<EnumValueName>* enumNames(std::type_index type) const;
     // The most derived registered type of a component.
     const ComponentType* typeOf(const Component& c) const {
         return find(std::type_index(typeid(c)));
@@ -558,6 +584,7 @@ class ComponentRegistry {
     std::vector<std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
+    std::unordered_map<std::type_index, std::vector<EnumValueName>> enums_;
 };
 
 template <typename T>

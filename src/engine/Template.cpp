@@ -18,131 +18,354 @@ std::unordered_map<std::string, AssetKinds::Maker>& kinds() {
 
 const char* const kNodeKeys[] = {"name",     "tag",   "active",     "layer",   "position",
                                  "rotation", "scale", "components", "children"};
+// What an override (or a template reference's own keys) may set on an object,
+// besides the fields of its components.
+const char* const kOverrideKeys[] = {"name",     "tag",      "active", "layer",
+                                     "position", "rotation", "scale",  "components"};
 
-bool isNodeKey(const std::string& k) {
-    for (const char* n : kNodeKeys)
+template <size_t N>
+bool isOneOf(const std::string& k, const char* const (&list)[N]) {
+    for (const char* n : list)
         if (k == n) return true;
     return false;
 }
 
-struct Builder {
-    const Template& tmpl;
-    World& world;
-    ReadContext ctx;
-    std::unordered_map<std::string, GameObject*> byPath;
+std::string childPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+// The name a node will get, for paths and messages before it is read properly.
+std::string nodeName(const Json& node) {
+    if (node.is_object())
+        if (auto it = node.find("name"); it != node.end() && it->is_string())
+            return it->get<std::string>();
+    return "GameObject";
+}
+
+}  // namespace
+
+// Builds the objects of one template and of every template it includes. Each
+// template gets a scope of its own: its paths, its assets and its file for
+// messages. Field values are read once every object exists, so references may
+// point forwards; nothing wakes before the whole tree is built.
+class TemplateBuilder {
+  public:
+    TemplateBuilder(const Template& top, World& world) : world_(world) {
+        chain_.push_back(&top);
+        newScope(top, nullptr);
+    }
+
+    std::vector<GameObject*> buildAll(GameObject* parent) {
+        Scope& s = *scopes_.front();
+        const Json& data = s.tmpl->data_;
+        if (auto it = data.find("root"); it != data.end()) {
+            build(*it, parent, s, "", true, 1, true);
+        } else {
+            for (auto& node : data["roots"]) build(node, parent, s, "", false, 1, true);
+        }
+        readFields();
+        return made_;
+    }
+
+    const std::vector<GameObject*>& made() const { return made_; }
+
+  private:
+    struct Scope {
+        const Template* tmpl;
+        std::shared_ptr<const Template> hold;  // an included template, kept while building
+        ReadContext ctx;
+        std::unordered_map<std::string, GameObject*> byPath;
+    };
     struct Pending {
         Component* component;
         const ComponentType* type;
         const Json* data;
+        Scope* scope;
         std::string path;
+        std::string label;  // "Type", or "overrides[path].Type"
     };
-    std::vector<Pending> pending;
-    std::vector<GameObject*> roots;
 
-    void checkNode(const Json& node, const std::string& path) {
-        ctx.objectPath = path;
+    Scope& newScope(const Template& t, std::shared_ptr<const Template> hold) {
+        scopes_.push_back(std::make_unique<Scope>());
+        Scope* s = scopes_.back().get();
+        s->tmpl = &t;
+        s->hold = std::move(hold);
+        s->ctx.file = t.file();
+        s->ctx.resolveObject = [s](std::string_view path) -> GameObject* {
+            auto it = s->byPath.find(std::string(path));
+            return it == s->byPath.end() ? nullptr : it->second;
+        };
+        s->ctx.resolveAsset = [s](const Json& j) -> std::shared_ptr<Asset> {
+            if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+                return s->tmpl->localAsset(j["asset"].get<std::string>(), s->ctx);
+            if (j.is_object() && j.contains("resource") && j["resource"].is_string()) {
+                std::string path = j["resource"].get<std::string>();
+                auto a = Resources::instance().load(path);
+                if (!a) s->ctx.fail("missing resource '" + path + "'");
+                return a;
+            }
+            s->ctx.fail("expected an asset reference {\"asset\": id} or {\"resource\": path}");
+        };
+        return *s;
+    }
+
+    // One node: an object with its components and children, or the objects of an
+    // included template. `templateRoot` marks the root of a "root" template, whose
+    // path is "".
+    std::vector<GameObject*> build(const Json& node, GameObject* parent, Scope& s,
+                                   const std::string& parentPath, bool templateRoot, int depth,
+                                   bool topLevel) {
+        ReadContext& ctx = s.ctx;
+        std::string name = nodeName(node);
+        const std::string path = templateRoot ? "" : childPath(parentPath, name);
+        const std::string shown = path.empty() ? name : path;
+        ctx.objectPath = shown;
         ctx.field.clear();
-        if (!node.is_object()) ctx.fail("expected an object node");
+        if (!node.is_object()) {
+            ctx.objectPath = parentPath.empty() ? "(root)" : parentPath;
+            ctx.fail("expected an object node");
+        }
+        if (depth > Template::kMaxDepth)
+            ctx.fail("nested deeper than " + std::to_string(Template::kMaxDepth) +
+                     " levels (children and template references together)");
+        if (node.contains("template"))
+            return include(node, parent, s, parentPath, templateRoot, depth, topLevel);
         for (auto& [k, v] : node.items()) {
             (void)v;
-            if (!isNodeKey(k)) {
+            if (!isOneOf(k, kNodeKeys)) {
                 ctx.field = k;
                 ctx.fail("unknown object key");
             }
         }
-    }
-
-    GameObject* build(const Json& node, GameObject* parent, const std::string& prefix,
-                      bool isRootOfTemplate) {
-        std::string name = "GameObject";
-        ctx.objectPath = prefix.empty() ? "(root)" : prefix;
-        checkNode(node, ctx.objectPath);
         if (auto it = node.find("name"); it != node.end()) {
             ctx.field = "name";
             FieldCodec<std::string>::read(*it, name, ctx);
         }
-        std::string path =
-            isRootOfTemplate ? prefix : (prefix.empty() ? name : prefix + "/" + name);
-        ctx.objectPath = path.empty() ? name : path;
-        GameObject* obj = world.createObject(name, parent);
-        if (!parent || isRootOfTemplate) roots.push_back(obj);
-        if (!byPath.count(path)) byPath[path] = obj;
+        GameObject* obj = world_.createObject(name, parent);
+        if (topLevel) made_.push_back(obj);
+        if (!s.byPath.count(path)) s.byPath[path] = obj;
+        setObjectKeys(*obj, node, ctx, "");
+        if (auto it = node.find("components"); it != node.end())
+            addComponents(*obj, *it, s, shown, "");
+        if (auto it = node.find("children"); it != node.end()) {
+            ctx.objectPath = shown;
+            ctx.field = "children";
+            if (!it->is_array()) ctx.fail("expected an array of child objects");
+            for (auto& child : *it) build(child, obj, s, path, false, depth + 1, false);
+        }
+        return {obj};
+    }
 
+    // A node {"template": path, ...}: the referenced template's objects, changed by
+    // the node's own keys and its "overrides", then added to this scope's paths.
+    std::vector<GameObject*> include(const Json& node, GameObject* parent, Scope& s,
+                                     const std::string& parentPath, bool templateRoot, int depth,
+                                     bool topLevel) {
+        ReadContext& ctx = s.ctx;
+        // Until the referenced root is known, the node is shown by its given name or
+        // where it stands.
+        if (!node.contains("name")) ctx.objectPath = parentPath.empty() ? "(root)" : parentPath;
+        ctx.field = "template";
+        if (!node["template"].is_string()) ctx.fail("expected a template's resource path");
+        const std::string resource = node["template"].get<std::string>();
+        auto asset = Resources::instance().load(resource);
+        if (!asset) ctx.fail("no template at resource path '" + resource + "'");
+        auto tmpl = std::dynamic_pointer_cast<const Template>(asset);
+        if (!tmpl) ctx.fail("resource '" + resource + "' is not a template");
+        for (const Template* t : chain_)
+            if (t == tmpl.get() || t->file() == tmpl->file()) {
+                std::string cycle;
+                for (const Template* c : chain_) cycle += c->file() + " -> ";
+                ctx.fail("template reference cycle: " + cycle + tmpl->file());
+            }
+        const Json& data = tmpl->data_;
+        const bool several = !data.contains("root");
+        std::string shown = parentPath.empty() ? "(root)" : parentPath;
+        if (!several) {
+            std::string name = nodeName(data["root"]);
+            if (node.contains("name") && node["name"].is_string()) name = node["name"];
+            shown = templateRoot ? name : childPath(parentPath, name);
+        }
+        ctx.objectPath = shown;
+        for (auto& [k, v] : node.items()) {
+            (void)v;
+            if (k == "template" || k == "overrides") continue;
+            ctx.field = k;
+            if (several)
+                ctx.fail("a template of several roots is changed through \"overrides\" only");
+            if (k == "children")
+                ctx.fail("an included template takes no children here; add them in its own file");
+            if (!isOneOf(k, kOverrideKeys) && !ComponentRegistry::global().find(k))
+                ctx.fail("unknown key: neither an object key nor a component type");
+        }
+        if (several && templateRoot) {
+            ctx.field = "template";
+            ctx.fail("a \"root\" cannot be a template of several roots");
+        }
+
+        Scope& inner = newScope(*tmpl, tmpl);
+        inner.ctx.includedFrom = "included by " + ctx.file + " at object '" + shown + "'" +
+                                 (ctx.includedFrom.empty() ? "" : ", " + ctx.includedFrom);
+        chain_.push_back(tmpl.get());
+        std::vector<GameObject*> objects;
+        if (!several) {
+            objects = build(data["root"], parent, inner, "", true, depth + 1, topLevel);
+        } else {
+            for (auto& root : data["roots"]) {
+                auto more = build(root, parent, inner, "", false, depth + 1, topLevel);
+                objects.insert(objects.end(), more.begin(), more.end());
+            }
+        }
+        chain_.pop_back();
+
+        ctx.objectPath = shown;
+        if (!several) change(*objects.front(), node, s, "");
+        if (auto it = node.find("overrides"); it != node.end()) {
+            ctx.objectPath = shown;
+            ctx.field = "overrides";
+            if (!it->is_object()) ctx.fail("expected an object of object path -> changes");
+            for (auto& [key, entry] : it->items()) {
+                const std::string label = "overrides[" + key + "]";
+                ctx.objectPath = shown;
+                ctx.field = label;
+                auto target = inner.byPath.find(key);
+                if (target == inner.byPath.end())
+                    ctx.fail("no object '" + key + "' in " + tmpl->file());
+                if (!entry.is_object()) ctx.fail("expected an object of changes");
+                change(*target->second, entry, s, label + ".");
+            }
+        }
+        for (GameObject* o : objects)
+            addPaths(s, *o, templateRoot ? "" : childPath(parentPath, o->name()));
+        return objects;
+    }
+
+    // Changes one object as an override entry (or a template reference's own keys)
+    // says; values are read in the scope that wrote them.
+    void change(GameObject& obj, const Json& entry, Scope& s, const std::string& label) {
+        ReadContext& ctx = s.ctx;
+        const bool referenceNode = label.empty();  // the node's own keys, beside "template"
+        for (auto& [k, v] : entry.items()) {
+            if (isOneOf(k, kOverrideKeys)) continue;
+            if (referenceNode && (k == "template" || k == "overrides")) continue;
+            ctx.field = label + k;
+            const ComponentType* type = ComponentRegistry::global().find(k);
+            if (!type) ctx.fail("unknown key: neither an object key nor a component type");
+            if (!v.is_object()) ctx.fail("expected an object of field values");
+            Component* comp = nullptr;
+            for (auto& c : obj.components())
+                if (!c->isDestroyed() && type->isInstance(*c)) {
+                    comp = c.get();
+                    break;
+                }
+            if (!comp) ctx.fail("the object has no " + k + " component to change");
+            for (auto& [f, fv] : v.items()) {
+                ctx.field = label + k + "." + f;
+                if (f == "enabled") {
+                    bool on = true;
+                    FieldCodec<bool>::read(fv, on, ctx);
+                    comp->setEnabled(on);
+                } else if (!type->field(f)) {
+                    ctx.fail("unknown field");
+                }
+            }
+            pending_.push_back({comp, type, &v, &s, ctx.objectPath, label + k});
+        }
+        if (auto it = entry.find("name"); it != entry.end()) {
+            ctx.field = label + "name";
+            std::string name;
+            FieldCodec<std::string>::read(*it, name, ctx);
+            obj.setName(name);
+        }
+        setObjectKeys(obj, entry, ctx, label);
+        if (auto it = entry.find("components"); it != entry.end())
+            addComponents(obj, *it, s, ctx.objectPath, label);
+    }
+
+    void setObjectKeys(GameObject& obj, const Json& node, ReadContext& ctx,
+                       const std::string& label) {
         auto read = [&](const char* key, auto& value) {
             if (auto it = node.find(key); it != node.end()) {
-                ctx.field = key;
+                ctx.field = label + key;
                 FieldCodec<std::decay_t<decltype(value)>>::read(*it, value, ctx);
                 return true;
             }
             return false;
         };
         std::string tag;
-        if (read("tag", tag)) obj->setTag(tag);
+        if (read("tag", tag)) obj.setTag(tag);
         int layer = 0;
-        if (read("layer", layer)) obj->setLayer(layer);
+        if (read("layer", layer)) obj.setLayer(layer);
         Vec3 v;
-        if (read("position", v)) obj->setLocalPosition(v);
+        if (read("position", v)) obj.setLocalPosition(v);
         float rot = 0;
-        if (read("rotation", rot)) obj->setLocalRotation(rot);
-        Vec3 s = Vec3::one();
-        if (read("scale", s)) obj->setLocalScale(s);
+        if (read("rotation", rot)) obj.setLocalRotation(rot);
+        Vec3 scale = Vec3::one();
+        if (read("scale", scale)) obj.setLocalScale(scale);
         bool active = true;
-        if (read("active", active) && !active) obj->setActive(false);
+        if (read("active", active)) obj.setActive(active);
+    }
 
-        if (auto it = node.find("components"); it != node.end()) {
-            ctx.field = "components";
-            if (!it->is_array()) ctx.fail("expected an array of components");
-            for (size_t i = 0; i < it->size(); ++i) {
-                const Json& cj = (*it)[i];
-                ctx.field = "components[" + std::to_string(i) + "]";
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                    ctx.fail("a component needs a \"type\" text");
-                std::string typeName = cj["type"].get<std::string>();
-                const ComponentType* type = ComponentRegistry::global().find(typeName);
-                if (!type) ctx.fail("unknown component type '" + typeName + "'");
-                if (!type->create)
-                    ctx.fail("component type '" + typeName + "' cannot be created from a template");
-                for (auto& [k, val] : cj.items()) {
-                    (void)val;
-                    if (k != "type" && k != "enabled" && !type->field(k)) {
-                        ctx.field = typeName + "." + k;
-                        ctx.fail("unknown field");
-                    }
+    void addComponents(GameObject& obj, const Json& list, Scope& s, const std::string& path,
+                       const std::string& label) {
+        ReadContext& ctx = s.ctx;
+        ctx.objectPath = path;
+        ctx.field = label + "components";
+        if (!list.is_array()) ctx.fail("expected an array of components");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& cj = list[i];
+            ctx.field = label + "components[" + std::to_string(i) + "]";
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                ctx.fail("a component needs a \"type\" text");
+            std::string typeName = cj["type"].get<std::string>();
+            const ComponentType* type = ComponentRegistry::global().find(typeName);
+            if (!type) ctx.fail("unknown component type '" + typeName + "'");
+            if (!type->create)
+                ctx.fail("component type '" + typeName + "' cannot be created from a template");
+            for (auto& [k, val] : cj.items()) {
+                (void)val;
+                if (k != "type" && k != "enabled" && !type->field(k)) {
+                    ctx.field = label + typeName + "." + k;
+                    ctx.fail("unknown field");
                 }
-                auto comp = type->create();
-                if (auto e = cj.find("enabled"); e != cj.end()) {
-                    ctx.field = typeName + ".enabled";
-                    bool en = true;
-                    FieldCodec<bool>::read(*e, en, ctx);
-                    comp->setEnabled(en);
-                }
-                Component* raw = obj->addComponent(std::move(comp), true);
-                pending.push_back({raw, type, &cj, ctx.objectPath});
             }
+            auto comp = type->create();
+            if (auto e = cj.find("enabled"); e != cj.end()) {
+                ctx.field = label + typeName + ".enabled";
+                bool en = true;
+                FieldCodec<bool>::read(*e, en, ctx);
+                comp->setEnabled(en);
+            }
+            Component* raw = obj.addComponent(std::move(comp), true);
+            pending_.push_back({raw, type, &cj, &s, path, label + typeName});
         }
-        if (auto it = node.find("children"); it != node.end()) {
-            ctx.objectPath = path.empty() ? name : path;
-            ctx.field = "children";
-            if (!it->is_array()) ctx.fail("expected an array of child objects");
-            for (auto& child : *it) build(child, obj, path, false);
-        }
-        return obj;
+    }
+
+    // The objects of an included tree under the paths of the scope that includes it.
+    static void addPaths(Scope& s, GameObject& obj, const std::string& path) {
+        if (!s.byPath.count(path)) s.byPath[path] = &obj;
+        for (auto& child : obj.children()) addPaths(s, *child, childPath(path, child->name()));
     }
 
     void readFields() {
-        for (auto& p : pending) {
+        for (auto& p : pending_) {
+            ReadContext& ctx = p.scope->ctx;
             ctx.objectPath = p.path;
             for (auto& [k, val] : p.data->items()) {
                 if (k == "type" || k == "enabled") continue;
                 const FieldInfo* f = p.type->field(k);
-                ctx.field = p.type->name + "." + k;
+                ctx.field = p.label + "." + k;
                 f->read(*p.component, val, ctx);
             }
         }
     }
-};
 
-}  // namespace
+    World& world_;
+    std::vector<std::unique_ptr<Scope>> scopes_;
+    std::vector<const Template*> chain_;  // templates being built, outermost first
+    std::vector<Pending> pending_;
+    std::vector<GameObject*> made_;  // objects made at the top level
+};
 
 void AssetKinds::add(std::string kind, Maker maker) {
     kinds()[std::move(kind)] = std::move(maker);
@@ -204,45 +427,18 @@ GameObject* Template::instantiate(World& world, GameObject* parent) const {
 }
 
 std::vector<GameObject*> Template::instantiateAll(World& world, GameObject* parent) const {
-    Builder b{*this, world, {}, {}, {}, {}};
-    b.ctx.file = file_;
-    b.ctx.resolveObject = [&b](std::string_view path) -> GameObject* {
-        auto it = b.byPath.find(std::string(path));
-        return it == b.byPath.end() ? nullptr : it->second;
-    };
-    b.ctx.resolveAsset = [this, &b](const Json& j) -> std::shared_ptr<Asset> {
-        if (j.is_object() && j.contains("asset") && j["asset"].is_string())
-            return localAsset(j["asset"].get<std::string>(), b.ctx);
-        if (j.is_object() && j.contains("resource") && j["resource"].is_string()) {
-            std::string path = j["resource"].get<std::string>();
-            auto a = Resources::instance().load(path);
-            if (!a) b.ctx.fail("missing resource '" + path + "'");
-            return a;
-        }
-        b.ctx.fail("expected an asset reference {\"asset\": id} or {\"resource\": path}");
-    };
-
+    TemplateBuilder builder(*this, world);
     world.beginBatch();
+    std::vector<GameObject*> roots;
     try {
-        if (auto it = data_.find("root"); it != data_.end()) {
-            b.build(*it, parent, "", true);
-        } else {
-            for (auto& node : data_["roots"]) {
-                std::string name =
-                    node.is_object() && node.contains("name") && node["name"].is_string()
-                        ? node["name"].get<std::string>()
-                        : "GameObject";
-                b.build(node, parent, name, true);
-            }
-        }
-        b.readFields();
+        roots = builder.buildAll(parent);
     } catch (...) {
-        for (GameObject* r : b.roots) world.destroyImmediate(r);
+        for (GameObject* r : builder.made()) world.destroyImmediate(r);
         world.endBatch();
         throw;
     }
     world.endBatch();
-    return b.roots;
+    return roots;
 }
 
 // ---- deep copy ----------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "gameplay/Ball.h"
+#include "gameplay/BallType.h"
 #include "gameplay/Barrier.h"
 #include "gameplay/CameraAutoAdaption.h"
 #include "gameplay/Controller.h"
@@ -17,6 +18,14 @@
 void registerGameplayComponents() {
     engine::RunState::addReset(&PaddleController::ResetStatics);
     auto& reg = engine::ComponentRegistry::global();
+    reg.addEnum<WallType>({{"Top", WallType::Top},
+                           {"Bottom", WallType::Bottom},
+                           {"Left", WallType::Left},
+                           {"Right", WallType::Right}});
+    reg.addEnum<BallType>(
+        {{"None", BallType::None}, {"Normal", BallType::Normal}, {"Recyle", BallType::Recyle}});
+    reg.addEnum<BarrierType>(
+        {{"None", BarrierType::None}, {"MultipleBalls", BarrierType::MultipleBalls}});
     reg.add<GameMgr>("GameMgr")
         .field("Effect", &GameMgr::Effect)
         .field("Effect1", &GameMgr::Effect1)

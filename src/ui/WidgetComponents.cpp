@@ -34,6 +34,14 @@ void registerAnimatedProperties() {
 void registerWidgetComponents() {
     using namespace Brisko;
     auto& r = engine::ComponentRegistry::global();
+    r.addEnum<Sub_UIBtn::EType>({{"创建面板", Sub_UIBtn::EType::创建面板},
+                                 {"关闭面板", Sub_UIBtn::EType::关闭面板},
+                                 {"弹窗信息", Sub_UIBtn::EType::弹窗信息},
+                                 {"UI组件事件", Sub_UIBtn::EType::UI组件事件},
+                                 {"全局事件", Sub_UIBtn::EType::全局事件}});
+    r.addEnum<Sub_EvtRegister::EEvtType>({{"物体或UI事件", Sub_EvtRegister::EEvtType::物体或UI事件},
+                                          {"无参数事件", Sub_EvtRegister::EEvtType::无参数事件},
+                                          {"String事件", Sub_EvtRegister::EEvtType::String事件}});
     r.add<Sub_UIBtn>("Sub_UIBtn")
         .field("evtNameList", &Sub_UIBtn::evtNameList)
         .field("evtIndexList", &Sub_UIBtn::evtIndexList)

@@ -1,6 +1,7 @@
 #include "ui/WindowComponents.h"
 
 #include "engine/Reflection.h"
+#include "ui/EWindowLayer.h"
 #include "ui/UIMain.h"
 #include "ui/UIMgr.h"
 
@@ -8,6 +9,10 @@ namespace Vorn {
 
 void registerWindowComponents() {
     auto& r = engine::ComponentRegistry::global();
+    r.addEnum<EWindowLayer>({{"Hiden", EWindowLayer::Hiden},
+                             {"Still", EWindowLayer::Still},
+                             {"Dynamic", EWindowLayer::Dynamic},
+                             {"Pop", EWindowLayer::Pop}});
     r.add<UIMgr>("UIMgr").field("layersList", &UIMgr::layersList);
     r.add<UIMain>("UIMain")
         .field("defaultLayer", &UIMain::defaultLayer, "默认图层")

@@ -1,0 +1,37 @@
+"""Names that the game's code and its data agree on, written here once for every
+generator: window names, the roots of the first scene, the action kinds of the
+inspector-driven buttons and the window layers."""
+
+# Windows, by the name the window manager knows them by; a window's template is
+# _UI/<name>.json.
+HOME = "主界面"
+LEVELS = "选关界面"
+PLAY = "qzt-游戏中"
+WIN = "qtz-结算界面"
+FAIL = "失败界面"
+SETTINGS = "设置界面"
+POPUP = "弹窗"
+
+# The event under which a button's pop-up action sends its text to the pop-up.
+POPUP_TEXT_EVENT = "弹窗信息"
+
+# Roots of the first scene.
+CAMERA_ROOT = "Main Camera"
+PLAYFIELD_ROOT = "环境"
+TOUCH_ROOT = "TouchArea"
+GAME_ROOT = "GameMgr"
+UI_ROOT = "UI"
+
+# Action kinds of Sub_UIBtn (Sub_UIBtn.EType).
+OPEN = "创建面板"
+CLOSE = "关闭面板"
+POPUP_INFO = "弹窗信息"
+WIDGET_EVENT = "UI组件事件"
+GLOBAL_EVENT = "全局事件"
+
+# Window layers (EWindowLayer), in the order of the window manager's layer roots.
+HIDDEN = "Hiden"
+STILL = "Still"
+DYNAMIC = "Dynamic"
+POP = "Pop"
+LAYERS = (HIDDEN, STILL, DYNAMIC, POP)
