@@ -125,7 +125,7 @@ def ball_template():
         sprite('circle', [0.18, 0.18], [1.0, 0.93, 0.55, 1], 10),
         {'type': 'Rigidbody2D', 'gravityScale': 0, 'continuous': True, 'freezeRotation': True},
         {'type': 'CircleCollider2D', 'radius': 0.09, 'sharedMaterial': {'asset': 'bouncy'}},
-        {'type': 'Ball', 'ballType': 'Recyle'},
+        {'type': 'Ball', 'ballType': 'Recyle', 'minSpeed': 5.5, 'aVelcity': 0.5},
     ], [obj('Halo', [sprite('softcircle', [0.42, 0.42], [1.0, 0.85, 0.4, 0.35], 9)])],
         tag='Ball', layer=BALL_LAYER, active=False)
 

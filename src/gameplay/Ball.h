@@ -7,7 +7,7 @@
 // through Launch and Hold, and every physics step in play sets the velocity
 // from the direction the physics gave it and the controlled speed. The slow-down
 // (minSpeed, aVelcity) is set on the ball template, as the launch speed is on the
-// launcher's; a template that leaves it out gets 5.5 and 0.5.
+// launcher's.
 
 #include "engine/Component.h"
 #include "engine/Math.h"

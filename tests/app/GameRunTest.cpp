@@ -82,7 +82,9 @@ TEST_F(GameRunTest, AMissingScenePartIsAnErrorInAQuietRun) {
     for (auto& entry : fs::directory_iterator(assets))
         if (entry.path().filename() != "scenes")
             fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
-    std::ifstream in(assets / "scenes" / "main.json");
+    for (auto& entry : fs::directory_iterator(assets / "scenes"))
+        fs::copy_file(entry.path(), copy / "scenes" / entry.path().filename());
+    std::ifstream in(assets / "scenes" / "playfield.json");
     std::stringstream text;
     text << in.rdbuf();
     std::string scene = text.str();
@@ -92,7 +94,7 @@ TEST_F(GameRunTest, AMissingScenePartIsAnErrorInAQuietRun) {
     ASSERT_NE(walls, std::string::npos);
     ASSERT_NE(at, std::string::npos);
     scene.replace(at, 14, "\"name\": \"LeftX\"");
-    std::ofstream(copy / "scenes" / "main.json") << scene;
+    std::ofstream(copy / "scenes" / "playfield.json", std::ios::trunc) << scene;
 
     std::vector<std::string> errors;
     auto previous = engine::EngineLog::setSink([&](engine::LogKind kind, std::string_view line) {
