@@ -416,7 +416,13 @@ void Physics2DWorld::step(float dt) {
     stepping_ = true;
     const int n = substeps(dt);
     const float h = dt / static_cast<float>(n);
-    for (int i = 0; i < n; ++i) b2_->Step(h, kVelocityIterations, kPositionIterations);
+    stats_ = {};
+    for (int i = 0; i < n; ++i) {
+        b2_->Step(h, kVelocityIterations, kPositionIterations);
+        stats_.box2dMs += b2_->GetProfile().step;
+        ++stats_.box2dSteps;
+    }
+    stats_.contacts = b2_->GetContactCount();
     stepping_ = false;
     writeBack();
     findKinematicOverlaps();

@@ -30,6 +30,13 @@ class World;
 
 class Physics2DWorld final : public PhysicsWorld {
   public:
+    // What the last step() did, for benchmarks and profiling.
+    struct StepStats {
+        double box2dMs = 0;  // inside b2World::Step, as Box2D's own timer measured it
+        int box2dSteps = 0;  // b2World::Step calls
+        int contacts = 0;    // Box2D contacts after the step
+    };
+
     explicit Physics2DWorld(World& world);
     ~Physics2DWorld() override;
     Physics2DWorld(const Physics2DWorld&) = delete;
@@ -49,6 +56,7 @@ class Physics2DWorld final : public PhysicsWorld {
     b2World& box2d() { return *b2_; }
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
+    const StepStats& lastStep() const { return stats_; }
 
     // Component side.
     void add(Rigidbody2D& rb);
@@ -95,6 +103,7 @@ class Physics2DWorld final : public PhysicsWorld {
     std::map<PairKey, std::pair<Collider2D*, Collider2D*>> overlaps_;
     std::vector<b2Body*> touched_;  // non-dynamic bodies moved since the last step
     std::vector<b2Body*> changed_;  // bodies whose trigger flags changed since the last step
+    StepStats stats_;
     uint64_t layerVersion_ = 0;
     uint64_t nextSerial_ = 0;
     bool stepping_ = false;
