@@ -72,7 +72,8 @@ class PlayedLevel {
         fs::remove_all(o.engine.dataDir);
         app_ = std::make_unique<app::GameApp>(o);
         std::string error;
-        if (!app_->start(&error)) std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
+        if (!app_->start(&error))
+            std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
         level = largestLevel();
         for (int i = 0; i < 3; ++i) app_->frame();
     }
@@ -198,7 +199,8 @@ void timeSteps(benchmark::State& state, PlayedLevel& g, Pick pick) {
         substeps += t.box2dSteps;
         if (g.needsKeep()) g.keep();
     }
-    state.counters["box2d_ms"] = benchmark::Counter(box2d * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["box2d_ms"] =
+        benchmark::Counter(box2d * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["substeps"] = benchmark::Counter(substeps, benchmark::Counter::kAvgIterations);
     state.counters["balls"] = static_cast<double>(g.ballsInPlay());
     state.counters["contacts"] = g.physics().lastStep().contacts;

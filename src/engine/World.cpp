@@ -155,10 +155,16 @@ void World::registerComponent(Component& c) {
 
 void World::sortIfDirty() {
     if (!orderDirty_) return;
-    std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
+    auto before = [](const Component* a, const Component* b) {
         int oa = a->executionOrder(), ob = b->executionOrder();
         return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-    });
+    };
+    // Only the components woken since the last sort are out of place: sort those and
+    // merge them in, rather than sorting the whole list again.
+    auto mid = ordered_.begin() + static_cast<std::ptrdiff_t>(std::min(sorted_, ordered_.size()));
+    std::sort(mid, ordered_.end(), before);
+    std::inplace_merge(ordered_.begin(), mid, ordered_.end(), before);
+    sorted_ = ordered_.size();
     orderDirty_ = false;
 }
 
@@ -361,6 +367,8 @@ void World::releaseGraveyard() {
         ordered_.erase(std::remove_if(ordered_.begin(), ordered_.end(),
                                       [](Component* c) { return c->destroyed_; }),
                        ordered_.end());
+        // The sorted part shrank by an unknown count: sort in full when woken ones wait.
+        sorted_ = orderDirty_ ? 0 : ordered_.size();
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
                                          [](Component* c) { return c->destroyed_; }),
                           startQueue_.end());

@@ -110,6 +110,7 @@ class World {
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Component*> ordered_;  // awake components by (order, creation)
     bool orderDirty_ = false;
+    size_t sorted_ = 0;  // ordered_[0, sorted_) is in order
     std::vector<Component*> startQueue_;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
     std::vector<std::weak_ptr<Component>> componentDestroyQueue_;

@@ -35,7 +35,10 @@ class Rigidbody2D : public Component {
     void setAngularVelocity(float degreesPerSecond);
     float gravityScale() const { return gravityScale_; }
     void setGravityScale(float scale);
-    // Swept collision against other moving bodies too (fast, small bodies).
+    // Continuous collision (dynamic bodies): the physics sub-steps each fixed step so
+    // that this body never moves further than its smallest radius in one sub-step,
+    // and so never passes through a wall or a piece however fast it goes. A body that
+    // is not continuous asks for no sub-steps: alone, it moves in whole fixed steps.
     bool continuous() const { return continuous_; }
     void setContinuous(bool on);
     bool freezeRotation() const { return freezeRotation_; }
@@ -63,7 +66,6 @@ class Rigidbody2D : public Component {
     Physics2DWorld* physics_ = nullptr;
     b2Body* body_ = nullptr;
     size_t index_ = 0;
-    uint64_t seenVersion_ = 0;
 };
 
 }  // namespace engine
