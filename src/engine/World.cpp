@@ -166,6 +166,7 @@ void World::sortIfDirty() {
     std::inplace_merge(ordered_.begin(), mid, ordered_.end(), before);
     sorted_ = ordered_.size();
     orderDirty_ = false;
+    passesStale_ = true;
 }
 
 void World::beginBatch() {
@@ -186,18 +187,42 @@ void World::endBatch() {
     for (auto& c : live) enableChanged(*c);
 }
 
+namespace {
+constexpr uint8_t kPassBits[3] = {1, 2, 4};  // Component::kIdle* by pass
+}  // namespace
+
 template <typename F>
-void World::forEachOrdered(F&& f) {
-    sortIfDirty();
+void World::forEachOrdered(size_t pass, F&& f) {
     bool outer = !dispatching_;
+    if (outer) {
+        sortIfDirty();
+        if (passesStale_) {
+            for (size_t k = 0; k < passes_.size(); ++k) {
+                passes_[k].clear();
+                for (Component* c : ordered_)
+                    if (!(c->idle_ & kPassBits[k])) passes_[k].push_back(c);
+            }
+            passesStale_ = false;
+        }
+    }
     dispatching_ = true;
     // Components woken during the pass join from the next pass on.
-    size_t n = ordered_.size();
-    for (size_t i = 0; i < n && i < ordered_.size(); ++i) {
-        Component* c = ordered_[i];
-        if (!c->destroyed_ && c->enableCalled_ && c->started_) f(*c);
+    std::vector<Component*>& list = passes_[pass];
+    const uint8_t bit = kPassBits[pass];
+    bool idleFound = false;
+    size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->destroyed_ && c->enableCalled_ && c->started_ && !(c->idle_ & bit)) {
+            f(*c);
+            idleFound = idleFound || (c->idle_ & bit);
+        }
     }
-    if (outer) dispatching_ = false;
+    if (outer) {
+        dispatching_ = false;
+        if (idleFound && !passesStale_)
+            std::erase_if(list, [bit](Component* c) { return (c->idle_ & bit) != 0; });
+    }
 }
 
 void World::runStarts() {
@@ -223,13 +248,13 @@ void World::runStarts() {
 }
 
 void World::runUpdate() {
-    forEachOrdered([](Component& c) { c.onUpdate(); });
+    forEachOrdered(0, [](Component& c) { c.onUpdate(); });
 }
 void World::runFixedUpdate() {
-    forEachOrdered([](Component& c) { c.onFixedUpdate(); });
+    forEachOrdered(1, [](Component& c) { c.onFixedUpdate(); });
 }
 void World::runLateUpdate() {
-    forEachOrdered([](Component& c) { c.onLateUpdate(); });
+    forEachOrdered(2, [](Component& c) { c.onLateUpdate(); });
 }
 
 void World::broadcastPause(bool paused) {
@@ -369,6 +394,7 @@ void World::releaseGraveyard() {
                        ordered_.end());
         // The sorted part shrank by an unknown count: sort in full when woken ones wait.
         sorted_ = orderDirty_ ? 0 : ordered_.size();
+        passesStale_ = true;
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
                                          [](Component* c) { return c->destroyed_; }),
                           startQueue_.end());

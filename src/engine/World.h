@@ -2,6 +2,7 @@
 // World: the loaded scene objects, the objects that survive scene changes, and
 // the dispatch of component callbacks in execution order.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,7 +104,7 @@ class World {
     void destroyComponentNow(Component* c);
     void sortIfDirty();
     template <typename F>
-    void forEachOrdered(F&& f);
+    void forEachOrdered(size_t pass, F&& f);
     void addRoot(std::shared_ptr<GameObject> object);
     std::shared_ptr<GameObject> detachRoot(GameObject* object);
 
@@ -111,6 +112,9 @@ class World {
     std::vector<Component*> ordered_;  // awake components by (order, creation)
     bool orderDirty_ = false;
     size_t sorted_ = 0;  // ordered_[0, sorted_) is in order
+    // ordered_ without the components known to ignore the update, fixed and late passes.
+    std::array<std::vector<Component*>, 3> passes_;
+    bool passesStale_ = true;
     std::vector<Component*> startQueue_;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
     std::vector<std::weak_ptr<Component>> componentDestroyQueue_;

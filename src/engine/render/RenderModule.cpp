@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "engine/Input.h"
@@ -49,7 +50,15 @@ bool RenderModule::start(Engine& engine, std::string* error) {
     }
     Texture::setActiveRenderer(renderer_);
     resized();
+    if (const char* file = std::getenv("BRISKO_FRAME_TIMES"); file && *file && window_) {
+        frameTimes_ = std::fopen(file, "w");
+        if (!frameTimes_) EngineLog::error(std::string("cannot write the frame times to ") + file);
+    }
     return true;
+}
+
+void RenderModule::beginFrame() {
+    if (frameTimes_) frameStart_ = SDL_GetPerformanceCounter();
 }
 
 void RenderModule::resized() {
@@ -99,7 +108,20 @@ void RenderModule::render() {
         auto file = dir / (std::string("screenshot-") + stamp + ".png");
         if (saveScreenshot(file)) EngineLog::info("screenshot written to " + file.string());
     }
-    if (window_) SDL_RenderPresent(renderer_);
+    if (!window_) return;
+    if (frameTimes_) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+        SDL_RenderPresent(renderer_);
+        const uint64_t presented = SDL_GetPerformanceCounter();
+        if (lastPresent_)
+            std::fprintf(frameTimes_, "%.3f %.3f\n",
+                         static_cast<double>(presented - lastPresent_) * ms,
+                         static_cast<double>(now - frameStart_) * ms);
+        lastPresent_ = presented;
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
 }
 
 SDL_Surface* RenderModule::readPixels() const {
@@ -159,6 +181,8 @@ void RenderModule::shutdown() {
     window_ = nullptr;
     if (target_) SDL_FreeSurface(target_);
     target_ = nullptr;
+    if (frameTimes_) std::fclose(frameTimes_);
+    frameTimes_ = nullptr;
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
     engine_ = nullptr;
