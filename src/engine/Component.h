@@ -78,7 +78,8 @@ class Component : public std::enable_shared_from_this<Component> {
     static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
 
     GameObject* owner_ = nullptr;
-    uint8_t idle_ = 0;  // kIdle* bits: per-frame passes this component takes no part in
+    uint8_t idle_ = 0;    // kIdle* bits: per-frame passes this component takes no part in
+    uint8_t listed_ = 0;  // the same bits: passes whose lists hold it
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -115,6 +115,8 @@ class World {
     // ordered_ without the components known to ignore the update, fixed and late passes.
     std::array<std::vector<Component*>, 3> passes_;
     bool passesStale_ = true;
+    std::vector<Component*> passAdds_;  // enabled since the last pass, to be listed
+    void preparePasses();
     std::vector<Component*> startQueue_;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
     std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
