@@ -8,7 +8,8 @@
 // With BRISKO_FRAME_TIMES=FILE in the environment, a window run writes one line per
 // presented frame to FILE: milliseconds since the previous present, and milliseconds
 // the frame took from its start to just before presenting (its work, without the
-// wait for the display).
+// wait for the display); a first line (#) says when the first frame came after the
+// program started and what making the window and its renderer took.
 
 #include <SDL.h>
 
@@ -60,6 +61,7 @@ class RenderModule : public EngineModule {
     RenderStats stats_;
     std::FILE* frameTimes_ = nullptr;
     uint64_t frameStart_ = 0, lastPresent_ = 0;
+    double windowMs_ = 0, rendererMs_ = 0;
 };
 
 }  // namespace engine
