@@ -48,6 +48,7 @@ std::string usageText() {
            "  --screen NAME         open a screen after start-up: home, levels, game, win, fail,\n"
            "                        settings or popup\n"
            "  --level N             start level N after start-up (1 to 113)\n"
+           "  --balls N             N balls in play as each level starts, fired in a fan\n"
            "  --autoplay            the built-in player plays (deterministic with --seed)\n"
            "  --soak-report FILE    with --autoplay: one line per finished level to FILE, moving "
            "on\n"
@@ -110,6 +111,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             ScreenPreview::check(o.screen);
         } else if (a == "--level")
             o.level = static_cast<int>(toInt(a, value(), 1, 113));
+        else if (a == "--balls")
+            o.balls = static_cast<int>(toInt(a, value(), 1, 1000));
         else if (a == "--autoplay")
             o.autoplay = true;
         else if (a == "--soak-report")

@@ -21,6 +21,8 @@ struct Options {
     std::string screen;
     // Starts this level after start-up, as a level-select button does (0: none).
     int level = 0;
+    // Balls put in play as each level starts (0: the one ball the player fires).
+    int balls = 0;
     // The built-in player plays; its report (one line per level) goes to autoplayReport.
     bool autoplay = false;
     std::string autoplayReport;

@@ -3,6 +3,7 @@
 #include "app/GameEntry.h"
 #include "app/LevelStarter.h"
 #include "app/ProcessComponents.h"
+#include "app/StartBalls.h"
 
 #include "engine/EventLog.h"
 #include "engine/Platform.h"
@@ -134,6 +135,9 @@ bool GameApp::start(std::string* error) {
     if (options_.level > 0)
         engine_->world().createObject("LevelStarter")->addComponent<LevelStarter>()->level =
             options_.level;
+    if (options_.balls > 0)
+        engine_->world().createObject("StartBalls")->addComponent<StartBalls>()->balls =
+            options_.balls;
     if (options_.autoplay) {
         auto* player = engine_->world().createObject("AutoPlayer")->addComponent<AutoPlayer>();
         player->seed = options_.engine.seed.value_or(1);

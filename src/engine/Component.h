@@ -45,9 +45,11 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void onAwake() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onUpdate() {}
-    virtual void onFixedUpdate() {}
-    virtual void onLateUpdate() {}
+    // A component that does not override one of these is found out by its first call
+    // and left out of that pass from then on.
+    virtual void onUpdate() { idle_ |= kIdleUpdate; }
+    virtual void onFixedUpdate() { idle_ |= kIdleFixedUpdate; }
+    virtual void onLateUpdate() { idle_ |= kIdleLateUpdate; }
     virtual void onCollisionBegin(const Collision2D&) {}
     virtual void onTriggerBegin(Collider2D&) {}
     virtual void onDisable() {}
@@ -78,7 +80,11 @@ class Component : public std::enable_shared_from_this<Component> {
     friend class GameObject;
     friend class World;
 
+    static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
+
     GameObject* owner_ = nullptr;
+    uint8_t idle_ = 0;    // kIdle* bits: per-frame passes this component takes no part in
+    uint8_t listed_ = 0;  // the same bits: passes whose lists hold it
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

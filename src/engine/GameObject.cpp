@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -129,25 +130,43 @@ bool GameObject::isChildOf(const GameObject* ancestor) const {
     return false;
 }
 
-void GameObject::markTransformDirty() {
+void GameObject::markTransformDirty(bool self) {
     worldDirty_ = true;
     ++transformVersion_;
-    for (auto& ch : children_) ch->markTransformDirty();
+    if (physicsWatch_ > 0) notifyPhysics(self);
+    for (auto& ch : children_) ch->markTransformDirty(false);
+}
+
+void GameObject::notifyPhysics(bool self) {
+    if (self) physicsSelfMoved_ = true;
+    if (physicsQueued_) return;
+    if (PhysicsWorld* p = world_->physics()) physicsQueued_ = p->objectChanged(*this);
+}
+
+void GameObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (physicsWatch_ > 0) notifyPhysics(false);
 }
 
 uint64_t GameObject::transformVersion() const {
     return transformVersion_;
 }
 
+// Writing the value a transform already has moves nothing: children, bodies and
+// cached geometry stay as they are (an animator holding a value writes it every frame).
 void GameObject::setLocalPosition(Vec3 p) {
+    if (p.x == localPosition_.x && p.y == localPosition_.y && p.z == localPosition_.z) return;
     localPosition_ = p;
     markTransformDirty();
 }
 void GameObject::setLocalRotation(float degrees) {
+    if (degrees == localRotation_) return;
     localRotation_ = degrees;
     markTransformDirty();
 }
 void GameObject::setLocalScale(Vec3 s) {
+    if (s.x == localScale_.x && s.y == localScale_.y && s.z == localScale_.z) return;
     localScale_ = s;
     markTransformDirty();
 }
@@ -177,11 +196,10 @@ void GameObject::setPosition(Vec3 p) {
     if (parent_) {
         Vec2 local = parent_->worldMatrix().inverse().apply(p.xy());
         float pz = parent_->position().z, sz = parent_->lossyScale().z;
-        localPosition_ = {local.x, local.y, std::fabs(sz) < 1e-12f ? p.z - pz : (p.z - pz) / sz};
+        setLocalPosition({local.x, local.y, std::fabs(sz) < 1e-12f ? p.z - pz : (p.z - pz) / sz});
     } else {
-        localPosition_ = p;
+        setLocalPosition(p);
     }
-    markTransformDirty();
 }
 
 float GameObject::rotation() const {
@@ -189,8 +207,7 @@ float GameObject::rotation() const {
 }
 
 void GameObject::setRotation(float degrees) {
-    localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
-    markTransformDirty();
+    setLocalRotation(parent_ ? degrees - parent_->rotation() : degrees);
 }
 
 Vec3 GameObject::lossyScale() const {

@@ -31,7 +31,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer);
     bool isDestroyed() const { return destroyed_; }
 
     // Activity: the object's own flag and the effective one along its parents.
@@ -76,6 +76,18 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     void translate(Vec3 delta) { setPosition(position() + delta); }
     // Bumped whenever this object's world placement may have changed.
     uint64_t transformVersion() const;
+    // The world's physics is told when this object moves or changes layer while it
+    // holds physics components (a count the physics keeps). `self`: the object's own
+    // transform changed, not only a parent's.
+    void watchByPhysics(bool on) { physicsWatch_ += on ? 1 : -1; }
+    // Called by the physics when it has taken a queued change.
+    void physicsTookChange() {
+        physicsQueued_ = false;
+        physicsSelfMoved_ = false;
+    }
+    bool physicsSelfMoved() const { return physicsSelfMoved_; }
+    bool physicsQueued() const { return physicsQueued_; }
+    bool physicsWatched() const { return physicsWatch_ > 0; }
 
     // Components.
     template <typename T, typename... Args>
@@ -144,7 +156,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     }
     void attach(std::shared_ptr<Component> c, bool runCallbacks);
     void updateActiveInHierarchy(bool parentActive, bool notify);
-    void markTransformDirty();
+    void markTransformDirty(bool self = true);
+    void notifyPhysics(bool self);
 
     World* world_;
     uint64_t id_;
@@ -156,6 +169,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     bool persistent_ = false;
+    // Kept before the children and components: those are destroyed first and their
+    // physics components still read these.
+    int physicsWatch_ = 0;
+    bool physicsQueued_ = false;
+    bool physicsSelfMoved_ = false;
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;

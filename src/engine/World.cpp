@@ -123,6 +123,7 @@ void World::enableChanged(Component& c) {
     }
     if (c.enabled_ && !c.enableCalled_) {
         c.enableCalled_ = true;
+        passAdds_.push_back(&c);
         c.onEnable();
         if (!c.started_ && !c.startQueued_ && !c.destroyed_) {
             c.startQueued_ = true;
@@ -147,9 +148,15 @@ void World::registerComponent(Component& c) {
 
 void World::sortIfDirty() {
     if (!orderDirty_) return;
-    std::stable_sort(ordered_.begin(), ordered_.end(),
-                     [](const Component* a, const Component* b) { return runsBefore(*a, *b); });
+    auto before = [](const Component* a, const Component* b) { return runsBefore(*a, *b); };
+    // Only the components woken since the last sort are out of place: sort those and
+    // merge them in, rather than sorting the whole list again.
+    auto mid = ordered_.begin() + static_cast<std::ptrdiff_t>(std::min(sorted_, ordered_.size()));
+    std::sort(mid, ordered_.end(), before);
+    std::inplace_merge(ordered_.begin(), mid, ordered_.end(), before);
+    sorted_ = ordered_.size();
     orderDirty_ = false;
+    passesStale_ = true;
 }
 
 void World::beginBatch() {
@@ -167,18 +174,74 @@ void World::endBatch() {
     for (auto& c : live) enableChanged(*c);
 }
 
-template <typename F>
-void World::forEachOrdered(F&& f) {
+namespace {
+constexpr uint8_t kPassBits[3] = {1, 2, 4};  // Component::kIdle* by pass
+}  // namespace
+
+// The pass lists hold the enabled components that take part in each pass, in order:
+// rebuilt when the order changed, otherwise kept by inserting newly enabled components
+// and dropping, after each pass, the disabled, destroyed and idle ones.
+void World::preparePasses() {
     sortIfDirty();
-    bool outer = !dispatching_;
-    dispatching_ = true;
-    // Components woken during the pass join from the next pass on.
-    size_t n = ordered_.size();
-    for (size_t i = 0; i < n && i < ordered_.size(); ++i) {
-        Component* c = ordered_[i];
-        if (!c->destroyed_ && c->enableCalled_ && c->started_) f(*c);
+    if (passesStale_) {
+        for (size_t k = 0; k < passes_.size(); ++k) passes_[k].clear();
+        for (Component* c : ordered_) {
+            c->listed_ = 0;
+            if (c->destroyed_ || !c->enableCalled_) continue;
+            for (size_t k = 0; k < passes_.size(); ++k)
+                if (!(c->idle_ & kPassBits[k])) {
+                    passes_[k].push_back(c);
+                    c->listed_ |= kPassBits[k];
+                }
+        }
+        passesStale_ = false;
+        passAdds_.clear();
+        return;
     }
-    if (outer) dispatching_ = false;
+    for (Component* c : passAdds_) {
+        if (c->destroyed_ || !c->enableCalled_) continue;
+        for (size_t k = 0; k < passes_.size(); ++k) {
+            const uint8_t bit = kPassBits[k];
+            if ((c->idle_ & bit) || (c->listed_ & bit)) continue;
+            auto& list = passes_[k];
+            auto at = std::upper_bound(list.begin(), list.end(), c, [](Component* a, Component* b) {
+                return runsBefore(*a, *b);
+            });
+            list.insert(at, c);
+            c->listed_ |= bit;
+        }
+    }
+    passAdds_.clear();
+}
+
+template <typename F>
+void World::forEachOrdered(size_t pass, F&& f) {
+    bool outer = !dispatching_;
+    if (outer) preparePasses();
+    dispatching_ = true;
+    // Components woken or enabled during the pass join from the next pass on.
+    std::vector<Component*>& list = passes_[pass];
+    const uint8_t bit = kPassBits[pass];
+    bool drop = false;
+    size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->destroyed_ && c->enableCalled_ && c->started_ && !(c->idle_ & bit)) {
+            f(*c);
+            drop = drop || (c->idle_ & bit);
+        } else if (c->destroyed_ || !c->enableCalled_ || (c->idle_ & bit)) {
+            drop = true;
+        }
+    }
+    if (outer) {
+        dispatching_ = false;
+        if (drop && !passesStale_)
+            std::erase_if(list, [bit](Component* c) {
+                if (!c->destroyed_ && c->enableCalled_ && !(c->idle_ & bit)) return false;
+                c->listed_ &= static_cast<uint8_t>(~bit);
+                return true;
+            });
+    }
 }
 
 void World::runStarts() {
@@ -202,13 +265,13 @@ void World::runStarts() {
 }
 
 void World::runUpdate() {
-    forEachOrdered([](Component& c) { c.onUpdate(); });
+    forEachOrdered(0, [](Component& c) { c.onUpdate(); });
 }
 void World::runFixedUpdate() {
-    forEachOrdered([](Component& c) { c.onFixedUpdate(); });
+    forEachOrdered(1, [](Component& c) { c.onFixedUpdate(); });
 }
 void World::runLateUpdate() {
-    forEachOrdered([](Component& c) { c.onLateUpdate(); });
+    forEachOrdered(2, [](Component& c) { c.onLateUpdate(); });
 }
 
 void World::broadcastPause(bool paused) {
@@ -262,19 +325,27 @@ void World::destroyNow(GameObject* object) {
     auto keep = object->shared_from_this();
     std::vector<GameObject*> tree;
     collectTree(object, tree);
+    // Callbacks may add or remove components: walk a copy of raw pointers, kept alive
+    // by holding the graveyard until the end (no reference counting per component).
+    const bool outer = !dispatching_;
+    dispatching_ = true;
+    std::vector<Component*> comps;
     for (GameObject* o : tree) {
-        auto comps = o->components_;
-        for (auto& c : comps)
+        comps.clear();
+        for (auto& c : o->components_) comps.push_back(c.get());
+        for (Component* c : comps)
             if (!c->destroyed_ && c->enableCalled_) {
                 c->enableCalled_ = false;
                 c->onDisable();
             }
     }
     for (GameObject* o : tree) {
-        auto comps = o->components_;
-        for (auto& c : comps) destroyComponentNow(c.get());
+        comps.clear();
+        for (auto& c : o->components_) comps.push_back(c.get());
+        for (Component* c : comps) destroyComponentNow(c);
         o->destroyed_ = true;
     }
+    if (outer) dispatching_ = false;
     // Detach last so that destruction callbacks still see the hierarchy.
     if (object->parent_) {
         auto& sib = object->parent_->children_;
@@ -388,6 +459,10 @@ void World::releaseGraveyard() {
         ordered_.erase(std::remove_if(ordered_.begin(), ordered_.end(),
                                       [](Component* c) { return c->destroyed_; }),
                        ordered_.end());
+        // The sorted part shrank by an unknown count: sort in full when woken ones wait.
+        sorted_ = orderDirty_ ? 0 : ordered_.size();
+        passesStale_ = true;
+        std::erase_if(passAdds_, [](Component* c) { return c->destroyed_; });
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
                                          [](Component* c) { return c->destroyed_; }),
                           startQueue_.end());

@@ -2,6 +2,7 @@
 // World: the loaded scene objects, the objects that survive scene changes, and
 // the dispatch of component callbacks in execution order.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,13 +106,19 @@ class World {
     void destroyComponentNow(Component* c);
     void sortIfDirty();
     template <typename F>
-    void forEachOrdered(F&& f);
+    void forEachOrdered(size_t pass, F&& f);
     void addRoot(std::shared_ptr<GameObject> object);
     std::shared_ptr<GameObject> detachRoot(GameObject* object);
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Component*> ordered_;  // awake components by (order, creation)
     bool orderDirty_ = false;
+    size_t sorted_ = 0;  // ordered_[0, sorted_) is in order
+    // ordered_ without the components known to ignore the update, fixed and late passes.
+    std::array<std::vector<Component*>, 3> passes_;
+    bool passesStale_ = true;
+    std::vector<Component*> passAdds_;  // enabled since the last pass, to be listed
+    void preparePasses();
     std::vector<Component*> startQueue_;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
     std::vector<std::weak_ptr<Component>> componentDestroyQueue_;

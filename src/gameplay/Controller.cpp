@@ -10,6 +10,7 @@
 #include "gameplay/EventCenter.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/ObjectPoolMgr.h"
+#include "gameplay/PaddleController.h"
 #include "media/AudioMgr.h"
 #include "platform/Sdk_VibrationMgr.h"
 
@@ -57,6 +58,25 @@ void Controller::ShootBall(engine::Vec2 dir) {
     playSound("FireAudio");
     curFireTimes -= 1;
     if (engine::GameObject* ball = OrginalBall.get()) launch(*ball, dir, ballSpeed);
+}
+
+void Controller::LaunchBalls(int n) {
+    ::ObjectPoolMgr* p = pools();
+    engine::GameObject* first = OrginalBall.get();
+    if (n < 1 || curFireTimes <= 0 || !p || !first) return;
+    curFireTimes -= 1;
+    PaddleController::IsFire = true;
+    const engine::Vec3 at = first->position();
+    for (int i = 0; i < n; ++i) {
+        // Evenly over 21 to 161 degrees: never straight up, which the speed control would turn.
+        const float degrees =
+            21.0f + 140.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+        const float rad = degrees * 3.14159265358979f / 180.0f;
+        engine::GameObject* ball = i == 0 ? first : p->GetObject(PoolType::Ball);
+        if (i > 0) ball->setPosition(at);
+        launch(*ball, engine::Vec2{std::cos(rad), std::sin(rad)}, ballSpeed);
+    }
+    curBallNum = n;
 }
 
 void Controller::onTriggerBegin(engine::Collider2D& other) {

@@ -44,6 +44,10 @@ class Controller : public engine::Component {
 
     void OnGameStart();
     void ShootBall(engine::Vec2 dir);
+    // Fires the waiting ball and `n - 1` more from the same spot, fanned out upwards,
+    // using the level's shot: `n` balls in play at once (a start-up option and the
+    // benchmarks use it). Does nothing when the shot is spent.
+    void LaunchBalls(int n);
     int SplitBall(int num);
     void FireBall(int num, int index, engine::Vec3 pos);
     void PutBall(engine::GameObject* ball);

@@ -373,6 +373,9 @@ engine::Routine GameMgr::Load(int lv) {
     if (auto cfg = GetCurLevelConfig(lv)) group = cfg->group;
     importer->SetGroup(group);
     importer->ImportSVG();
+    // Already where the next frame puts it, so its pieces enter the physics in place
+    // rather than being placed and moved again.
+    if (!importer->ObjectPositions.empty()) obj->setPosition(importer->ObjectPositions[0]);
 
     co_await engine::nextFrame();
     // Leaving the level or starting another one meanwhile makes this load stale.

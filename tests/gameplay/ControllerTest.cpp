@@ -7,6 +7,7 @@
 #include "gameplay/Ball.h"
 #include "gameplay/Barrier.h"
 #include "gameplay/EventCenter.h"
+#include "gameplay/PaddleController.h"
 
 namespace {
 
@@ -94,6 +95,24 @@ TEST_F(ControllerTest, WaitingBallStaysStillAndOnlyTheFirstFireShoots) {
     EventCenter::Broadcast(MessageType::Fire, engine::Vec2{-1.0f, 0.0f});
     EXPECT_EQ(events("sound", "FireAudio").size(), sounds);
     EXPECT_EQ(velocityOf(first).x, v.x);
+}
+
+TEST_F(ControllerTest, LaunchingManyBallsFansThemUpwardsAsTheLevelsShot) {
+    launcher().LaunchBalls(30);
+    ASSERT_EQ(balls().size(), 30u);
+    EXPECT_EQ(launcher().CurBallNum(), 30);
+    EXPECT_EQ(launcher().CurFireTimes(), 0);
+    EXPECT_TRUE(PaddleController::IsFire);
+    const engine::Vec3 from = balls()[0]->position();
+    for (auto& b : balls()) {
+        const engine::Vec2 v = velocityOf(b.get());
+        EXPECT_NEAR(v.length(), launcher().ballSpeed, 1e-3f);
+        EXPECT_GT(v.y, 0.0f);
+        EXPECT_NE(v.x, 0.0f) << "never straight up";
+        EXPECT_EQ(b->position().x, from.x);
+    }
+    launcher().LaunchBalls(5);  // the shot is spent
+    EXPECT_EQ(balls().size(), 30u);
 }
 
 }  // namespace

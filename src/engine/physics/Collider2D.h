@@ -85,12 +85,17 @@ class Collider2D : public Component {
 
     Physics2DWorld* physics_ = nullptr;
     b2Fixture* fixture_ = nullptr;
-    b2Body* ownBody_ = nullptr;        // the static body of a collider without a rigidbody
+    // Without a rigidbody a collider is static: it shares one static body with the other
+    // static colliders of its parent (`sharedKey_`), until code moves it by itself; from
+    // then on it has a static body of its own (`ownBody_`).
+    b2Body* ownBody_ = nullptr;
+    const GameObject* sharedKey_ = nullptr;
+    bool wantsOwnBody_ = false;
     Rigidbody2D* attached_ = nullptr;  // while simulated
     ColliderShape shape_;              // as given to the fixture
     size_t index_ = 0;
     uint64_t serial_ = 0;
-    uint64_t seenVersion_ = 0;
+    int overlaps_ = 0;  // trigger overlaps kept for it between non-dynamic bodies
     int seenLayer_ = 0;
     bool dirty_ = false;
 };

@@ -109,7 +109,7 @@ Physics2DWorld::Physics2DWorld(World& world)
       layerVersion_(Physics2D::layerCollisionVersion()) {
     b2_->SetContactListener(listener_.get());
     b2_->SetContactFilter(filter_.get());
-    // Continuous collision comes from sub-stepping (see substeps()): Box2D's own
+    // Continuous collision comes from sub-stepping (see stepBodies()): Box2D's own
     // time-of-impact pass costs contacts x events per step, which a few hundred
     // fast balls among thousands of pieces turn into a hundred milliseconds.
     b2_->SetContinuousPhysics(false);
@@ -118,14 +118,19 @@ Physics2DWorld::Physics2DWorld(World& world)
 Physics2DWorld::~Physics2DWorld() {
     // The Box2D world frees every body and fixture; the components only forget them.
     b2_->SetContactListener(nullptr);
+    for (GameObject* o : changedObjects_) o->physicsTookChange();
     for (Collider2D* c : colliders_) {
+        watch(*c, false);
         c->physics_ = nullptr;
         c->fixture_ = nullptr;
         c->ownBody_ = nullptr;
+        c->sharedKey_ = nullptr;
         c->attached_ = nullptr;
         c->dirty_ = false;
+        c->overlaps_ = 0;
     }
     for (Rigidbody2D* rb : bodies_) {
+        watch(*rb, false);
         rb->physics_ = nullptr;
         rb->body_ = nullptr;
     }
@@ -156,6 +161,23 @@ void Physics2DWorld::setGravity(Vec2 g) {
 
 // ---- registration ------------------------------------------------------------
 
+void Physics2DWorld::watch(Component& c, bool on) {
+    GameObject* o = c.ownerOrNull();
+    if (!o) return;
+    o->watchByPhysics(on);
+    if (!on && o->physicsQueued() && !o->physicsWatched()) {
+        std::erase(changedObjects_, o);
+        o->physicsTookChange();
+    }
+}
+
+bool Physics2DWorld::objectChanged(GameObject& o) {
+    // A body's own object moved by the body itself stays where the body is.
+    if (&o == writingBack_) return false;
+    changedObjects_.push_back(&o);
+    return true;
+}
+
 void Physics2DWorld::add(Rigidbody2D& rb) {
     if (rb.physics_) return;
     GameObject& o = rb.gameObject();
@@ -166,13 +188,13 @@ void Physics2DWorld::add(Rigidbody2D& rb) {
     def.linearVelocity = toB2(rb.velocity_);
     def.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
     def.gravityScale = rb.gravityScale_;
-    def.bullet = rb.continuous_;
     def.fixedRotation = rb.freezeRotation_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = b2_->CreateBody(&def);
     rb.physics_ = this;
     rb.index_ = bodies_.size();
-    rb.seenVersion_ = o.transformVersion();
     bodies_.push_back(&rb);
+    watch(rb, true);
     touch(rb.body_);
     // Colliders below now move with this body.
     for (Collider2D* c : o.getComponentsInChildren<Collider2D>())
@@ -193,13 +215,13 @@ void Physics2DWorld::remove(Rigidbody2D& rb) {
         }
         f = next;
     }
-    std::erase(touched_, body);
-    std::erase(changed_, body);
+    std::erase(touchedKinematic_, body);
     b2_->DestroyBody(body);
     Rigidbody2D* last = bodies_.back();
     bodies_[rb.index_] = last;
     last->index_ = rb.index_;
     bodies_.pop_back();
+    watch(rb, false);
     rb.body_ = nullptr;
     rb.physics_ = nullptr;
 }
@@ -209,21 +231,17 @@ void Physics2DWorld::add(Collider2D& c) {
     c.physics_ = this;
     c.serial_ = ++nextSerial_;
     c.index_ = colliders_.size();
-    c.seenVersion_ = c.gameObject().transformVersion();
     c.seenLayer_ = Physics2D::clampLayer(c.gameObject().layer());
     colliders_.push_back(&c);
+    watch(c, true);
     markDirty(c);
 }
 
 void Physics2DWorld::remove(Collider2D& c) {
     if (c.physics_ != this) return;
     destroyFixture(c);
-    if (c.ownBody_) {
-        std::erase(touched_, c.ownBody_);
-        std::erase(changed_, c.ownBody_);
-        b2_->DestroyBody(c.ownBody_);
-        c.ownBody_ = nullptr;
-    }
+    releaseShared(c);
+    destroyOwnBody(c);
     if (c.dirty_) {
         std::erase(dirty_, &c);
         c.dirty_ = false;
@@ -232,7 +250,9 @@ void Physics2DWorld::remove(Collider2D& c) {
     colliders_[c.index_] = last;
     last->index_ = c.index_;
     colliders_.pop_back();
+    watch(c, false);
     c.attached_ = nullptr;
+    c.wantsOwnBody_ = false;
     c.physics_ = nullptr;
 }
 
@@ -247,7 +267,6 @@ void Physics2DWorld::bodySettingsChanged(Rigidbody2D& rb) {
     b2Body* body = rb.body_;
     if (body->GetType() != toB2(rb.bodyType_)) body->SetType(toB2(rb.bodyType_));
     body->SetGravityScale(rb.gravityScale_);
-    body->SetBullet(rb.continuous_);
     body->SetFixedRotation(rb.freezeRotation_);
     touch(body);
 }
@@ -256,16 +275,20 @@ void Physics2DWorld::triggerChanged(Collider2D& c) {
     if (c.physics_ != this || !c.fixture_) return;
     c.fixture_->SetSensor(c.isTrigger_);
     // A switch of the trigger flag is a change, not a move: it is queried again
-    // against moving bodies, but two resting colliders never start touching
-    // through it (revealed pieces would otherwise "meet" every neighbour).
-    b2Body* body = c.fixture_->GetBody();
-    if (std::find(changed_.begin(), changed_.end(), body) == changed_.end())
-        changed_.push_back(body);
+    // against kinematic bodies, but two static colliders never meet through it
+    // (revealed pieces would otherwise "meet" every neighbour).
+    touch(c.fixture_->GetBody());
 }
 
 void Physics2DWorld::touch(b2Body* body) {
-    if (body && std::find(touched_.begin(), touched_.end(), body) == touched_.end())
-        touched_.push_back(body);
+    if (!body) return;
+    if (body->GetType() == b2_staticBody) {
+        staticTouched_ = true;
+    } else if (body->GetType() == b2_kinematicBody &&
+               std::find(touchedKinematic_.begin(), touchedKinematic_.end(), body) ==
+                   touchedKinematic_.end()) {
+        touchedKinematic_.push_back(body);
+    }
 }
 
 // ---- bodies and fixtures -----------------------------------------------------
@@ -273,13 +296,59 @@ void Physics2DWorld::touch(b2Body* body) {
 void Physics2DWorld::destroyFixture(Collider2D& c) {
     if (!c.fixture_) return;
     b2Body* body = c.fixture_->GetBody();
+    touch(body);
     body->DestroyFixture(c.fixture_);
     c.fixture_ = nullptr;
     c.shape_ = {};
-    touch(body);
-    for (auto it = overlaps_.begin(); it != overlaps_.end();)
-        it = (it->first.first == c.serial_ || it->first.second == c.serial_) ? overlaps_.erase(it)
-                                                                             : std::next(it);
+    if (c.overlaps_ > 0) {
+        for (auto it = overlaps_.begin(); it != overlaps_.end();) {
+            if (it->first.first == c.serial_ || it->first.second == c.serial_) {
+                --it->second.first->overlaps_;
+                --it->second.second->overlaps_;
+                it = overlaps_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+b2Body* Physics2DWorld::sharedBody(const GameObject& key) {
+    SharedBody& s = shared_[&key];
+    b2Vec2 p = toB2(key.position().xy());
+    float angle = key.rotation() * kDeg2Rad;
+    if (!s.body) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = p;
+        def.angle = angle;
+        s.body = b2_->CreateBody(&def);
+    } else {
+        const b2Transform& xf = s.body->GetTransform();
+        if (xf.p.x != p.x || xf.p.y != p.y || s.body->GetAngle() != angle) {
+            s.body->SetTransform(p, angle);
+            touch(s.body);
+        }
+    }
+    return s.body;
+}
+
+// Called after the collider's fixture is gone.
+void Physics2DWorld::releaseShared(Collider2D& c) {
+    if (!c.sharedKey_) return;
+    auto it = shared_.find(c.sharedKey_);
+    c.sharedKey_ = nullptr;
+    if (it == shared_.end() || --it->second.fixtures > 0) return;
+    b2_->DestroyBody(it->second.body);
+    shared_.erase(it);
+}
+
+void Physics2DWorld::destroyOwnBody(Collider2D& c) {
+    if (!c.ownBody_) return;
+    destroyFixture(c);
+    touch(c.ownBody_);
+    b2_->DestroyBody(c.ownBody_);
+    c.ownBody_ = nullptr;
 }
 
 void Physics2DWorld::placeOwnBody(Collider2D& c) {
@@ -287,14 +356,16 @@ void Physics2DWorld::placeOwnBody(Collider2D& c) {
     b2Vec2 p = toB2(o.position().xy());
     float angle = o.rotation() * kDeg2Rad;
     const b2Transform& xf = c.ownBody_->GetTransform();
-    if (xf.p.x != p.x || xf.p.y != p.y || c.ownBody_->GetAngle() != angle)
+    if (xf.p.x != p.x || xf.p.y != p.y || c.ownBody_->GetAngle() != angle) {
         c.ownBody_->SetTransform(p, angle);
+        touch(c.ownBody_);
+    }
 }
 
 void Physics2DWorld::attach(Collider2D& c) {
     GameObject& o = c.gameObject();
     Rigidbody2D* target = nullptr;
-    if (c.attached_ && c.attached_->ownerOrNull() == &o) {
+    if (c.attached_ && c.attached_->ownerOrNull() == &o && c.attached_->physics_ == this) {
         target = c.attached_;  // a body on the collider's own object is always the nearest
     } else {
         for (GameObject* p = &o; p && !target; p = p->parent())
@@ -305,16 +376,15 @@ void Physics2DWorld::attach(Collider2D& c) {
                 }
     }
     b2Body* body = nullptr;
+    const GameObject* key = target || c.wantsOwnBody_ ? nullptr : (o.parent() ? o.parent() : &o);
+    if (c.sharedKey_ && c.sharedKey_ != key) {
+        destroyFixture(c);
+        releaseShared(c);
+    }
     if (target) {
-        if (c.ownBody_) {
-            destroyFixture(c);
-            std::erase(touched_, c.ownBody_);
-            std::erase(changed_, c.ownBody_);
-            b2_->DestroyBody(c.ownBody_);
-            c.ownBody_ = nullptr;
-        }
+        destroyOwnBody(c);
         body = target->body_;
-    } else {
+    } else if (c.wantsOwnBody_) {
         if (!c.ownBody_) {
             b2BodyDef def;
             def.type = b2_staticBody;
@@ -325,17 +395,21 @@ void Physics2DWorld::attach(Collider2D& c) {
             placeOwnBody(c);
         }
         body = c.ownBody_;
+    } else {
+        destroyOwnBody(c);
+        body = sharedBody(*key);
     }
     if (c.fixture_ && c.fixture_->GetBody() != body) destroyFixture(c);
     c.attached_ = target;
 
     ColliderShape shape = c.shapeIn(frameOf(*body));
+    if (shape.kind != ColliderShape::Kind::None && c.fixture_ && shape.nearlyEquals(c.shape_))
+        return;
+    destroyFixture(c);
     if (shape.kind == ColliderShape::Kind::None) {
-        destroyFixture(c);
+        releaseShared(c);
         return;
     }
-    if (c.fixture_ && shape.nearlyEquals(c.shape_)) return;
-    destroyFixture(c);
 
     b2CircleShape circle;
     b2PolygonShape polygon;
@@ -357,6 +431,10 @@ void Physics2DWorld::attach(Collider2D& c) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
     c.shape_ = shape;
+    if (key && c.sharedKey_ != key) {
+        c.sharedKey_ = key;
+        ++shared_[key].fixtures;
+    }
     touch(body);
 }
 
@@ -373,40 +451,43 @@ void Physics2DWorld::refresh() {
 
 // ---- stepping ------------------------------------------------------------------
 
+void Physics2DWorld::takeChange(GameObject& o) {
+    const bool self = o.physicsSelfMoved();
+    o.physicsTookChange();
+    for (auto& comp : o.components()) {
+        if (comp->isDestroyed()) continue;
+        if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->physics_ == this) {
+            b2Vec2 p = toB2(o.position().xy());
+            float angle = o.rotation() * kDeg2Rad;
+            const b2Transform& xf = rb->body_->GetTransform();
+            if (xf.p.x == p.x && xf.p.y == p.y && rb->body_->GetAngle() == angle) continue;
+            rb->body_->SetTransform(p, angle);
+            rb->body_->SetAwake(true);
+            touch(rb->body_);
+        } else if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->physics_ == this) {
+            int layer = Physics2D::clampLayer(o.layer());
+            if (layer != c->seenLayer_) {
+                c->seenLayer_ = layer;
+                if (c->fixture_) c->fixture_->Refilter();
+            }
+            // Moved by itself, a static collider leaves its parent's shared body.
+            if (self && c->sharedKey_ && c->fixture_) c->wantsOwnBody_ = true;
+            if (c->ownBody_) placeOwnBody(*c);
+            markDirty(*c);
+        }
+    }
+}
+
 void Physics2DWorld::syncTransforms() {
     if (uint64_t v = Physics2D::layerCollisionVersion(); v != layerVersion_) {
         layerVersion_ = v;
         for (Collider2D* c : colliders_)
             if (c->fixture_) c->fixture_->Refilter();
     }
-    for (Rigidbody2D* rb : bodies_) {
-        GameObject& o = rb->gameObject();
-        uint64_t v = o.transformVersion();
-        if (v == rb->seenVersion_) continue;
-        rb->seenVersion_ = v;
-        b2Vec2 p = toB2(o.position().xy());
-        float angle = o.rotation() * kDeg2Rad;
-        const b2Transform& xf = rb->body_->GetTransform();
-        if (xf.p.x == p.x && xf.p.y == p.y && rb->body_->GetAngle() == angle) continue;
-        rb->body_->SetTransform(p, angle);
-        rb->body_->SetAwake(true);
-        touch(rb->body_);
-    }
-    for (Collider2D* c : colliders_) {
-        GameObject& o = c->gameObject();
-        int layer = Physics2D::clampLayer(o.layer());
-        if (layer != c->seenLayer_) {
-            c->seenLayer_ = layer;
-            if (c->fixture_) c->fixture_->Refilter();
-        }
-        uint64_t v = o.transformVersion();
-        if (v == c->seenVersion_) continue;
-        c->seenVersion_ = v;
-        if (c->ownBody_) {
-            placeOwnBody(*c);
-            touch(c->ownBody_);
-        }
-        markDirty(*c);
+    while (!changedObjects_.empty()) {
+        std::vector<GameObject*> changed;
+        changed.swap(changedObjects_);
+        for (GameObject* o : changed) takeChange(*o);
     }
     refresh();
 }
@@ -414,43 +495,58 @@ void Physics2DWorld::syncTransforms() {
 void Physics2DWorld::step(float dt) {
     refresh();
     stepping_ = true;
-    const int n = substeps(dt);
-    const float h = dt / static_cast<float>(n);
-    for (int i = 0; i < n; ++i) b2_->Step(h, kVelocityIterations, kPositionIterations);
+    stats_ = {};
+    stepBodies(dt);
+    stats_.contacts = b2_->GetContactCount();
     stepping_ = false;
     writeBack();
     findKinematicOverlaps();
-    touched_.clear();
-    changed_.clear();
+    touchedKinematic_.clear();
+    staticTouched_ = false;
     std::vector<Begin> begins;
     begins.swap(begins_);
     deliver(begins);
 }
 
-int Physics2DWorld::substeps(float dt) const {
-    // Enough sub-steps that no moving body travels further than its own smallest
+int Physics2DWorld::substeps(const b2Body& b, bool continuous, float dt) const {
+    // Enough sub-steps that the body never travels further than its own smallest
     // radius in one of them, so it can never pass through a wall or a piece.
-    float worst = 0;  // speed over smallest radius, per second
-    for (const b2Body* b = b2_->GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() != b2_dynamicBody || !b->IsAwake()) continue;
-        float speed = b->GetLinearVelocity().Length();
-        if (speed <= 0) continue;
-        float radius = 0;
-        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-            if (f->IsSensor()) continue;
-            float r = 0;
-            if (f->GetType() == b2Shape::e_circle) {
-                r = f->GetShape()->m_radius;
-            } else {
-                const b2AABB& box = f->GetAABB(0);
-                r = 0.5f * std::min(box.upperBound.x - box.lowerBound.x,
-                                    box.upperBound.y - box.lowerBound.y);
-            }
-            if (r > 0 && (radius == 0 || r < radius)) radius = r;
+    if (!continuous || b.GetType() != b2_dynamicBody) return 1;
+    float speed = b.GetLinearVelocity().Length();
+    if (speed <= 0) return 1;
+    float radius = 0;
+    for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        float r = 0;
+        if (f->GetType() == b2Shape::e_circle) {
+            r = f->GetShape()->m_radius;
+        } else {
+            const b2AABB& box = f->GetAABB(0);
+            r = 0.5f *
+                std::min(box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y);
         }
-        if (radius > 0) worst = std::max(worst, speed / radius);
+        if (r > 0 && (radius == 0 || r < radius)) radius = r;
     }
-    return std::clamp(static_cast<int>(std::ceil(worst * dt)), 1, kMaxSubsteps);
+    if (radius <= 0) return 1;
+    return std::clamp(static_cast<int>(std::ceil(speed / radius * dt)), 1, kMaxSubsteps);
+}
+
+void Physics2DWorld::stepBodies(float dt) {
+    // One sub-step count for the world: what its fastest continuous body needs. Stepping
+    // groups of bodies apart at their own counts costs Box2D more than it saves, since
+    // every Box2D step walks all contacts.
+    int n = 1;
+    for (Rigidbody2D* rb : bodies_) {
+        const b2Body* b = rb->body_;
+        if (rb->continuous_ && b->GetType() == b2_dynamicBody && b->IsAwake())
+            n = std::max(n, substeps(*b, true, dt));
+    }
+    const float h = dt / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+        b2_->Step(h, kVelocityIterations, kPositionIterations);
+        stats_.box2dMs += b2_->GetProfile().step;
+        ++stats_.box2dSteps;
+    }
 }
 
 void Physics2DWorld::writeBack() {
@@ -458,43 +554,33 @@ void Physics2DWorld::writeBack() {
         b2Body* body = rb->body_;
         if (body->GetType() == b2_staticBody || !body->IsAwake()) continue;
         GameObject& o = rb->gameObject();
-        uint64_t before = o.transformVersion();
         Vec2 p = fromB2(body->GetPosition());
         Vec3 cur = o.position();
+        writingBack_ = &o;
         if (cur.x != p.x || cur.y != p.y) o.setPosition({p.x, p.y, cur.z});
         float degrees = body->GetAngle() * kRad2Deg;
         if (std::fabs(o.rotation() - degrees) > 1e-4f) o.setRotation(degrees);
-        uint64_t after = o.transformVersion();
-        if (after == before) continue;
-        if (rb->seenVersion_ == before) rb->seenVersion_ = after;
-        // Colliders on the body's own object keep their place on the body.
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-            if (Collider2D* c = colliderOf(f);
-                c && c->ownerOrNull() == &o && c->seenVersion_ == before)
-                c->seenVersion_ = after;
+        writingBack_ = nullptr;
     }
 }
 
 void Physics2DWorld::findKinematicOverlaps() {
-    // Bodies whose overlaps may have changed: moved or changed since the last step,
-    // and kinematic bodies carried by their velocity.
-    std::unordered_set<b2Body*> moved;
-    std::vector<b2Body*> queried = touched_;
-    for (b2Body* b : changed_)
-        if (std::find(queried.begin(), queried.end(), b) == queried.end()) queried.push_back(b);
+    // Kinematic bodies whose overlaps may have changed: moved by their velocity or by
+    // code, or with switched triggers; every kinematic body when a static collider
+    // changed. Static colliders never meet each other, so only kinematic bodies query.
+    std::vector<b2Body*> queried;
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
-        if (b->GetType() == b2_kinematicBody && b->IsAwake() &&
-            (b->GetLinearVelocity().LengthSquared() > 0 || b->GetAngularVelocity() != 0)) {
-            moved.insert(b);
-            if (std::find(queried.begin(), queried.end(), b) == queried.end()) queried.push_back(b);
-        }
+        if (b->GetType() != b2_kinematicBody) continue;
+        bool moving = b->IsAwake() &&
+                      (b->GetLinearVelocity().LengthSquared() > 0 || b->GetAngularVelocity() != 0);
+        if (staticTouched_ || moving ||
+            std::find(touchedKinematic_.begin(), touchedKinematic_.end(), b) !=
+                touchedKinematic_.end())
+            queried.push_back(b);
     }
     if (queried.empty()) return;
-    // A static collider's own body counts as moving in the step after code moved it.
-    for (b2Body* b : touched_) moved.insert(b);
     std::unordered_set<b2Body*> queriedSet(queried.begin(), queried.end());
-    auto mobile = [&](b2Body* b) { return b->GetType() == b2_kinematicBody || moved.count(b) > 0; };
 
     std::map<PairKey, std::pair<Collider2D*, Collider2D*>> found;
     struct Query : b2QueryCallback {
@@ -505,18 +591,13 @@ void Physics2DWorld::findKinematicOverlaps() {
         }
     } query;
     for (b2Body* qb : queried) {
-        if (qb->GetType() == b2_dynamicBody) continue;  // Box2D's own contacts cover those
         for (b2Fixture* fa = qb->GetFixtureList(); fa; fa = fa->GetNext()) {
             Collider2D* ca = colliderOf(fa);
             if (!ca) continue;
             query.onFixture = [&](b2Fixture* fb) {
                 b2Body* ob = fb->GetBody();
-                if (ob == qb || ob->GetType() == b2_dynamicBody) return;
-                // Colliders without a body of their own never meet each other, even
-                // when code moves them (a picture whose pieces move together).
-                if (qb->GetType() == b2_staticBody && ob->GetType() == b2_staticBody) return;
+                if (ob == qb || ob->GetType() == b2_dynamicBody) return;  // Box2D's own
                 if (!fa->IsSensor() && !fb->IsSensor()) return;
-                if (!mobile(qb) && !mobile(ob)) return;
                 Collider2D* cb = colliderOf(fb);
                 if (!cb || !Physics2D::layersCollide(ca->seenLayer_, cb->seenLayer_)) return;
                 if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, qb->GetTransform(),
@@ -533,10 +614,6 @@ void Physics2DWorld::findKinematicOverlaps() {
         }
     }
 
-    auto involvesQueried = [&](const std::pair<Collider2D*, Collider2D*>& p) {
-        return (p.first->fixture_ && queriedSet.count(p.first->fixture_->GetBody())) ||
-               (p.second->fixture_ && queriedSet.count(p.second->fixture_->GetBody()));
-    };
     for (auto& [key, pair] : found) {
         if (!overlaps_.count(key)) {
             Begin ev;
@@ -547,8 +624,24 @@ void Physics2DWorld::findKinematicOverlaps() {
         }
     }
     // Pairs of the queried bodies are replaced by what the queries found now.
-    std::erase_if(overlaps_, [&](const auto& entry) { return involvesQueried(entry.second); });
-    overlaps_.insert(found.begin(), found.end());
+    auto involvesQueried = [&](const std::pair<Collider2D*, Collider2D*>& p) {
+        return (p.first->fixture_ && queriedSet.count(p.first->fixture_->GetBody())) ||
+               (p.second->fixture_ && queriedSet.count(p.second->fixture_->GetBody()));
+    };
+    for (auto it = overlaps_.begin(); it != overlaps_.end();) {
+        if (involvesQueried(it->second)) {
+            --it->second.first->overlaps_;
+            --it->second.second->overlaps_;
+            it = overlaps_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [key, pair] : found)
+        if (overlaps_.emplace(key, pair).second) {
+            ++pair.first->overlaps_;
+            ++pair.second->overlaps_;
+        }
 }
 
 // ---- notifications -------------------------------------------------------------

@@ -1,8 +1,12 @@
 #pragma once
 // Physics2DWorld: the world's 2D physics on one Box2D world. It keeps the
 // bodies of enabled rigidbodies and colliders, moves them where code put their
-// objects, steps, writes dynamic bodies back to their objects and then tells
-// both objects of every contact that began.
+// objects (it is told which objects moved), steps, writes dynamic bodies back to
+// their objects and then tells both objects of every contact that began.
+//
+// Static colliders of one parent share a static body, so a picture of thousands
+// of pieces is a few dozen bodies. The world is sub-stepped as far as its fastest
+// continuous body needs.
 //
 // Box2D makes no contacts between two bodies that are not dynamic, so
 // overlaps of a trigger with a kinematic body (or a trigger moved by code) are
@@ -10,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,11 +30,19 @@ class b2World;
 namespace engine {
 
 class Collider2D;
+class Component;
 class Rigidbody2D;
 class World;
 
 class Physics2DWorld final : public PhysicsWorld {
   public:
+    // What the last step() did, for benchmarks and profiling.
+    struct StepStats {
+        double box2dMs = 0;  // inside b2World::Step, as Box2D's own timer measured it
+        int box2dSteps = 0;  // b2World::Step calls
+        int contacts = 0;    // Box2D contacts after the step
+    };
+
     explicit Physics2DWorld(World& world);
     ~Physics2DWorld() override;
     Physics2DWorld(const Physics2DWorld&) = delete;
@@ -43,12 +56,14 @@ class Physics2DWorld final : public PhysicsWorld {
 
     void syncTransforms() override;
     void step(float dt) override;
+    bool objectChanged(GameObject& o) override;
 
     std::vector<RaycastHit2D> linecastAll(Vec2 from, Vec2 to, int layerMask, bool hitTriggers);
     void setGravity(Vec2 g);
     b2World& box2d() { return *b2_; }
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
+    const StepStats& lastStep() const { return stats_; }
 
     // Component side.
     void add(Rigidbody2D& rb);
@@ -62,6 +77,10 @@ class Physics2DWorld final : public PhysicsWorld {
   private:
     class ContactListener;
     class ContactFilter;
+    struct SharedBody {
+        b2Body* body = nullptr;
+        int fixtures = 0;
+    };
     struct Begin {
         Ref<Collider2D> a, b;
         bool trigger = false;
@@ -76,11 +95,17 @@ class Physics2DWorld final : public PhysicsWorld {
     void attach(Collider2D& c);
     void destroyFixture(Collider2D& c);
     void placeOwnBody(Collider2D& c);
+    b2Body* sharedBody(const GameObject& key);
+    void releaseShared(Collider2D& c);
+    void destroyOwnBody(Collider2D& c);
+    void watch(Component& c, bool on);
+    void takeChange(GameObject& o);
     void writeBack();
     void findKinematicOverlaps();
     void deliver(std::vector<Begin>& begins);
     void touch(b2Body* body);
-    int substeps(float dt) const;
+    int substeps(const b2Body& body, bool continuous, float dt) const;
+    void stepBodies(float dt);
     void adopt(GameObject& o);
 
     World& world_;
@@ -90,11 +115,17 @@ class Physics2DWorld final : public PhysicsWorld {
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> dirty_;
+    std::vector<GameObject*> changedObjects_;  // moved or re-layered since the last sync
+    std::unordered_map<const GameObject*, SharedBody> shared_;
     std::vector<Begin> begins_;
     // Trigger overlaps between bodies Box2D leaves alone, by collider serials.
     std::map<PairKey, std::pair<Collider2D*, Collider2D*>> overlaps_;
-    std::vector<b2Body*> touched_;  // non-dynamic bodies moved since the last step
-    std::vector<b2Body*> changed_;  // bodies whose trigger flags changed since the last step
+    // Kinematic bodies moved by code, or whose trigger flags changed, since the last step.
+    std::vector<b2Body*> touchedKinematic_;
+    // A static collider was placed, moved or switched since the last step.
+    bool staticTouched_ = false;
+    const GameObject* writingBack_ = nullptr;
+    StepStats stats_;
     uint64_t layerVersion_ = 0;
     uint64_t nextSerial_ = 0;
     bool stepping_ = false;

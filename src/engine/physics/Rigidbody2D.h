@@ -35,9 +35,10 @@ class Rigidbody2D : public Component {
     void setAngularVelocity(float degreesPerSecond);
     float gravityScale() const { return gravityScale_; }
     void setGravityScale(float scale);
-    // Marks a fast, small body (a Box2D bullet). The world turns Box2D's swept
-    // collision off and sub-steps every step instead, so no body tunnels whatever
-    // this says.
+    // Continuous collision (dynamic bodies): the physics sub-steps each fixed step so
+    // that this body never moves further than its smallest radius in one sub-step,
+    // and so never passes through a wall or a piece however fast it goes. A body that
+    // is not continuous asks for no sub-steps: alone, it moves in whole fixed steps.
     bool continuous() const { return continuous_; }
     void setContinuous(bool on);
     bool freezeRotation() const { return freezeRotation_; }
@@ -64,7 +65,6 @@ class Rigidbody2D : public Component {
     Physics2DWorld* physics_ = nullptr;
     b2Body* body_ = nullptr;
     size_t index_ = 0;
-    uint64_t seenVersion_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/GeometryBatch.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 
 namespace engine {
@@ -17,9 +19,19 @@ void GeometryBatch::quad(const Vec2 corners[4], SDL_Color color, const Vec2 uvs[
     triangle(b, b + 2, b + 3);
 }
 
+namespace {
+// Room for `more` items, growing geometrically: reserving exactly what one mesh needs
+// would copy the whole batch once per mesh.
+template <typename T>
+void makeRoom(std::vector<T>& v, size_t more) {
+    size_t need = v.size() + more;
+    if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
+}
+}  // namespace
+
 void GeometryBatch::reserve(size_t vertices, size_t indices) {
-    vertices_.reserve(vertices_.size() + vertices);
-    indices_.reserve(indices_.size() + indices);
+    makeRoom(vertices_, vertices);
+    makeRoom(indices_, indices);
 }
 
 void GeometryBatch::flush() {

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "engine/Input.h"
@@ -13,6 +14,14 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+namespace {
+// Close to the start of the process: statics are made as the program loads.
+const auto g_loaded = std::chrono::steady_clock::now();
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+}  // namespace
 
 RenderModule::~RenderModule() {
     shutdown();
@@ -38,18 +47,30 @@ bool RenderModule::start(Engine& engine, std::string* error) {
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("the video system could not start");
         videoStarted_ = true;
+        const auto t0 = std::chrono::steady_clock::now();
         window_ =
             SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                              h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail("cannot open the window");
+        windowMs_ = msSince(t0);
+        const auto t1 = std::chrono::steady_clock::now();
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return fail("cannot make a renderer for the window");
+        rendererMs_ = msSince(t1);
     }
     Texture::setActiveRenderer(renderer_);
     resized();
+    if (const char* file = std::getenv("BRISKO_FRAME_TIMES"); file && *file && window_) {
+        frameTimes_ = std::fopen(file, "w");
+        if (!frameTimes_) EngineLog::error(std::string("cannot write the frame times to ") + file);
+    }
     return true;
+}
+
+void RenderModule::beginFrame() {
+    if (frameTimes_) frameStart_ = SDL_GetPerformanceCounter();
 }
 
 void RenderModule::resized() {
@@ -99,7 +120,28 @@ void RenderModule::render() {
         auto file = dir / (std::string("screenshot-") + stamp + ".png");
         if (saveScreenshot(file)) EngineLog::info("screenshot written to " + file.string());
     }
-    if (window_) SDL_RenderPresent(renderer_);
+    if (!window_) return;
+    if (frameTimes_) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+        SDL_RenderPresent(renderer_);
+        const uint64_t presented = SDL_GetPerformanceCounter();
+        if (!lastPresent_) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(renderer_, &info);
+            std::fprintf(
+                frameTimes_,
+                "# first frame %.1f ms after start; window %.1f ms, renderer %.1f ms (%s)\n",
+                msSince(g_loaded), windowMs_, rendererMs_, info.name ? info.name : "?");
+        }
+        if (lastPresent_)
+            std::fprintf(frameTimes_, "%.3f %.3f\n",
+                         static_cast<double>(presented - lastPresent_) * ms,
+                         static_cast<double>(now - frameStart_) * ms);
+        lastPresent_ = presented;
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
 }
 
 SDL_Surface* RenderModule::readPixels() const {
@@ -159,6 +201,8 @@ void RenderModule::shutdown() {
     window_ = nullptr;
     if (target_) SDL_FreeSurface(target_);
     target_ = nullptr;
+    if (frameTimes_) std::fclose(frameTimes_);
+    frameTimes_ = nullptr;
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
     engine_ = nullptr;

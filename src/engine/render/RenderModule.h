@@ -4,9 +4,16 @@
 // the software renderer into an off-screen surface of the configured size, so
 // pixels and screenshots work without a display. With a screenshot file in the
 // configuration the last frame is written there as a PNG at shutdown.
+//
+// With BRISKO_FRAME_TIMES=FILE in the environment, a window run writes one line per
+// presented frame to FILE: milliseconds since the previous present, and milliseconds
+// the frame took from its start to just before presenting (its work, without the
+// wait for the display); a first line (#) says when the first frame came after the
+// program started and what making the window and its renderer took.
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -23,6 +30,7 @@ class RenderModule : public EngineModule {
 
     bool start(Engine& engine, std::string* error) override;
     void handleEvent(const SDL_Event& e) override;
+    void beginFrame() override;
     void render() override;
     void shutdown() override;
 
@@ -51,6 +59,9 @@ class RenderModule : public EngineModule {
     bool drewFrame_ = false;
     SceneRenderer scene_;
     RenderStats stats_;
+    std::FILE* frameTimes_ = nullptr;
+    uint64_t frameStart_ = 0, lastPresent_ = 0;
+    double windowMs_ = 0, rendererMs_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // between non-dynamic bodies, layer filtering, swept collision, line casts and
 // colliders that follow their objects.
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -244,33 +245,48 @@ struct TunnelCase {
     const char* name;
     float angleDegrees;
     bool circlePiece;
+    // From the ball's start to the obstacle along its path. 1.537 ends a step just
+    // inside reach of a 0.02 wall; 1.65 ends one step 0.15 before it and the next 0.15
+    // past it, so only sub-steps see the ball touch it.
+    float distance;
+    bool continuous;
 };
 
 class TunnellingTest : public PhysicsTest, public ::testing::WithParamInterface<TunnelCase> {};
 
-TEST_P(TunnellingTest, FastSmallBallNeverPassesAThinObstacle) {
+TEST_P(TunnellingTest, FastSmallBallPassesAThinObstacleOnlyWhenNotContinuous) {
     const TunnelCase& tc = GetParam();
     if (tc.circlePiece)
         piece({0, 1.5f}, 0.03f)->getComponent<CircleCollider2D>()->setRadius(0.03f);
     else
         box("Wall", {0, 1.5f}, {6, 0.02f});
     float a = tc.angleDegrees * kDeg2Rad;
-    // Starting a tiny bit off each step's grid so a step never ends just short of the wall.
     Vec2 dir{std::cos(a), std::sin(a)};
-    Vec2 start = Vec2{0, 1.5f} - dir * 1.537f;
+    Vec2 start = Vec2{0, 1.5f} - dir * tc.distance;
     GameObject* b = ball(start, dir * 15);
+    b->getComponent<Rigidbody2D>()->setContinuous(tc.continuous);
     auto* probe = b->addComponent<ContactProbe>();
     steps(20);
-    EXPECT_EQ(probe->collisions.size(), 1u);
-    EXPECT_LT(b->position().y, 1.5f);
+    if (tc.continuous) {
+        EXPECT_EQ(probe->collisions.size(), 1u);
+        EXPECT_LT(b->position().y, 1.5f);
+    } else {
+        EXPECT_TRUE(probe->collisions.empty())
+            << "a body that is not continuous moves in whole steps";
+        EXPECT_GT(b->position().y, 1.5f);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, TunnellingTest,
-                         ::testing::Values(TunnelCase{"WallHeadOn", 90, false},
-                                           TunnelCase{"WallSteep", 60, false},
-                                           TunnelCase{"WallShallow", 25, false},
-                                           TunnelCase{"PieceHeadOn", 90, true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Angles, TunnellingTest,
+    ::testing::Values(TunnelCase{"WallHeadOn", 90, false, 1.537f, true},
+                      TunnelCase{"WallSteep", 60, false, 1.537f, true},
+                      TunnelCase{"WallShallow", 25, false, 1.537f, true},
+                      TunnelCase{"PieceHeadOn", 90, true, 1.537f, true},
+                      TunnelCase{"WallStraddledByWholeSteps", 90, false, 1.65f, true},
+                      TunnelCase{"PieceStraddledByWholeSteps", 90, true, 1.65f, true},
+                      TunnelCase{"NotContinuousPassesTheWall", 90, false, 1.65f, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PhysicsTest, SwitchingToTriggerTurnsCollisionsIntoTriggerEvents) {
     GameObject* p = piece({1, 0}, 0.1f);
@@ -349,6 +365,44 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjects) {
     col->setEnabled(true);
     world.destroyImmediate(col);
     EXPECT_FALSE(hitAt(3));
+}
+
+TEST_F(PhysicsTest, StaticCollidersOfOneParentShareABodyUntilOneIsMovedAlone) {
+    GameObject* picture = world.createObject("Picture");
+    picture->setPosition({1, 0});
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* p = world.createObject("p", picture);
+        p->setLocalPosition(
+            {0.3f * static_cast<float>(i % 8), 0.3f * static_cast<float>(i / 8), 0});
+        p->setTag("Shape");
+        p->addComponent<CircleCollider2D>()->setRadius(0.1f);
+        pieces.push_back(p);
+    }
+    steps(1);
+    EXPECT_EQ(physics->box2d().GetBodyCount(), 1);
+    auto hitAt = [](Vec2 at) {
+        for (const RaycastHit2D& h : Physics2D::linecastAll(at, at + Vec2{0.001f, 0}))
+            if (h.tag == "Shape") return true;
+        return false;
+    };
+    EXPECT_TRUE(hitAt({1.3f, 0.3f}));
+
+    picture->translate({0, 2, 0});  // the shared body moves with its parent
+    EXPECT_TRUE(hitAt({1.3f, 2.3f}));
+    EXPECT_FALSE(hitAt({1.3f, 0.3f}));
+    EXPECT_EQ(physics->box2d().GetBodyCount(), 1);
+
+    pieces[0]->setPosition({-2, -2});  // moved alone: a body of its own
+    EXPECT_TRUE(hitAt({-2, -2}));
+    EXPECT_EQ(physics->box2d().GetBodyCount(), 2);
+    GameObject* b = ball({-2, -3}, {0, 5});
+    auto* probe = b->addComponent<ContactProbe>();
+    steps(20);
+    EXPECT_EQ(probe->otherTags, std::vector<std::string>{"Shape"});
+
+    world.destroyImmediate(picture);
+    EXPECT_EQ(physics->box2d().GetBodyCount(), 1) << "only the ball is left";
 }
 
 TEST_F(PhysicsTest, DynamicBodyTakesOverCollidersAndGivesThemBack) {

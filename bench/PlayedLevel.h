@@ -1,0 +1,254 @@
+#pragma once
+// The game as the benchmarks play it: booted headless from the real first scene,
+// the largest level started the way a level-select button starts it, and a given
+// number of balls put in play by the launcher. One step is what the frame loop
+// does for one fixed step, without drawing. Also the reporter that prints each
+// figure against its pair.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/async/Scheduler.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Physics2DWorld.h"
+#include "framework/Game.h"
+#include "gameplay/Controller.h"
+#include "gameplay/GameMgr.h"
+#include "gameplay/ObjectPoolMgr.h"
+#include "shapes/MySvgImporter.h"
+#include "ui/UIMgr.h"
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+// The level whose file is the largest: the most pieces.
+inline int largestLevel() {
+    int best = 1;
+    uintmax_t size = 0;
+    for (int lv = 1; lv <= 113; ++lv) {
+        fs::path f = fs::path(BRISKO_SOURCE_DIR) / "assets/Levels" / (std::to_string(lv) + ".json");
+        if (fs::exists(f) && fs::file_size(f) > size) {
+            size = fs::file_size(f);
+            best = lv;
+        }
+    }
+    return best;
+}
+
+inline double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+class PlayedLevel {
+  public:
+    // Times of one step, in seconds; Box2D's as its own timer measured it.
+    struct StepTimes {
+        double physics = 0;  // syncTransforms and step of the engine's physics
+        double box2d = 0;    // inside b2World::Step
+        int box2dSteps = 0;  // b2World::Step calls (sub-steps)
+    };
+
+    PlayedLevel() {
+        app::Options o;
+        o.engine.headless = true;
+        o.engine.seed = 1;
+        o.engine.dataDir = fs::temp_directory_path() / "brisko-bench-level";
+        o.engine.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+        fs::remove_all(o.engine.dataDir);
+        app_ = std::make_unique<app::GameApp>(o);
+        std::string error;
+        if (!app_->start(&error))
+            std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
+        level = largestLevel();
+        for (int i = 0; i < 3; ++i) app_->frame();
+    }
+    ~PlayedLevel() { app_.reset(); }
+
+    app::GameApp& app() { return *app_; }
+    GameMgr& mgr() { return *GameMgr::Instance(); }
+    ObjectPoolMgr& pools() { return *mgr().ObjectPoolMgr(); }
+    engine::Physics2DWorld& physics() {
+        return *engine::Physics2DWorld::of(app_->engine().world());
+    }
+    size_t ballsInPlay() { return pools().ActiveObjects(PoolType::Ball).size(); }
+
+    // Starts the level afresh, as a level-select button does, and launches `n` balls;
+    // then plays `warmup` steps so that the balls spread over the field.
+    void play(int n, int warmup = 100) {
+        if (mgr().CurrentState() != GameState::HomePage) leave();
+        engine::Random::seed(1);
+        mgr().StartGame(level);
+        if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
+            ui->Close("主界面", false);
+            ui->CreateMain("qzt-游戏中");
+        }
+        while (mgr().CurrentState() != GameState::Playing) app_->frame();
+        // One piece per group, so that the level is not completed while it is measured.
+        if (MySvgImporter* imp = mgr().svgImporter.get()) {
+            imp->Groups = static_cast<int>(mgr().allNodes.size());
+            mgr().SetObjToGroup();
+        }
+        mgr().BallCntroller()->LaunchBalls(n);
+        balls_ = static_cast<size_t>(n);
+        next_ = 0;
+        for (int i = 0; i < warmup; ++i) {
+            step();
+            keep();
+        }
+    }
+
+    // Back to the home screen, as the in-game screen's home button does.
+    void leave() {
+        mgr().ReturnLobby();
+        if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
+            ui->Close("qzt-游戏中", false);
+            ui->CreateMain("主界面");
+        }
+        for (int i = 0; i < 3; ++i) app_->frame();
+    }
+
+    // One fixed step and one frame's callbacks and routines, as the frame loop runs them.
+    StepTimes step() {
+        using Clock = std::chrono::steady_clock;
+        StepTimes t;
+        engine::Time::beginFrame(0.02, engine::Time::realtimeAsDouble() + 0.02);
+        engine::World& w = app_->engine().world();
+        engine::Physics2DWorld& p = physics();
+        w.runStarts();
+        engine::Time::setInFixedStep(true);
+        w.runFixedUpdate();
+        auto t0 = Clock::now();
+        p.syncTransforms();
+        p.step(0.02f);
+        t.physics = secondsSince(t0);
+        t.box2d = p.lastStep().box2dMs * 1e-3;
+        t.box2dSteps = p.lastStep().box2dSteps;
+        engine::Time::setInFixedStep(false);
+        w.runStarts();
+        w.runUpdate();
+        engine::Scheduler::current().tick();
+        engine::Resources::instance().tick();
+        w.runLateUpdate();
+        w.flushDestroyed();
+        return t;
+    }
+
+    // Whether balls left or joined (the bottom line, gates) since the count was kept.
+    bool needsKeep() { return ballsInPlay() != balls_; }
+    // Brings the balls in play back to the count asked for: new ones where a ball can
+    // be (not inside a solid piece), extra ones back to the pool.
+    void keep() {
+        auto& active = pools().ActiveObjects(PoolType::Ball);
+        Controller* c = mgr().BallCntroller();
+        while (active.size() > balls_) {
+            engine::GameObject* last = active.back().get();
+            if (!last) break;
+            c->PutBall(last);
+        }
+        while (active.size() < balls_) {
+            ++next_;
+            float x = -2.8f + static_cast<float>((next_ * 37) % 56) * 0.1f;
+            float y = -3.5f + static_cast<float>((next_ * 53) % 70) * 0.1f;
+            if (solidAt({x, y})) continue;
+            c->FireBall(5, static_cast<int>(next_ % 5), {x, y, 5});
+            c->curBallNum += 1;
+        }
+    }
+
+    int level = 1;
+
+  private:
+    static bool solidAt(engine::Vec2 p) {
+        for (const auto& hit : engine::Physics2D::linecastAll(p, p + engine::Vec2{0.001f, 0}))
+            if (hit.fraction == 0 && hit.collider && !hit.collider->isTrigger()) return true;
+        return false;
+    }
+
+    std::unique_ptr<app::GameApp> app_;
+    size_t balls_ = 0;
+    uint64_t next_ = 0;
+};
+
+// Runs `steps` of play with the balls kept at their count, timing what `pick` chooses
+// of each step by hand (the rest of the step is the game going on around it).
+// Box2D's own step on the same state is counted as "box2d_ms".
+template <typename Pick>
+void timeSteps(benchmark::State& state, PlayedLevel& g, Pick pick) {
+    double box2d = 0, substeps = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        PlayedLevel::StepTimes t = g.step();
+        const double whole = secondsSince(t0);
+        state.SetIterationTime(pick(t, whole));
+        box2d += t.box2d;
+        substeps += t.box2dSteps;
+        if (g.needsKeep()) g.keep();
+    }
+    state.counters["box2d_ms"] =
+        benchmark::Counter(box2d * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["substeps"] = benchmark::Counter(substeps, benchmark::Counter::kAvgIterations);
+    state.counters["balls"] = static_cast<double>(g.ballsInPlay());
+    state.counters["contacts"] = g.physics().lastStep().contacts;
+}
+
+// Prints "<what> <ours> ms, <pair> <ms> ms, ratio <x>" for each pair after the runs. A
+// pair is either another benchmark or a per-iteration counter of the same one.
+class PairReporter : public benchmark::ConsoleReporter {
+  public:
+    struct Pair {
+        std::string what, ours, pairName, pairBench, pairCounter;
+    };
+    void add(Pair p) { pairs_.push_back(std::move(p)); }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (auto& run : runs) {
+            if (run.iterations <= 0 || run.run_type != Run::RT_Iteration) continue;
+            Seen& s = seen_[run.benchmark_name()];
+            s.ms = run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations);
+            for (auto& [name, counter] : run.counters) s.counters[name] = counter.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const Pair& p : pairs_) {
+            auto a = seen_.find(p.ours);
+            if (a == seen_.end()) continue;
+            double pair = -1;
+            if (!p.pairBench.empty()) {
+                if (auto b = seen_.find(p.pairBench); b != seen_.end()) pair = b->second.ms;
+            } else if (auto c = a->second.counters.find(p.pairCounter);
+                       c != a->second.counters.end()) {
+                pair = c->second;
+            }
+            if (pair <= 0) continue;
+            std::printf("%s %.3f ms, %s %.3f ms, ratio %.2f\n", p.what.c_str(), a->second.ms,
+                        p.pairName.c_str(), pair, a->second.ms / pair);
+        }
+    }
+
+  private:
+    struct Seen {
+        double ms = 0;
+        std::map<std::string, double> counters;
+    };
+    std::vector<Pair> pairs_;
+    std::map<std::string, Seen> seen_;
+};
+
+}  // namespace bench
