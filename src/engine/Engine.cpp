@@ -14,6 +14,7 @@
 #include "engine/assets/KeyedAssets.h"
 #include "engine/async/Scheduler.h"
 #include "engine/async/TaskFailureLog.h"
+#include "engine/host/Host.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -102,6 +103,7 @@ void Engine::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT) deliverPause(e.window.event);
         for (auto& m : modules_) m->handleEvent(e);
     }
 }
@@ -147,8 +149,30 @@ void Engine::frame() {
     ++framesRun_;
 }
 
+void Engine::deliverPause(uint8_t windowEvent) {
+    bool paused;
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            paused = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            paused = false;
+            break;
+        default:
+            return;
+    }
+    if (paused == paused_) return;
+    paused_ = paused;
+    EventLog::write("engine", paused ? "pause" : "resume");
+    world_.broadcastPause(paused);
+}
+
 void Engine::run() {
-    while (!quit_ && (config_.frames < 0 || framesRun_ < config_.frames)) frame();
+    // A browser calls the frames itself; elsewhere the loop is here.
+    if (host::runFrameLoop(*this)) return;
+    while (running()) frame();
 }
 
 void Engine::shutdown() {

@@ -6,6 +6,7 @@
 // physics step and its contacts, per-frame callbacks, tasks and frame routines
 // waiting for this frame, late callbacks, rendering, deferred destruction.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -78,6 +79,8 @@ class Engine {
     void run();
     // One frame of the loop.
     void frame();
+    // False once quit is requested or the frame budget is spent.
+    bool running() const { return !quit_ && (config_.frames < 0 || framesRun_ < config_.frames); }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
     // Calls the quit callbacks, flushes settings, stops modules. Idempotent.
@@ -89,6 +92,8 @@ class Engine {
 
   private:
     void pollEvents();
+    // Application pause and resume, from the window's hidden and shown events.
+    void deliverPause(uint8_t windowEvent);
     double now() const;
 
     EngineConfig config_;
@@ -101,6 +106,7 @@ class Engine {
     double lastTime_ = 0;
     int framesRun_ = 0;
     bool quit_ = false;
+    bool paused_ = false;
     bool started_ = false;
     bool stopped_ = false;
     bool sdlStarted_ = false;

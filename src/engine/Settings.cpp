@@ -13,6 +13,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/host/Host.h"
 
 namespace engine {
 
@@ -78,6 +79,7 @@ void Settings::load() {
         aside += ".corrupt." + std::to_string(n);
     }
     fs::rename(file_, aside, ec);
+    host::settingsStored(file_.parent_path());
     EngineLog::error("settings: " + file_.string() + " is unreadable (" + why +
                      "); moved aside to " + aside.string() + ", starting with empty settings");
 }
@@ -187,6 +189,7 @@ bool Settings::flush() {
     if (!dirty_ || file_.empty()) return true;
     if (!writeTemporary() || !replaceWithTemporary()) return false;
     dirty_ = false;
+    host::settingsStored(file_.parent_path());
     return true;
 }
 

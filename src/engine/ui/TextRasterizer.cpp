@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/Log.h"
+#include "engine/host/Host.h"
 #include "engine/ui/LineBreaker.h"
 
 namespace engine {
@@ -25,7 +25,6 @@ struct FontState {
     std::map<std::string, bool> reported;
     std::unordered_map<std::string, std::pair<std::shared_ptr<Texture>, uint64_t>> cache;
     uint64_t tick = 0;
-    bool fontconfigUp = false;
 
     // The text library stays up for the whole process, so the cached fonts can be
     // closed here, at exit, before it goes down.
@@ -35,7 +34,7 @@ struct FontState {
         fonts.clear();
         if (TTF_WasInit()) TTF_Quit();
         // The font lookup's configuration and caches go with it.
-        if (fontconfigUp) FcFini();
+        host::releaseFontLookup();
     }
 };
 FontState& fs() {
@@ -44,29 +43,6 @@ FontState& fs() {
 }
 
 constexpr size_t kCacheLimit = 512;
-
-std::string fontconfigLookup(const char* pattern) {
-    if (!FcInit()) return {};
-    fs().fontconfigUp = true;
-    std::string out;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!pat) return {};
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    if (match) {
-        FcChar8* file = nullptr;
-        FcCharSet* chars = nullptr;
-        bool cjk = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && chars &&
-                   FcCharSetHasChar(chars, 0x4E2D);  // 中
-        if (cjk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            out = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    return out;
-}
 
 bool ensureTtf() {
     if (TTF_WasInit()) return true;
@@ -112,8 +88,7 @@ const std::string& TextRasterizer::defaultFontPath() {
                 EngineLog::error("BRISKO_FONT names a font file that does not exist: " +
                                  st.resolved);
         } else {
-            st.resolved = fontconfigLookup("WenQuanYi Micro Hei:lang=zh-cn");
-            if (st.resolved.empty()) st.resolved = fontconfigLookup(":lang=zh-cn");
+            st.resolved = host::cjkFontPath();
             if (st.resolved.empty())
                 EngineLog::error(
                     "no font with Chinese characters was found (install fonts-wqy-microhei or set "

@@ -29,7 +29,7 @@ inline std::string appEventValueText(const AppEventValue& v) {
 
 inline nlohmann::ordered_json appEventParamsJson(const AppEventParams& params) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (auto& [k, v] : params) std::visit([&](const auto& x) { out[k] = x; }, v);
+    for (auto& [k, v] : params) std::visit([&out, &key = k](const auto& x) { out[key] = x; }, v);
     return out;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// Host: what differs between the targets the engine runs on, a desktop process
+// and a browser page. Each target has its own source file (host/desktop/,
+// host/web/) and the build picks one; nothing above the engine sees which.
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::host {
+
+// Hands the frame loop to the host where the host calls the frames itself (a
+// browser calls one per animation frame); false where the caller loops.
+bool runFrameLoop(Engine& engine);
+
+// The settings file in `dir` was replaced or set aside: where storage needs an
+// explicit commit (a browser's), it is made now.
+void settingsStored(const std::filesystem::path& dir);
+
+// A font file with Chinese glyphs, or empty when there is none.
+std::string cjkFontPath();
+// Frees what the font lookup holds, at exit once the fonts are closed.
+void releaseFontLookup();
+
+}  // namespace engine::host

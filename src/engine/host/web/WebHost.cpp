@@ -1,0 +1,102 @@
+// The browser page: the browser calls the frames (one per animation frame), the
+// settings live in the page's persistent storage, and the font is packed with
+// the assets.
+//
+// The page mounts the storage at the data directory before the game starts and
+// defines Module.persistStorage(), which commits the mounted files to it.
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/host/Host.h"
+
+namespace engine::host {
+
+namespace {
+
+constexpr const char* kPackedFont = "/fonts/cjk.ttf";
+
+// How long the game's own work took in each frame since the last report.
+struct FrameTimes {
+    std::vector<double> ms;
+    char report[160] = "{}";
+};
+FrameTimes& frameTimes() {
+    static FrameTimes t;
+    return t;
+}
+
+void frameOnce(void* arg) {
+    auto* engine = static_cast<Engine*>(arg);
+    if (!engine->running()) {
+        emscripten_cancel_main_loop();
+        engine->shutdown();
+        return;
+    }
+    double start = emscripten_get_now();
+    engine->frame();
+    auto& t = frameTimes().ms;
+    if (t.size() < 100000) t.push_back(emscripten_get_now() - start);
+}
+
+// A hidden page gets no animation frames. One more frame delivers the window's
+// hidden event to the game (its pause), then the loop stops until the page is
+// shown again.
+EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+    if (e->hidden) {
+        frameOnce(arg);
+        emscripten_pause_main_loop();
+    } else {
+        emscripten_resume_main_loop();
+    }
+    return EM_FALSE;
+}
+
+}  // namespace
+
+bool runFrameLoop(Engine& engine) {
+    emscripten_set_visibilitychange_callback(&engine, EM_FALSE, visibilityChanged);
+    // Does not return: the browser calls the frames from here on.
+    emscripten_set_main_loop_arg(frameOnce, &engine, 0, EM_TRUE);
+    return true;
+}
+
+void settingsStored(const std::filesystem::path&) {
+    EM_ASM({
+        if (Module["persistStorage"]) Module["persistStorage"]();
+    });
+}
+
+std::string cjkFontPath() {
+    std::error_code ec;
+    return std::filesystem::exists(kPackedFont, ec) ? kPackedFont : "";
+}
+
+void releaseFontLookup() {}
+
+}  // namespace engine::host
+
+// The page's measurement hook: the game's work per frame (mean, 95th percentile
+// and worst, in milliseconds) over the frames since the last call, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brisko_frame_stats() {
+    auto& t = engine::host::frameTimes();
+    std::vector<double> ms = std::move(t.ms);
+    t.ms.clear();
+    if (ms.empty()) {
+        std::snprintf(t.report, sizeof t.report, "{\"frames\":0}");
+        return t.report;
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    std::snprintf(t.report, sizeof t.report,
+                  "{\"frames\":%zu,\"mean\":%.3f,\"p95\":%.3f,\"max\":%.3f}", ms.size(),
+                  sum / static_cast<double>(ms.size()), ms[ms.size() * 95 / 100], ms.back());
+    return t.report;
+}

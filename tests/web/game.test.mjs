@@ -1,0 +1,219 @@
+// The web build in a real browser: headless chromium against the page served
+// on a loopback port (scripts/test-web.sh sets the environment).
+//
+//   BRISKO_WEB_URL   the page's address
+//   BRISKO_NATIVE    the desktop game, for the reference screenshot
+//   BRISKO_WORK      a scratch folder
+//   BRISKO_CHROMIUM  the browser (default: chromium on PATH)
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+
+import { launchBrowser, openGame } from "./harness.mjs";
+
+const BASE = process.env.BRISKO_WEB_URL;
+const WORK = process.env.BRISKO_WORK;
+const NATIVE = process.env.BRISKO_NATIVE;
+if (!BASE || !WORK) throw new Error("run these through scripts/test-web.sh");
+
+// The phone-shaped viewport of the desktop game's default window.
+const VIEWPORT = { width: 540, height: 960 };
+const TAP_TO_PLAY = { x: 270, y: 665 };
+
+let browser;
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+const isStart = (level) => (e) =>
+  e.kind === "analytics" && e.name === "StartLevel" && e.level === level;
+const isFire = (e) => e.kind === "message" && e.name === "Fire";
+const isReveal = (e) => e.kind === "message" && e.name === "UpdateProgress";
+
+// Colour of each 20 x 20 cell of a picture, in the page (it decodes PNGs).
+async function cellColours(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = 27;
+    c.height = 48;
+    const g = c.getContext("2d");
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = "high";
+    g.drawImage(img, 0, 0, 27, 48);
+    return Array.from(g.getImageData(0, 0, 27, 48).data);
+  }, png.toString("base64"));
+}
+
+describe("the page", () => {
+  test("loads with no console error and shows the home screen as the desktop does", async () => {
+    const game = await openGame(browser, BASE + "?lang=en", { viewport: VIEWPORT });
+    try {
+      await game.waitForEvent((e) => e.kind === "scene" && e.name === "main");
+      await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
+      // Let the show animation finish, as the desktop run below does.
+      await game.waitForFrames(150);
+      const shot = await game.page.locator("#canvas").screenshot();
+
+      const reference = path.join(WORK, "home-native.png");
+      execFileSync(NATIVE, ["--headless", "--frames", "150", "--lang", "en", "--size", "540x960",
+        "--data-dir", path.join(WORK, "native-data"), "--screenshot", reference]);
+      const [web, native] = await Promise.all([
+        cellColours(game.page, shot),
+        cellColours(game.page, readFileSync(reference)),
+      ]);
+      let total = 0;
+      let far = 0;
+      for (let i = 0; i < web.length; i += 4) {
+        const d = Math.max(...[0, 1, 2].map((k) => Math.abs(web[i + k] - native[i + k])));
+        total += d;
+        if (d > 48) far++;
+      }
+      const cells = web.length / 4;
+      const mean = total / cells;
+      assert.ok(mean < 10, `the home screen's colours differ from the desktop's by ${mean.toFixed(1)} on average`);
+      assert.ok(far / cells < 0.03, `${far} of ${cells} cells differ from the desktop's by more than 48`);
+      assert.deepEqual(game.errors, [], "console errors");
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("a tap starts level 1 and a drag fires, with the mouse", async () => {
+    const game = await openGame(browser, BASE + "?lang=en", { viewport: VIEWPORT });
+    try {
+      await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
+      await game.waitForFrames(90);
+      await game.page.mouse.click(TAP_TO_PLAY.x, TAP_TO_PLAY.y);
+      await game.waitForEvent(isStart(1));
+      await game.waitForFrames(60);
+      const m = game.page.mouse;
+      await m.move(270, 800);
+      await m.down();
+      await m.move(320, 700, { steps: 6 });
+      await game.waitForFrames(5);
+      await m.up();
+      await game.waitForEvent(isFire);
+      await game.waitForEvent(isReveal, 20000);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("touch drives the pointer: a touch tap starts the level and a touch drag fires", async () => {
+    const game = await openGame(browser, BASE + "?lang=en", {
+      viewport: VIEWPORT,
+      hasTouch: true,
+      isMobile: true,
+    });
+    try {
+      await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
+      await game.waitForFrames(90);
+      await game.touch([{ type: "touchStart", points: [TAP_TO_PLAY] }, { type: "touchEnd", points: [] }]);
+      await game.waitForEvent(isStart(1));
+      await game.waitForFrames(60);
+      const path = [];
+      for (let i = 0; i <= 6; i++) path.push({ x: 270 + (50 * i) / 6, y: 800 - (100 * i) / 6 });
+      await game.touch([
+        { type: "touchStart", points: [path[0]] },
+        ...path.slice(1).map((p) => ({ type: "touchMove", points: [p] })),
+        { type: "touchEnd", points: [] },
+      ]);
+      await game.waitForEvent(isFire);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+describe("the built-in player", () => {
+  test("plays level 1 to its end: shots, reveals and a finished level in the event log", async () => {
+    const game = await openGame(browser, BASE + "?autoplay&seed=1&level=1&lang=en", {
+      viewport: VIEWPORT,
+    });
+    try {
+      const end = await game.waitForEvent((e) => e.kind === "autoplay" && e.name === "levelEnd", 60000);
+      assert.equal(end.level, 1);
+      assert.equal(end.result, "won");
+      assert.ok(game.events.some(isStart(1)));
+      assert.ok(game.events.some(isFire), "a shot");
+      assert.ok(game.events.some(isReveal), "a reveal");
+      await game.waitForEvent((e) => e.kind === "analytics" && e.name === "FinishLevel" && e.level === 1);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+describe("saved progress", () => {
+  test("survives a reload, and a damaged stored file is set aside", async () => {
+    const game = await openGame(browser, BASE + "?autoplay&seed=1&level=1&lang=en", {
+      viewport: VIEWPORT,
+    });
+    try {
+      await game.waitForEvent((e) => e.kind === "analytics" && e.name === "FinishLevel" && e.level === 1, 60000);
+      await game.waitForStorage();
+      const saved = JSON.parse(await game.readDataFile("settings.json"));
+      assert.equal(saved.values.Level.int, 2);
+
+      // Back without the built-in player: the game remembers level 2.
+      await game.goto(BASE + "?lang=en");
+      await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
+      assert.equal(JSON.parse(await game.readDataFile("settings.json")).values.Level.int, 2);
+      await game.waitForFrames(90);
+      await game.page.mouse.click(TAP_TO_PLAY.x, TAP_TO_PLAY.y);
+      await game.waitForEvent(isStart(2));
+      assert.deepEqual(game.errors, []);
+
+      // A damaged file in the browser's storage: set aside, and the game starts afresh.
+      await game.writeDataFile("settings.json", '{"version": 1, "values": {"Level": {"int"');
+      await game.goto(BASE + "?lang=en");
+      await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
+      assert.equal(game.errors.length, 1, `one error line: ${game.errors.join(" | ")}`);
+      assert.match(game.errors[0], /settings: .*settings\.json is unreadable.*moved aside/);
+      await game.waitForStorage();
+      await game.goto(BASE + "?lang=en");
+      await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
+      assert.match(await game.readDataFile("settings.json.corrupt"), /"Level": \{"int"$/);
+      assert.deepEqual(game.errors, [], "the damaged file was set aside once, for good");
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+describe("a hidden tab", () => {
+  test("pauses the level and resumes it when shown", async () => {
+    const game = await openGame(browser, BASE + "?autoplay&seed=1&level=2&lang=en", {
+      viewport: VIEWPORT,
+    });
+    try {
+      await game.waitForEvent(isFire, 30000);
+      await game.frameStats();
+      await game.setHidden(true);
+      await game.waitForEvent((e) => e.kind === "engine" && e.name === "pause");
+      const paused = game.events.length;
+      await game.frameStats();
+      await game.page.waitForTimeout(1500);
+      assert.equal((await game.frameStats()).frames, 0, "frames ran while hidden");
+      assert.equal(game.events.length, paused, "events while hidden");
+
+      await game.setHidden(false);
+      await game.waitForEvent((e) => e.kind === "engine" && e.name === "resume");
+      await game.waitForFrames(30);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
