@@ -5,3 +5,5 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The web build, in a real browser.
+./scripts/test-web.sh

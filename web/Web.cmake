@@ -89,7 +89,7 @@ function(brisko_web_site)
             "${PROJECT_SOURCE_DIR}/assets" "${PROJECT_SOURCE_DIR}/src"
     COMMAND "${BRISKO_PYFTSUBSET}" "${BRISKO_WEB_FONT}" --font-number=0
             "--text-file=${pack}/fonts/chars.txt" "--output-file=${pack}/fonts/cjk.ttf"
-            --layout-features=* --no-hinting --desubroutinize
+            --layout-features=* --drop-tables+=FFTM
     DEPENDS "${web}/font_chars.py" ${text_sources}
     COMMENT "Cutting the font down to the game's characters")
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/EventLog.h"
 #include "engine/Log.h"
@@ -31,6 +32,22 @@ class EngineClock : public Clock {
     double realTime() const override { return Time::realtimeAsDouble(); }
 };
 EngineClock g_clock;
+
+// The application pauses while its window is hidden or minimised.
+void pauseFromWindow(uint8_t windowEvent, std::optional<bool>& paused) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            paused = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            paused = false;
+            break;
+        default:
+            break;
+    }
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
@@ -101,10 +118,18 @@ bool Engine::start(std::string* error) {
 
 void Engine::pollEvents() {
     SDL_Event e;
+    std::optional<bool> paused;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
-        if (e.type == SDL_WINDOWEVENT) deliverPause(e.window.event);
+        if (e.type == SDL_WINDOWEVENT) pauseFromWindow(e.window.event, paused);
         for (auto& m : modules_) m->handleEvent(e);
+    }
+    // Only a change that stands at the end of the frame's events counts (a window
+    // opening is hidden and shown at once).
+    if (paused && *paused != paused_) {
+        paused_ = *paused;
+        EventLog::write("engine", paused_ ? "pause" : "resume");
+        world_.broadcastPause(paused_);
     }
 }
 
@@ -147,26 +172,6 @@ void Engine::frame() {
     Input::endFrame();
     if (Settings::instance().dirty()) Settings::instance().flush();
     ++framesRun_;
-}
-
-void Engine::deliverPause(uint8_t windowEvent) {
-    bool paused;
-    switch (windowEvent) {
-        case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED:
-            paused = true;
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            paused = false;
-            break;
-        default:
-            return;
-    }
-    if (paused == paused_) return;
-    paused_ = paused;
-    EventLog::write("engine", paused ? "pause" : "resume");
-    world_.broadcastPause(paused);
 }
 
 void Engine::run() {

@@ -6,7 +6,6 @@
 // physics step and its contacts, per-frame callbacks, tasks and frame routines
 // waiting for this frame, late callbacks, rendering, deferred destruction.
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -92,8 +91,6 @@ class Engine {
 
   private:
     void pollEvents();
-    // Application pause and resume, from the window's hidden and shown events.
-    void deliverPause(uint8_t windowEvent);
     double now() const;
 
     EngineConfig config_;

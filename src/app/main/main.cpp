@@ -25,13 +25,17 @@ int main(int argc, char** argv) {
     }
     if (options.engine.assets == "assets") options.engine.assets = BRISKO_DEFAULT_ASSETS;
 
-    app::GameApp game(std::move(options));
+    // Where the host calls the frames itself, run() hands the loop over and this
+    // function is left by unwinding, so the game must not live on its stack.
+    auto* game = new app::GameApp(std::move(options));
     std::string error;
-    if (!game.start(&error)) {
+    if (!game->start(&error)) {
         std::fprintf(stderr, "brisko: %s\n", error.c_str());
+        delete game;
         return 1;
     }
-    game.run();
-    game.shutdown();
+    game->run();
+    game->shutdown();
+    delete game;
     return 0;
 }
