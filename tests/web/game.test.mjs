@@ -80,7 +80,7 @@ describe("the page", () => {
       const mean = total / cells;
       t.diagnostic(`colour difference: ${mean.toFixed(2)} on average, ${far} of ${cells} cells far`);
       assert.ok(mean < 10, `the home screen's colours differ from the desktop's by ${mean.toFixed(1)} on average`);
-      // Text is drawn from a cut-down copy of the font, so a few cells of it differ.
+      // WebGL and the desktop's software renderer draw text and edges a little differently.
       assert.ok(far / cells < 0.06, `${far} of ${cells} cells differ from the desktop's by more than 48`);
       assert.deepEqual(game.errors, [], "console errors");
     } finally {
@@ -119,8 +119,12 @@ describe("the page", () => {
     try {
       await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
       await game.waitForFrames(90);
+      // Browsers hold sound back until the first tap.
+      const audio = () => game.page.evaluate(() => Module.SDL2?.audioContext?.state);
+      assert.equal(await audio(), "suspended");
       await game.touch([{ type: "touchStart", points: [TAP_TO_PLAY] }, { type: "touchEnd", points: [] }]);
       await game.waitForEvent(isStart(1));
+      assert.equal(await audio(), "running");
       await game.waitForFrames(60);
       const path = [];
       for (let i = 0; i <= 6; i++) path.push({ x: 270 + (50 * i) / 6, y: 800 - (100 * i) / 6 });
@@ -133,6 +137,64 @@ describe("the page", () => {
       assert.deepEqual(game.errors, []);
     } finally {
       await game.close();
+    }
+  });
+
+  test("keeps the canvas portrait and letterboxed, and hands the safe area to the game", async () => {
+    // A landscape window: the canvas fills its height, 9:16, in the middle.
+    const wide = await openGame(browser, BASE + "?lang=en", { viewport: { width: 1366, height: 768 } });
+    try {
+      await wide.waitForEvent((e) => e.kind === "scene" && e.name === "main");
+      const box = await wide.page.locator("#canvas").boundingBox();
+      assert.deepEqual(box, { x: 467, y: 0, width: 432, height: 768 });
+      assert.deepEqual(wide.errors, []);
+    } finally {
+      await wide.close();
+    }
+    // A phone with a notch: its insets, in the canvas's pixels, reach the game's options.
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 },
+      deviceScaleFactor: 3,
+      hasTouch: true,
+      isMobile: true,
+    });
+    try {
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34 } });
+      await page.goto(BASE + "?lang=en");
+      const args = await page.evaluate(() => Module.arguments.join(" "));
+      assert.match(args, /--safe-area 141,102(\s|$)/);
+      const box = await page.locator("#canvas").boundingBox();
+      assert.deepEqual(box, { x: 0, y: 0, width: 390, height: 844 });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("says so clearly when the browser has no WebAssembly or no WebGL", async () => {
+    const cases = [
+      ["delete window.WebAssembly;", /cannot run WebAssembly/],
+      [
+        "const get = HTMLCanvasElement.prototype.getContext;" +
+          "HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {" +
+          "  return /webgl/.test(kind) ? null : get.call(this, kind, ...rest); };",
+        /WebGL switched off or unavailable/,
+      ],
+    ];
+    for (const [script, message] of cases) {
+      const context = await browser.newContext({ viewport: VIEWPORT });
+      try {
+        await context.addInitScript({ content: script });
+        const page = await context.newPage();
+        await page.goto(BASE);
+        const problem = page.locator("#problem");
+        await problem.waitFor({ state: "visible" });
+        assert.match(await problem.innerText(), message);
+        assert.equal(await page.evaluate(() => typeof window.Module), "undefined", "the game did not load");
+      } finally {
+        await context.close();
+      }
     }
   });
 });
