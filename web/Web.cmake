@@ -10,6 +10,9 @@ set(BRISKO_WEB_SITE "${PROJECT_SOURCE_DIR}/build-web/site" CACHE PATH "Where the
 set(BRISKO_WEB_FONT "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc" CACHE FILEPATH
   "The font with Chinese glyphs that the page packs (subset to the game's texts)")
 
+# The toolchain's JavaScript steps need Debian's node modules, whichever node runs them.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
 # The libraries' headers come before the compiler's own copies of old SDL headers.
 foreach(dir IN LISTS CMAKE_PREFIX_PATH)
   include_directories(BEFORE SYSTEM "${dir}/include/SDL2" "${dir}/include")

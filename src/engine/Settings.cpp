@@ -79,7 +79,7 @@ void Settings::load() {
         aside += ".corrupt." + std::to_string(n);
     }
     fs::rename(file_, aside, ec);
-    host::settingsStored(file_.parent_path());
+    host::settingsStored();
     EngineLog::error("settings: " + file_.string() + " is unreadable (" + why +
                      "); moved aside to " + aside.string() + ", starting with empty settings");
 }
@@ -189,7 +189,7 @@ bool Settings::flush() {
     if (!dirty_ || file_.empty()) return true;
     if (!writeTemporary() || !replaceWithTemporary()) return false;
     dirty_ = false;
-    host::settingsStored(file_.parent_path());
+    host::settingsStored();
     return true;
 }
 

@@ -3,7 +3,6 @@
 // and a browser page. Each target has its own source file (host/desktop/,
 // host/web/) and the build picks one; nothing above the engine sees which.
 
-#include <filesystem>
 #include <string>
 
 namespace engine {
@@ -16,9 +15,9 @@ namespace engine::host {
 // browser calls one per animation frame); false where the caller loops.
 bool runFrameLoop(Engine& engine);
 
-// The settings file in `dir` was replaced or set aside: where storage needs an
-// explicit commit (a browser's), it is made now.
-void settingsStored(const std::filesystem::path& dir);
+// The settings file was replaced or set aside: where storage needs an explicit
+// commit (a browser's), it is made now.
+void settingsStored();
 
 // A font file with Chinese glyphs, or empty when there is none.
 std::string cjkFontPath();

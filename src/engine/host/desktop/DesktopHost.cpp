@@ -38,7 +38,7 @@ bool runFrameLoop(Engine&) {
     return false;
 }
 
-void settingsStored(const std::filesystem::path&) {}
+void settingsStored() {}
 
 std::string cjkFontPath() {
     std::string path = fontconfigLookup("WenQuanYi Micro Hei:lang=zh-cn");

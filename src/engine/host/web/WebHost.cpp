@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -42,7 +43,9 @@ void frameOnce(void* arg) {
     double start = emscripten_get_now();
     engine->frame();
     auto& t = frameTimes().ms;
-    if (t.size() < 100000) t.push_back(emscripten_get_now() - start);
+    // Unread, only the latest frames are kept.
+    if (t.size() >= 20000) t.erase(t.begin(), t.begin() + 10000);
+    t.push_back(emscripten_get_now() - start);
 }
 
 // A hidden page gets no animation frames. One more frame delivers the window's
@@ -67,7 +70,7 @@ bool runFrameLoop(Engine& engine) {
     return true;
 }
 
-void settingsStored(const std::filesystem::path&) {
+void settingsStored() {
     EM_ASM({
         if (Module["persistStorage"]) Module["persistStorage"]();
     });
