@@ -228,6 +228,9 @@ describe("saved progress", () => {
     try {
       // The player tries again after a lost try, so level 1 is won in the end.
       await game.waitForEvent((e) => e.kind === "analytics" && e.name === "FinishLevel" && e.level === 1, 120000);
+      // Paused (hidden) before the player wins the next level too.
+      await game.setHidden(true);
+      await game.waitForEvent((e) => e.kind === "engine" && e.name === "pause");
       await game.waitForStorage();
       const saved = JSON.parse(await game.readDataFile("settings.json"));
       assert.equal(saved.values.Level.int, 2);
@@ -242,6 +245,10 @@ describe("saved progress", () => {
       assert.deepEqual(game.errors, []);
 
       // A damaged file in the browser's storage: set aside, and the game starts afresh.
+      // (Hidden first, so that the game writes no settings of its own over it.)
+      await game.setHidden(true);
+      await game.waitForEvent((e) => e.kind === "engine" && e.name === "pause");
+      await game.waitForStorage();
       await game.writeDataFile("settings.json", '{"version": 1, "values": {"Level": {"int"');
       await game.goto(BASE + "?lang=en");
       await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
