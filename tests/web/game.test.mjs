@@ -172,6 +172,36 @@ describe("the page", () => {
     }
   });
 
+  test("shows a loading bar while the game downloads", async () => {
+    const context = await browser.newContext({ viewport: VIEWPORT });
+    try {
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send("Network.enable");
+      // About 2 MB/s: a few seconds for the whole download.
+      await cdp.send("Network.emulateNetworkConditions", {
+        offline: false,
+        latency: 20,
+        downloadThroughput: 2e6,
+        uploadThroughput: 1e6,
+      });
+      const events = [];
+      page.on("console", (m) => m.text().startsWith('{"frame"') && events.push(JSON.parse(m.text())));
+      await page.goto(BASE + "?lang=en");
+      const loading = page.locator("#loading");
+      const bar = () => page.evaluate(() => parseFloat(document.getElementById("progress").style.width));
+      await page.waitForFunction(() => parseFloat(document.getElementById("progress").style.width) > 0);
+      assert.ok(await loading.isVisible(), "the bar shows while downloading");
+      assert.ok((await bar()) < 100, "part of the download is still to come");
+      await loading.waitFor({ state: "hidden", timeout: 30000 });
+      assert.equal(await bar(), 100);
+      for (let i = 0; i < 100 && !events.some((e) => e.kind === "scene"); i++) await page.waitForTimeout(100);
+      assert.ok(events.some((e) => e.kind === "scene" && e.name === "main"), "the game started");
+    } finally {
+      await context.close();
+    }
+  });
+
   test("says so clearly when the browser has no WebAssembly or no WebGL", async () => {
     const cases = [
       ["delete window.WebAssembly;", /cannot run WebAssembly/],

@@ -126,8 +126,11 @@
   canvas.addEventListener("touchend", goFullScreen);
 
   // --- the game module --------------------------------------------------------
+  // The bar only moves forward.
+  var shown = 0;
   function setProgress(fraction, text) {
-    progress.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + "%";
+    shown = Math.max(shown, Math.min(1, fraction));
+    progress.style.width = Math.round(shown * 100) + "%";
     if (text) statusLine.textContent = text;
   }
 
