@@ -47,7 +47,8 @@ endif()
 add_compile_options(-fwasm-exceptions -mtail-call)
 add_link_options(-fwasm-exceptions -mtail-call)
 # The warnings the desktop compiler gives and no more: clang's -Wconversion also
-# checks signedness, and it knows two more warnings that gcc does not.
+# checks signedness, and clang warns of unused private fields and lambda captures
+# and of std::filesystem::u8path, where gcc does not.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-sign-conversion>
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-unused-private-field>
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-declarations>

@@ -202,9 +202,14 @@ describe("the page", () => {
     }
   });
 
-  test("says so clearly when the browser has no WebAssembly or no WebGL", async () => {
+  test("says so clearly when the browser lacks WebAssembly, its newer features, or WebGL", async () => {
     const cases = [
       ["delete window.WebAssembly;", /cannot run WebAssembly/],
+      [
+        "const validate = WebAssembly.validate;" +
+          "WebAssembly.validate = (bytes) => !bytes.includes(0x12) && validate(bytes);",
+        /WebAssembly is too old for the game/,
+      ],
       [
         "const get = HTMLCanvasElement.prototype.getContext;" +
           "HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {" +

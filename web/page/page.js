@@ -42,6 +42,24 @@
     );
     return;
   }
+  // The game's code uses two newer WebAssembly features: tail calls and exceptions.
+  function wasmFeaturesAvailable() {
+    var head = [0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0];
+    var tailCall = head.concat([0x0a, 6, 1, 4, 0, 0x12, 0, 0x0b]);
+    var exceptions = head.concat([0x0d, 3, 1, 0, 0, 0x0a, 8, 1, 6, 0, 6, 0x40, 0x19, 0x0b, 0x0b]);
+    try {
+      return WebAssembly.validate(new Uint8Array(tailCall)) && WebAssembly.validate(new Uint8Array(exceptions));
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!wasmFeaturesAvailable()) {
+    showProblem(
+      "This browser's WebAssembly is too old for the game (it needs tail calls and exceptions). " +
+        "Update the browser, or open the page in a current version of Chrome, Firefox, Safari or Edge."
+    );
+    return;
+  }
   if (!webglAvailable()) {
     showProblem(
       "This browser has WebGL switched off or unavailable, and the game draws with it. " +
