@@ -106,6 +106,7 @@
     seed: NUMBER,
     level: NUMBER,
     frames: NUMBER,
+    balls: NUMBER,
     lang: /^(cn|en)$/,
     screen: /^[a-z]{1,16}$/,
     platform: /^(desktop|phone-sim)$/,
