@@ -1,7 +1,7 @@
 #pragma once
 // LevelStarter: starts one level once the first screens are up, as a level-select
-// button does: the home window closes, the in-game window opens and the level
-// flow starts the level.
+// button does: the in-game window replaces the home window and the level flow
+// starts the level.
 
 #include "engine/Component.h"
 

@@ -14,6 +14,9 @@ class GameConst {
     static constexpr std::string_view LevelKey = "Level";
     static constexpr std::string_view CoinKey = "Coin";
     static constexpr int32_t MaxLevel = 113;
+    // Set once the last level has been won: the level select keeps every level reached
+    // after the progress in "Level" has started over at level 1.
+    static constexpr std::string_view AllLevelsFinishedKey = "AllLevelsFinished";
     static constexpr std::string_view MusicKey = "Music";
     static constexpr std::string_view VibrationKey = "Vib";
 
@@ -21,4 +24,10 @@ class GameConst {
     // before the player's own choice is known.
     static inline bool isAudioOn = false;
     static inline bool isVibOn = false;
+
+    // The level a start plays: 1 to MaxLevel as asked, anything else (past the last
+    // level, or a damaged stored progress) is level 1.
+    static constexpr int32_t PlayableLevel(int32_t level) {
+        return level >= 1 && level <= MaxLevel ? level : 1;
+    }
 };

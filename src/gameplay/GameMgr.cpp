@@ -305,11 +305,9 @@ void GameMgr::playSound(const char* name) {
 
 void GameMgr::StartGame(int lv) {
     guoguan = false;
-    currentLevel = lv;
-    if (currentLevel >= GameConst::MaxLevel) {
-        currentLevel = 1;
+    currentLevel = GameConst::PlayableLevel(lv);
+    if (currentLevel != lv)
         if (auto* saver = Game::GetMgr<Vorn::SaverMgr>()) saver->SaveInt(GameConst::LevelKey, 1);
-    }
     sendAnalytics("StartLevel", "进入关卡", currentLevel);
     PaddleController::IsFire = false;
     Controller* launcher = ballCntroller.get();
@@ -322,7 +320,7 @@ void GameMgr::StartGame(int lv) {
         launcher->OnGameStart();
     }
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->HideBanner();
-    int n = lv;
+    int n = currentLevel;
     if (auto cfg = GetCurLevelConfig(currentLevel)) n = cfg->levelname;
     showedGroups = 0;
     engine::startRoutine(lifetime(), Load(n));
@@ -424,9 +422,16 @@ engine::Routine GameMgr::CheckGameWin() {
 }
 
 void GameMgr::storeProgress() {
-    playerManager->Level(playerManager->Level() + 1);
-    if (auto* saver = Game::GetMgr<Vorn::SaverMgr>())
-        saver->SaveInt(GameConst::LevelKey, playerManager->Level());
+    auto* saver = Game::GetMgr<Vorn::SaverMgr>();
+    if (currentLevel >= GameConst::MaxLevel) {
+        // The last level is won: the progress starts over at level 1, and the level
+        // select remembers that every level has been reached.
+        playerManager->Level(1);
+        if (saver) saver->SaveInt(GameConst::AllLevelsFinishedKey, 1);
+    } else {
+        playerManager->Level(playerManager->Level() + 1);
+    }
+    if (saver) saver->SaveInt(GameConst::LevelKey, playerManager->Level());
 }
 
 void GameMgr::setPlayParameter(bool on) {
@@ -495,12 +500,15 @@ void GameMgr::GameFailAndNotContinue() {
 }
 
 void GameMgr::SkipGame() {
+    // A skipped level ends as a won one does: with the whole picture shown.
     for (auto& group : groupObjs)
-        for (engine::MeshRenderer* r : group)
+        for (engine::MeshRenderer* r : group) {
             if (auto* col = r->gameObject().getComponent<engine::CircleCollider2D>()) {
                 col->setIsTrigger(true);
                 col->setEnabled(true);
             }
+            r->setEnabled(true);
+        }
     returnAllBalls(true);
     RecyleAllBarrier();
     setPlayParameter(true);

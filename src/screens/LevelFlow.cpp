@@ -3,6 +3,8 @@
 #include "framework/Game.h"
 #include "gameplay/GameMgr.h"
 #include "services/SaverMgr.h"
+#include "ui/WidgetActions.h"
+#include "ui/WindowNames.h"
 
 namespace {
 
@@ -29,6 +31,14 @@ float LevelFlow::CurRankCoin() {
 
 void LevelFlow::StartGame(int32_t level) {
     if (GameMgr* mgr = GameMgr::Instance()) mgr->StartGame(level);
+}
+
+void LevelFlow::OpenLevel(int32_t level) {
+    // The level first, so that the in-game window shows its number as it opens.
+    StartGame(level);
+    Brisko::WidgetActions::closeWindow(WindowNames::kHome);
+    Brisko::WidgetActions::closeWindow(WindowNames::kLevelSelect);
+    Brisko::WidgetActions::createWindow(WindowNames::kGame);
 }
 
 void LevelFlow::PlayWinEffect(bool isShow) {

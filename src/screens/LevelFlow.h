@@ -2,6 +2,11 @@
 // The screens' narrow door to the level flow controller: what they read from
 // it and ask of it. Every call copes with a scene that has no controller (a
 // screen shown on its own), reading the saved progress instead.
+//
+// One road leads into a level: the home screen's tap and the win screen's
+// continue broadcast GameStart, a level-select button, a restart and the
+// --level option ask for a level by number, and all of them end in the
+// controller's StartGame, which alone decides which level plays.
 
 #include <cstdint>
 
@@ -13,7 +18,11 @@ class LevelFlow {
     // The level being played; without a controller, the saved progress.
     static int32_t CurrentLevel();
     static float CurRankCoin();
+    // Starts `level` (a level-select button; its windows change through its actions).
     static void StartGame(int32_t level);
+    // Starts `level` and puts the in-game window in place of the home and level-select
+    // windows: what a level-select button does, for a caller that has no button.
+    static void OpenLevel(int32_t level);
     static void PlayWinEffect(bool isShow);
     // Marks the level as over (a skip completes it at once).
     static void SetGameOver();

@@ -1,6 +1,7 @@
 #include "screens/UILevel.h"
 
 #include "engine/GameObject.h"
+#include "engine/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
@@ -26,6 +27,9 @@ void UILevel::onStart() {
 void UILevel::Init() {
     auto* saver = Game::GetMgr<Vorn::SaverMgr>();
     const int32_t saved = saver ? saver->LoadInt(GameConst::LevelKey, 1) : 1;
+    // After the last level the progress starts over, but every level stays reached.
+    const bool allFinished =
+        engine::Settings::instance().getInt(GameConst::AllLevelsFinishedKey, 0) != 0;
     for (size_t p = 0; p < pageList.size(); ++p) {
         engine::GameObject* page = pageList[p].get();
         if (!page) continue;
@@ -34,9 +38,9 @@ void UILevel::Init() {
             if (static_cast<size_t>(i - 1) >= buttons.size()) break;
             engine::GameObject* item = buttons[static_cast<size_t>(i - 1)].get();
             const int32_t level = i + static_cast<int32_t>(p) * pageLevel;
-            const size_t image = level == saved ? 2 : level < saved ? 1 : 0;
-            if (auto* button = item->getComponent<engine::Button>())
-                button->interactable = level <= saved;
+            const bool reached = level <= saved || (allFinished && level <= GameConst::MaxLevel);
+            const size_t image = level == saved ? 2 : reached ? 1 : 0;
+            if (auto* button = item->getComponent<engine::Button>()) button->interactable = reached;
             if (auto* img = item->getComponent<engine::Image>(); img && image < allSprites.size())
                 img->setSpriteName(allSprites[image]);
             if (level > GameConst::MaxLevel) item->setActive(false);

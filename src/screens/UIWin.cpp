@@ -6,6 +6,7 @@
 #include "engine/Settings.h"
 #include "engine/ui/Button.h"
 #include "gameplay/EventCenter.h"
+#include "gameplay/GameConst.h"
 #include "platform/SdkMgr.h"
 #include "screens/LevelFlow.h"
 #include "screens/ScreenText.h"
@@ -63,7 +64,8 @@ void UIWin::LoadFail() {
 
 void UIWin::OnContinue() {
     LevelFlow::PlayWinEffect(false);
-    if (LevelFlow::CurrentLevel() > 112) {
+    // Past the last level (the level just won was level 113): back to the home window.
+    if (LevelFlow::CurrentLevel() > GameConst::MaxLevel) {
         Brisko::WidgetActions::createWindow(WindowNames::kHome);
         Brisko::WidgetActions::closeWindow("qtz-界面界面");
     }

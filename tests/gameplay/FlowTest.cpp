@@ -49,11 +49,45 @@ TEST_F(FlowTest, WinningTheHighestLevelAdvancesAndStoresTheProgress) {
     EXPECT_FALSE(events("haptic", "Success").empty());
 }
 
-TEST_F(FlowTest, StartingPastTheLastLevelWrapsToTheFirst) {
-    play(113);
-    EXPECT_EQ(mgr().CurrentLevel(), 1);
+TEST_F(FlowTest, EveryLevelUpToTheLastPlaysAndAnyOtherNumberIsLevelOne) {
+    struct Case {
+        int asked, plays;
+        int stored;  // "Level" afterwards; -1: not written
+    };
+    for (Case c : {Case{1, 1, -1}, Case{112, 112, -1}, Case{113, 113, -1}, Case{114, 1, 1},
+                   Case{0, 1, 1}, Case{-3, 1, 1}}) {
+        SCOPED_TRACE(c.asked);
+        engine::Settings::instance().deleteKey("Level");
+        play(c.asked);
+        EXPECT_EQ(mgr().CurrentLevel(), c.plays);
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(events("analytics", "StartLevel").back()["level"], c.plays);
+        EXPECT_FALSE(mgr().allNodes.empty()) << "the level's picture is loaded";
+    }
+}
+
+TEST_F(FlowTest, WinningTheLastLevelStartsTheProgressOverAndKeepsEveryLevelReached) {
+    // Level 112 won: 113 is next, and it plays.
+    mgr().PlayerManager()->Level(112);
+    play(112);
+    win();
+    EXPECT_EQ(stored(), 113);
+    EXPECT_EQ(mgr().CurrentLevel(), 113);
+    EventCenter::Broadcast(MessageType::GameStart);
+    frames(2);
+    EXPECT_EQ(mgr().CurrentLevel(), 113);
+    EXPECT_EQ(stored(), 113);
+
+    // Level 113 won: the progress starts over at 1 and the finish is remembered.
+    win();
+    EXPECT_EQ(events("analytics", "FinishLevel").back()["level"], 113);
     EXPECT_EQ(stored(), 1);
-    EXPECT_EQ(events("analytics", "StartLevel").back()["level"], 1);
+    EXPECT_EQ(mgr().PlayerManager()->Level(), 1);
+    EXPECT_EQ(engine::Settings::instance().getInt("AllLevelsFinished", 0), 1);
+    EventCenter::Broadcast(MessageType::GameStart);
+    frames(2);
+    EXPECT_EQ(mgr().CurrentLevel(), 1);
+    EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
 }
 
 TEST_F(FlowTest, AllShownAndNoBallLeftInOneFrameIsAWin) {

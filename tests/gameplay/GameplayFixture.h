@@ -23,6 +23,7 @@
 #include "gameplay/GameMgr.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "gameplay/PaddleController.h"
+#include "screens/LevelFlow.h"
 #include "services/ConfigMgr.h"
 #include "services/ConfigTableLoader.h"
 #include "ui/UIMgr.h"
@@ -76,13 +77,9 @@ class GameplayTest : public ::testing::Test {
         return pools().ActiveObjects(PoolType::Ball);
     }
     // Starts a level and waits for its picture to be grouped.
+    // As a level-select button does; the home window would otherwise take the pointer.
     void play(int level) {
-        mgr().StartGame(level);
-        // As a level-select button does; the home window would otherwise take the pointer.
-        if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
-            ui->Close(WindowNames::kHome, false);
-            ui->CreateMain(WindowNames::kGame);
-        }
+        LevelFlow::OpenLevel(level);
         frames(2);
         ASSERT_EQ(mgr().CurrentState(), GameState::Playing);
     }
