@@ -2,6 +2,7 @@
 
 #include "engine/RunState.h"
 #include "framework/MonoSingleton.h"
+#include "services/LoaderMgr.h"
 
 Game* Game::Instance() {
     // The registry belongs to one run: the engine's shutdown forgets it.
@@ -74,9 +75,12 @@ void Game::Close() {
 }
 
 void Game::DestroySceneObject(engine::Component& component) {
-    // Objects the asset loader instantiated are released through it once it is
-    // registered; everything else is destroyed directly.
-    if (engine::GameObject* object = component.ownerOrNull()) object->world().destroy(object);
+    engine::GameObject* object = component.ownerOrNull();
+    if (!object) return;
+    // An instance of the keyed asset system is released (and destroyed) by it;
+    // everything else is destroyed directly.
+    if (auto* loader = GetMgr<Vorn::LoaderMgr>(); loader && loader->ReleaseInstance(object)) return;
+    object->world().destroy(object);
 }
 
 void Game::ResetStatics() {

@@ -90,7 +90,8 @@ class Game : public Vorn::detail::RegistryCallbacks, public Vorn::ISingleton {
 
     // Forgets every entry and the registry component. Managers stay as they are.
     static void Close();
-    // Destroys the scene object of a component.
+    // Destroys the scene object of a component: released through the asset loader
+    // when the keyed asset system made it, destroyed directly otherwise.
     static void DestroySceneObject(engine::Component& component);
 
     // Whether the registry component exists, without creating it.

@@ -59,9 +59,11 @@ class LoaderMgr : public MonoSingleton<LoaderMgr> {
                                                              engine::GameObject* parent = nullptr,
                                                              bool trackHandle = true);
 
+    // The asset at `key` as a T; nothing for a missing key. A manager that has no
+    // default loader yet fails the task.
     template <typename T>
     engine::Task<std::shared_ptr<T>> LoadAsync(std::string key, ILoader* loader = nullptr) {
-        ILoader& chosen = loader ? *loader : *defaultLoader;
+        ILoader& chosen = choose(loader);
         co_return co_await chosen.LoadAsync<T>(std::move(key));
     }
 

@@ -1,10 +1,11 @@
 #include "ui/UIMgr.h"
 
 #include "engine/EventLog.h"
-#include "engine/Resources.h"
-#include "engine/Template.h"
 #include "engine/World.h"
+#include "engine/async/CompletionSource.h"
+#include "framework/Game.h"
 #include "framework/Log.h"
+#include "services/LoaderMgr.h"
 #include "ui/UIMain.h"
 
 namespace Vorn {
@@ -45,24 +46,51 @@ engine::Task<UIMain*> UIMgr::CreateMain(std::string uiType) {
     UIMain* window = registered(uiType);
     if (window) {
         Log::Test("uimgr:create :exist " + uiType);
+    } else if (auto pending = loading_.find(uiType); pending != loading_.end()) {
+        // Asked again while its template is still loading: the one window that load makes.
+        window = co_await pending->second.task();
     } else {
-        auto tmpl = engine::Resources::instance().load<engine::Template>("_UI/" + uiType);
-        if (!tmpl)
-            throw engine::KeyNotFound("window template _UI/" + uiType + " is missing or malformed");
-        engine::GameObject* object = tmpl->instantiate(gameObject().world());
+        window = co_await load(uiType);
+    }
+    if (alive.expired() || !window) co_return nullptr;
+    SetViewParent(window, window->defaultLayer);
+    engine::Ref<UIMain> ref(window);
+    co_await window->Show();
+    co_return ref.get();
+}
+
+engine::Task<UIMain*> UIMgr::load(std::string uiType) {
+    auto* loader = Game::GetMgr<LoaderMgr>();
+    if (!loader)
+        throw engine::InvalidOperation("window " + uiType +
+                                       " cannot be created: no asset loader is registered");
+    engine::CompletionSource<UIMain*> done;
+    loading_.emplace(uiType, done);
+    auto alive = lifetime();
+    UIMain* window = nullptr;
+    try {
+        engine::GameObject* object = co_await loader->Instantiate("_UI/" + uiType);
+        if (alive.expired()) {
+            // The manager went with its scene while the window was loading.
+            done.trySetResult(static_cast<UIMain*>(nullptr));
+            co_return nullptr;
+        }
         window = object ? object->getComponent<UIMain>() : nullptr;
         if (!window) {
             if (object) gameObject().world().destroyImmediate(object);
             throw engine::InvalidOperation("window template _UI/" + uiType + " carries no UIMain");
         }
-        window->awakeHideen = false;
-        engine::EventLog::write("window", uiType, {{"notification", "create"}});
+    } catch (...) {
+        if (!alive.expired()) loading_.erase(uiType);
+        done.trySetException(std::current_exception());
+        throw;
     }
-    if (alive.expired()) co_return nullptr;
-    SetViewParent(window, window->defaultLayer);
-    engine::Ref<UIMain> ref(window);
-    co_await window->Show();
-    co_return ref.get();
+    loading_.erase(uiType);
+    // Created by the manager, the window shows itself rather than closing before its first frame.
+    window->awakeHideen = false;
+    engine::EventLog::write("window", uiType, {{"notification", "create"}});
+    done.trySetResult(window);
+    co_return window;
 }
 
 engine::Task<UIMain*> UIMgr::Show(std::string uiType) {

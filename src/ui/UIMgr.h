@@ -1,13 +1,15 @@
 #pragma once
 // UIMgr: the window manager. Keeps the windows by name, creates a window from
-// its template "_UI/<name>" the first time it is asked for, parents windows
-// under the four layer roots and forwards show and close to them.
+// its template "_UI/<name>" through the asset loader the first time it is
+// asked for, parents windows under the four layer roots and forwards show and
+// close to them.
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/Ref.h"
+#include "engine/async/CompletionSource.h"
 #include "engine/async/Task.h"
 #include "framework/MonoSingleton.h"
 #include "ui/EWindowLayer.h"
@@ -37,6 +39,11 @@ class UIMgr : public MonoSingleton<UIMgr> {
 
   private:
     UIMain* registered(const std::string& uiType);
+    // Builds the window from "_UI/<uiType>" through the asset loader.
+    engine::Task<UIMain*> load(std::string uiType);
+
+    // Windows whose templates are loading, so a second request waits for the same window.
+    std::map<std::string, engine::CompletionSource<UIMain*>> loading_;
 };
 
 }  // namespace Vorn

@@ -16,6 +16,7 @@
 #include "engine/async/Scheduler.h"
 #include "framework/Game.h"
 #include "framework/Log.h"
+#include "services/LoaderMgr.h"
 #include "ui/UIMain.h"
 #include "ui/UIMgr.h"
 #include "ui/UISub.h"
@@ -36,6 +37,16 @@ struct RecordingPanel : UISub {
 };
 struct OtherPanel : RecordingPanel {};
 
+// Builds from the resource store, as the default loader does, and notes every request.
+struct RecordingLoader : ResLoader {
+    std::vector<std::string> requests;
+    engine::Task<engine::GameObject*> InstantiateAsync(std::string key, engine::GameObject* parent,
+                                                       bool isWorldPos, bool trackHandle) override {
+        requests.push_back(key + (parent ? " under a parent" : ""));
+        return ResLoader::InstantiateAsync(std::move(key), parent, isWorldPos, trackHandle);
+    }
+};
+
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -55,6 +66,8 @@ class WindowTest : public ::testing::Test {
         for (const char* name : {"Hiden", "Still", "Dynamic", "Pop"})
             mgr->layersList.emplace_back(world.createObject(name, ui));
         Game::AddMgr(Type::of<UIMgr>(), mgr);
+        loader = std::make_shared<RecordingLoader>();
+        Game::AddMgr<LoaderMgr>()->defaultLoader = loader;
     }
     void TearDown() override {
         ::Log::useLog = false;
@@ -71,6 +84,7 @@ class WindowTest : public ::testing::Test {
         world.runStarts();
         world.runUpdate();
         scheduler.tick();
+        engine::Resources::instance().tick();
         world.flushDestroyed();
     }
     UIMain* makeWindow(const std::string& name, float showDelay = 0, bool hidden = false) {
@@ -102,6 +116,7 @@ class WindowTest : public ::testing::Test {
     engine::ManualClock clock;
     engine::Scheduler scheduler{clock};
     UIMgr* mgr = nullptr;
+    std::shared_ptr<RecordingLoader> loader;
     std::vector<std::string> log;
     engine::EngineLog::Sink previousSink;
     fs::path assetDir;
@@ -155,15 +170,21 @@ TEST_F(WindowTest, DestroyedPanelStopsReceivingAndDuplicatePanelIsRefused) {
     EXPECT_EQ(w->FsmState(), UIMain::State::Showed);
 }
 
-TEST_F(WindowTest, CreateMainLoadsOnceThenReusesAndHonoursTheDefaultLayer) {
+TEST_F(WindowTest, CreateMainLoadsOnceThroughTheLoaderThenReusesAndHonoursTheDefaultLayer) {
     writeAsset("_UI/失败界面.json", R"({"root": {"name": "fail", "components": [
         {"type": "UIMain", "uiType": "失败界面", "awakeHideen": true, "defaultLayer": 3},
         {"type": "RecordingPanel"}]}})");
     auto first = mgr->CreateMain("失败界面");
+    auto again = mgr->CreateMain("失败界面");  // asked twice before the template has loaded
+    EXPECT_FALSE(first.isDone()) << "the template loads asynchronously";
     for (int i = 0; i < 3; ++i) frame();
     ASSERT_TRUE(first.isDone());
     UIMain* w = first.result();
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(again.result(), w);
+    EXPECT_EQ(loader->requests, (std::vector<std::string>{"_UI/失败界面"}))
+        << "one window, made by the asset loader at the scene root";
+    EXPECT_EQ(world.findObjectsOfType<UIMain>().size(), 1u);
     EXPECT_EQ(w->gameObject().parent(), mgr->layersList[3].get())
         << "defaultLayer Pop is the fourth root";
     EXPECT_EQ(w->FsmState(), UIMain::State::Showed);
@@ -187,8 +208,21 @@ TEST_F(WindowTest, UnknownNamesAreReportedOrIgnored) {
     EXPECT_TRUE(mgr->Close("nope", false).isDone());
     EXPECT_EQ(mgr->CreateMain("").result(), nullptr);
     auto missing = mgr->CreateMain("missing");
-    EXPECT_TRUE(missing.isFaulted()) << "a failed load fails the task";
-    EXPECT_THROW(missing.result(), engine::KeyNotFound);
+    frame();
+    ASSERT_TRUE(missing.isFaulted()) << "a failed load fails the task";
+    try {
+        missing.result();
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("_UI/missing"), std::string::npos) << e.what();
+    }
+    // Once the failure is known, the name can be asked for again.
+    writeAsset(
+        "_UI/missing.json",
+        R"({"root": {"name": "m", "components": [{"type": "UIMain", "uiType": "missing"}]}})");
+    engine::Resources::instance().clearCache();
+    auto later = mgr->CreateMain("missing");
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_NE(later.result(), nullptr);
 }
 
 TEST_F(WindowTest, CloseRequestedDuringAShowStillHidesTheWindow) {

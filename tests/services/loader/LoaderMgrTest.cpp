@@ -89,6 +89,30 @@ TEST_F(LoaderMgrTest, KeyedLoaderInstancesAreReleasedByTheManager) {
     EXPECT_EQ(world.findRoot("Main"), nullptr);
 }
 
+TEST_F(LoaderMgrTest, TheRegistryReleasesKeyedInstancesThroughTheLoaderAndDestroysTheRest) {
+    struct Marker : Component {};
+    GameObject* keyed = await(mgr->Instantiate("_UI/主界面", mgr->aa.get()));
+    GameObject* plain = await(mgr->Instantiate("_UI/主界面"));
+    ASSERT_NE(keyed, nullptr);
+    ASSERT_NE(plain, nullptr);
+    Ref<GameObject> keyedRef(keyed), plainRef(plain);
+
+    Game::DestroySceneObject(*keyed->addComponent<Marker>());
+    EXPECT_FALSE(mgr->ReleaseInstance(keyed)) << "already released by the keyed asset system";
+    Game::DestroySceneObject(*plain->addComponent<Marker>());
+    step();
+    EXPECT_FALSE(keyedRef);
+    EXPECT_FALSE(plainRef);
+}
+
+TEST_F(LoaderMgrTest, AManagerWithoutItsDefaultLoaderFailsItsTasks) {
+    LoaderMgr unwoken;
+    auto load = unwoken.LoadAsync<TextAsset>("notes");
+    auto made = unwoken.Instantiate("_UI/主界面");
+    EXPECT_THROW(load.result(), InvalidOperation);
+    EXPECT_THROW(made.result(), InvalidOperation);
+}
+
 TEST_F(LoaderMgrTest, InitiallizeAACallsOnInitedOnceAfterSuccessOnly) {
     int inited = 0;
     mgr->onInited.add([&] { ++inited; });
