@@ -175,9 +175,14 @@ void Engine::frame() {
 }
 
 void Engine::run() {
-    // A browser calls the frames itself; elsewhere the loop is here.
+    // A browser calls the frames itself (and paces them); elsewhere the loop is here.
     if (host::runFrameLoop(*this)) return;
-    while (running()) frame();
+    while (running()) {
+        frame();
+        if (config_.headless) continue;
+        if (double wait = pacer_.waitAfterFrame(now()); wait > 0)
+            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
 }
 
 void Engine::shutdown() {

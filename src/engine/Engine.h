@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/World.h"
 
@@ -74,7 +75,8 @@ class Engine {
         return nullptr;
     }
 
-    // Runs frames until quit is requested or the frame budget is spent.
+    // Runs frames until quit is requested or the frame budget is spent; a window's
+    // loop is held to the target frame rate (FramePacer), a headless one is not.
     void run();
     // One frame of the loop.
     void frame();
@@ -99,6 +101,7 @@ class Engine {
     World world_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::optional<InputScript> script_;
+    FramePacer pacer_;
     double accumulator_ = 0;
     double lastTime_ = 0;
     int framesRun_ = 0;

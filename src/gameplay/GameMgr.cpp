@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
@@ -73,6 +74,7 @@ void GameMgr::ObjectPoolMgr(::ObjectPoolMgr* mgr) {
 
 void GameMgr::onAwake() {
     instance = this;
+    engine::FramePacer::setTargetFrameRate(60);
     // Balls pass through each other: with hundreds in play they would otherwise jam.
     engine::Physics2D::ignoreLayerCollision(Ball::kLayer, Ball::kLayer);
     playerManager = std::make_unique<::PlayerManager>();
