@@ -33,21 +33,6 @@ class EngineClock : public Clock {
 };
 EngineClock g_clock;
 
-// The application pauses while its window is hidden or minimised.
-void pauseFromWindow(uint8_t windowEvent, std::optional<bool>& paused) {
-    switch (windowEvent) {
-        case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED:
-            paused = true;
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            paused = false;
-            break;
-        default:
-            break;
-    }
-}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
@@ -121,16 +106,12 @@ void Engine::pollEvents() {
     std::optional<bool> paused;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
-        if (e.type == SDL_WINDOWEVENT) pauseFromWindow(e.window.event, paused);
+        if (auto state = lifecycle_.onEvent(e)) paused = state;
         for (auto& m : modules_) m->handleEvent(e);
     }
     // Only a change that stands at the end of the frame's events counts (a window
     // opening is hidden and shown at once).
-    if (paused && *paused != paused_) {
-        paused_ = *paused;
-        EventLog::write("engine", paused_ ? "pause" : "resume");
-        world_.broadcastPause(paused_);
-    }
+    if (paused) setApplicationPaused(*paused);
 }
 
 void Engine::frame() {
@@ -183,6 +164,14 @@ void Engine::run() {
         if (double wait = pacer_.waitAfterFrame(now()); wait > 0)
             SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    Time::setPaused(paused);
+    EventLog::write("engine", paused ? "pause" : "resume");
+    world_.broadcastPause(paused);
 }
 
 void Engine::shutdown() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AppLifecycle.h"
 #include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/World.h"
@@ -87,6 +88,12 @@ class Engine {
     // Calls the quit callbacks, flushes settings, stops modules. Idempotent.
     void shutdown();
 
+    // Application pause, as the window's lifecycle events deliver it: every
+    // component hears onApplicationPause, and scaled game time stands still
+    // until the application resumes. Changes nothing when already so.
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused_; }
+
     const EngineConfig& config() const { return config_; }
     World& world() { return world_; }
     int framesRun() const { return framesRun_; }
@@ -102,6 +109,7 @@ class Engine {
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::optional<InputScript> script_;
     FramePacer pacer_;
+    AppLifecycle lifecycle_;
     double accumulator_ = 0;
     double lastTime_ = 0;
     int framesRun_ = 0;

@@ -7,8 +7,10 @@ namespace engine {
 
 class Time {
   public:
-    // The scaled frame delta; inside a fixed step, the fixed delta.
+    // The scaled frame delta; inside a fixed step, the fixed delta; 0 while the
+    // application is paused.
     static float deltaTime() {
+        if (s().paused) return 0.0f;
         return s().inFixed ? kFixedDelta : static_cast<float>(s().delta * s().scale);
     }
     static float unscaledDeltaTime() { return static_cast<float>(s().delta); }
@@ -24,6 +26,9 @@ class Time {
     static double realtimeAsDouble() { return s().realTime; }
     static int frameCount() { return s().frame; }
     static bool inFixedStep() { return s().inFixed; }
+    // While the application is paused scaled time stands still: deltaTime is 0 and
+    // time() does not advance. Unscaled and real time go on.
+    static bool paused() { return s().paused; }
 
     // Frame loop side.
     static void beginFrame(double unscaledDelta, double realNow) {
@@ -31,10 +36,11 @@ class Time {
         ++st.frame;
         st.delta = unscaledDelta;
         st.unscaledTime += unscaledDelta;
-        st.scaledTime += unscaledDelta * st.scale;
+        if (!st.paused) st.scaledTime += unscaledDelta * st.scale;
         st.realTime = realNow;
     }
     static void setInFixedStep(bool on) { s().inFixed = on; }
+    static void setPaused(bool on) { s().paused = on; }
     static void reset() { s() = State{}; }
 
   private:
@@ -47,6 +53,7 @@ class Time {
         double realTime = 0;
         int frame = 0;
         bool inFixed = false;
+        bool paused = false;
     };
     static State& s() {
         static State state;

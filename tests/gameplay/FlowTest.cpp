@@ -141,6 +141,25 @@ TEST_F(FlowTest, ReturningHomeDuringTheWinDelayOpensNoWindow) {
     EXPECT_EQ(mgr().curLevelObj.get(), nullptr);
 }
 
+TEST_F(FlowTest, AMinimisedLevelWaitsForThePlayer) {
+    play(1);
+    PaddleController::IsFire = true;
+    EventCenter::Broadcast(MessageType::Fire, engine::Vec2{0.6f, 0.8f});
+    frames(10);
+    ASSERT_EQ(balls().size(), 1u);
+    engine::GameObject* ball = balls()[0].get();
+    app->engine().setApplicationPaused(true);
+    const engine::Vec3 where = ball->position();
+    frames(60 * 60);  // a minute away from the game
+    EXPECT_EQ(ball->position(), where);
+    EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_TRUE(events("window", "失败界面").empty());
+
+    app->engine().setApplicationPaused(false);
+    frames(2);
+    EXPECT_NE(ball->position(), where) << "play goes on where it stopped";
+}
+
 TEST_F(FlowTest, BuiltInPlayerWinsTheFirstLevelThroughPointerInput) {
     play(1);
     auto* player = engine::World::current().createObject("Player")->addComponent<AutoPlayer>();
