@@ -12,6 +12,7 @@
 #include "engine/RunState.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/WallClock.h"
 #include "engine/assets/KeyedAssets.h"
 #include "engine/async/Scheduler.h"
 #include "engine/async/TaskFailureLog.h"
@@ -74,6 +75,10 @@ bool Engine::start(std::string* error) {
     }
     sdlStarted_ = true;
     Time::reset();
+    if (config_.headless)
+        WallClock::simulate(config_.clockStart.value_or(WallClock::kSimulatedStart));
+    else
+        WallClock::useSystemClock();
     Screen::setSize(config_.width, config_.height);
     Screen::setSafeInsets(config_.safeTop, config_.safeBottom);
     Random::seed(config_.seed.value_or(config_.headless ? 1 : SDL_GetPerformanceCounter()));

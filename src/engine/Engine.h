@@ -37,6 +37,9 @@ struct EngineConfig {
     // Headless runs draw nothing per frame unless asked; the screenshot at the end of
     // a run is drawn on its own. Tests that read pixels mid-run switch this on.
     bool drawHeadlessFrames = true;
+    // Headless runs read a simulated wall clock (WallClock) starting here,
+    // in seconds since the epoch; unset: WallClock::kSimulatedStart.
+    std::optional<double> clockStart;
     std::string title = "Brisko";
 };
 

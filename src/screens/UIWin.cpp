@@ -1,9 +1,9 @@
 #include "screens/UIWin.h"
 
-#include <ctime>
 #include <string>
 
 #include "engine/Settings.h"
+#include "engine/WallClock.h"
 #include "engine/ui/Button.h"
 #include "gameplay/EventCenter.h"
 #include "gameplay/GameConst.h"
@@ -19,11 +19,9 @@ void setInteractable(const engine::Ref<engine::Button>& button, bool on) {
     if (engine::Button* b = button.get()) b->interactable = on;
 }
 
+// The minute of the hour now, on the engine's clock (simulated in headless runs).
 int localMinute() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_min;
+    return engine::WallClock::localNow().tm_min;
 }
 
 }  // namespace

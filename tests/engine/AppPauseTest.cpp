@@ -20,7 +20,9 @@ struct PauseWatcher : engine::Component {
     std::vector<bool> heard;
     int fixedSteps = 0;
     bool delayedCallRan = false;
-    void onStart() override { invoke("later", 0.5f, [this] { delayedCallRan = true; }); }
+    void onStart() override {
+        invoke("later", 0.5f, [this] { delayedCallRan = true; });
+    }
     void onFixedUpdate() override { ++fixedSteps; }
     void onApplicationPause(bool paused) override { heard.push_back(paused); }
 };
@@ -75,12 +77,12 @@ TEST_F(AppPauseTest, EachLifecycleEventPausesAndItsCounterpartResumes) {
         SDL_Event pause, resume;
     };
     const Case cases[] = {
-        {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_RESTORED)},
+        {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+         windowEvent(SDL_WINDOWEVENT_RESTORED)},
         {"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN), windowEvent(SDL_WINDOWEVENT_SHOWN)},
         {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
          windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
-        {"background", appEvent(SDL_APP_DIDENTERBACKGROUND),
-         appEvent(SDL_APP_DIDENTERFOREGROUND)},
+        {"background", appEvent(SDL_APP_DIDENTERBACKGROUND), appEvent(SDL_APP_DIDENTERFOREGROUND)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
