@@ -8,7 +8,6 @@
 #include "framework/Game.h"
 #include "framework/MonoSingleton.h"
 #include "framework/RegistryFixture.h"
-#include "services/ConfigMgr.h"
 #include "services/DelegateMgr.h"
 
 namespace {
@@ -35,36 +34,27 @@ TEST_F(StartUpTest, RegistersInTableOrderThenChecksTheBus) {
     EXPECT_TRUE(Game::isInited);
     EXPECT_NE(Game::dMgr, nullptr);
     EXPECT_EQ(Game::GetMgr<Vorn::DelegateMgr>(), Game::dMgr);
-    // The managers that exist so far, in the order of the fourteen-row table.
+    // Every row of the fourteen-row table, in its order; the created managers are
+    // numbered children of the registry object.
     const std::vector<std::string> table = {
         "LoaderMgr",   "ConfigMgr",        "DelegateMgr",     "SaverMgr",        "CommonMgr",
         "LocalizeMgr", "AnalyserMgr",      "AudioMgr",        "FpsMgr",          "ProcessMgr",
         "UIMgr",       "Sdk_VibrationMgr", "Sdk_FacebookMgr", "Sdk_RateMyAppMgr"};
     const auto& keys = Game::Instance()->mgrNameList();
-    size_t row = 0;
-    for (const auto& key : keys) {
-        auto it = std::find(table.begin() + static_cast<std::ptrdiff_t>(row), table.end(), key);
-        ASSERT_NE(it, table.end()) << key << " is out of table order";
-        row = static_cast<size_t>(it - table.begin()) + 1;
-    }
-    for (const char* required : {"ConfigMgr", "DelegateMgr", "SaverMgr", "AudioMgr", "UIMgr"})
-        EXPECT_NE(std::find(keys.begin(), keys.end(), required), keys.end()) << required;
+    EXPECT_EQ(keys, table);
+    std::vector<std::string> children;
+    for (const auto& child : Game::Instance()->gameObject().children())
+        children.push_back(child->name());
+    EXPECT_EQ(children, (std::vector<std::string>{"1:LoaderMgr", "2:ConfigMgr", "5:CommonMgr",
+                                                  "6:LocalizeMgr", "9:FpsMgr", "10:ProcessMgr",
+                                                  "14:Sdk_RateMyAppMgr"}));
 
     // Each registration is announced in order, and the bus check comes last.
     auto tests = testLines();
-    ASSERT_EQ(tests.size(), keys.size() + 1);
+    ASSERT_EQ(tests.size(), table.size() + 1);
+    EXPECT_EQ(tests[2], "add mgr : Vorn.DelegateMgr");
+    EXPECT_EQ(tests[13], "add mgr : Vorn.Sdk_RateMyAppMgr");
     EXPECT_EQ(tests.back(), "2");
-    EXPECT_EQ(tests[static_cast<size_t>(std::find(keys.begin(), keys.end(), "DelegateMgr") -
-                                        keys.begin())],
-              "add mgr : Vorn.DelegateMgr");
-
-    // Created managers are numbered children of the registry object.
-    auto* config = Game::GetMgr<Vorn::ConfigMgr>();
-    ASSERT_NE(config, nullptr);
-    size_t position =
-        static_cast<size_t>(std::find(keys.begin(), keys.end(), "ConfigMgr") - keys.begin()) + 1;
-    EXPECT_EQ(config->gameObject().name(), std::to_string(position) + ":ConfigMgr");
-    EXPECT_EQ(config->gameObject().parent(), &Game::Instance()->gameObject());
 }
 
 TEST_F(StartUpTest, TheSkipButtonIsHeardFromTheNextFrame) {
