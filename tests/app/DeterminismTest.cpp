@@ -3,8 +3,8 @@
 // moment the run starts. The runs win levels and press continue across what
 // would be a clock minute, so the win screen's interstitial pacing takes part.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,13 +61,13 @@ class DeterminismTest : public ::testing::Test {
         fs::create_directories(dir);
         std::vector<std::string> args;
         if (!v.fakeStart.empty()) args = {"faketime", v.fakeStart};
-        for (const char* a : {BRISKO_BINARY, "--headless", "--platform", "phone-sim",
-                              "--ad-outcome", "close", "--autoplay", "--seed", "5", "--frames",
-                              "2400", "--lang", "en"})
+        for (const char* a :
+             {BRISKO_BINARY, "--headless", "--platform", "phone-sim", "--ad-outcome", "close",
+              "--autoplay", "--seed", "5", "--frames", "2400", "--lang", "en"})
             args.emplace_back(a);
-        args.insert(args.end(), {"--assets", std::string(BRISKO_SOURCE_DIR) + "/assets",
-                                 "--data-dir", dir.string(), "--events",
-                                 (dir / "events.jsonl").string()});
+        args.insert(args.end(),
+                    {"--assets", std::string(BRISKO_SOURCE_DIR) + "/assets", "--data-dir",
+                     dir.string(), "--events", (dir / "events.jsonl").string()});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

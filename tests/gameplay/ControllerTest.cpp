@@ -116,3 +116,21 @@ TEST_F(ControllerTest, LaunchingManyBallsFansThemUpwardsAsTheLevelsShot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, TheLightFlashesForATenthOfASecondAndASecondFlashDoesNotExtendIt) {
+    engine::GameObject* light = launcher().light.get();
+    ASSERT_NE(light, nullptr);
+    EXPECT_FALSE(light->activeSelf());
+    EventCenter::Broadcast(MessageType::ShowLight);
+    EXPECT_TRUE(light->activeSelf());
+    frames(3);  // 0.05 s
+    EventCenter::Broadcast(MessageType::ShowLight);
+    frames(3);  // 0.1 s after the first flash began
+    EXPECT_FALSE(light->activeSelf()) << "the second flash did not restart the light";
+    EventCenter::Broadcast(MessageType::ShowLight);
+    EXPECT_TRUE(light->activeSelf()) << "a flash after the light went out lights it again";
+}
+
+}  // namespace

@@ -120,6 +120,31 @@ TEST_F(FlowTest, ContinueAfterALossKeepsTheRevealedGroups) {
     EXPECT_FALSE(mgr().groupObjs[1][0]->enabled());
 }
 
+TEST_F(FlowTest, ResetReplaysTheLevelFromItsStart) {
+    play(3);
+    engine::Ref<engine::GameObject> oldPicture(mgr().curLevelObj.get());
+    mgr().ShowShape(&mgr().groupObjs[0][0]->gameObject(), {0, 0, 0});
+    PaddleController::IsFire = true;
+    EventCenter::Broadcast(MessageType::Fire, engine::Vec2{0.6f, 0.8f});
+    frames(5);
+    ASSERT_EQ(launcher().CurFireTimes(), 0);
+
+    EventCenter::Broadcast(MessageType::GameReset);
+    EXPECT_EQ(mgr().CurrentState(), GameState::HomePage);
+    EXPECT_FALSE(PaddleController::IsFire);
+    frames(1);
+    EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_EQ(mgr().CurrentLevel(), 3);
+    EXPECT_EQ(events("analytics", "StartLevel").size(), 2u);
+    EXPECT_FALSE(oldPicture) << "a fresh picture";
+    EXPECT_NE(mgr().curLevelObj.get(), nullptr);
+    EXPECT_EQ(mgr().showedGroups, 0.0f);
+    for (auto* r : mgr().allNodes) ASSERT_FALSE(r->enabled()) << "every piece hidden again";
+    EXPECT_EQ(launcher().CurFireTimes(), 1);
+    EXPECT_EQ(launcher().CurBallNum(), 1);
+    EXPECT_TRUE(balls().size() <= 1u) << "only the waiting ball";
+}
+
 TEST_F(FlowTest, RestartingWhilePlayingIsNoWin) {
     play(1);
     mgr().StartGame(1);  // the old picture goes at once, the new one is grouped a frame later
