@@ -14,12 +14,17 @@
 #include "engine/World.h"
 #include "engine/async/ManualClock.h"
 #include "engine/async/Scheduler.h"
+#include "engine/ui/Button.h"
 #include "framework/Game.h"
 #include "framework/Log.h"
+#include "services/DelegateMgr.h"
 #include "services/LoaderMgr.h"
+#include "ui/Sub_EvtRegister.h"
+#include "ui/Sub_UIBtn.h"
 #include "ui/UIMain.h"
 #include "ui/UIMgr.h"
 #include "ui/UISub.h"
+#include "ui/WidgetComponents.h"
 #include "ui/WindowComponents.h"
 
 using namespace Vorn;
@@ -37,6 +42,15 @@ struct RecordingPanel : UISub {
 };
 struct OtherPanel : RecordingPanel {};
 
+// Bindable methods that note what reached them, for configured callback lists.
+struct Probe : engine::Component {
+    std::vector<std::string> heard;
+    void Nothing() { heard.push_back("()"); }
+    void Text(std::string s) { heard.push_back("text " + s); }
+    void Object(engine::GameObject* o) { heard.push_back("object " + (o ? o->name() : "none")); }
+};
+struct Target : VornMono {};
+
 // Builds from the resource store, as the default loader does, and notes every request.
 struct RecordingLoader : ResLoader {
     std::vector<std::string> requests;
@@ -51,7 +65,13 @@ class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         registerWindowComponents();
+        registerWidgetComponents();
         engine::ComponentRegistry::global().add<RecordingPanel>("RecordingPanel");
+        engine::ComponentRegistry::global()
+            .add<Probe>("Probe")
+            .method("Nothing", &Probe::Nothing)
+            .method("Text", &Probe::Text)
+            .method("Object", &Probe::Object);
         engine::World::setCurrent(&world);
         engine::Scheduler::setCurrent(&scheduler);
         Game::ResetStatics();
@@ -98,10 +118,25 @@ class WindowTest : public ::testing::Test {
         world.endBatch();
         return w;
     }
-    bool logged(const std::string& piece) const {
+    bool logged(const std::string& piece) const { return count(piece) > 0; }
+    size_t count(const std::string& piece) const {
+        size_t n = 0;
         for (auto& l : log)
-            if (l.find(piece) != std::string::npos) return true;
-        return false;
+            if (l.find(piece) != std::string::npos) ++n;
+        return n;
+    }
+    // A button (unless withButton is false) whose Sub_UIBtn runs the given actions.
+    engine::Button* actionButton(std::vector<std::pair<Brisko::Sub_UIBtn::EType, std::string>> acts,
+                                 bool withButton = true) {
+        engine::GameObject* o = world.createObject("button");
+        auto* b = withButton ? o->addComponent<engine::Button>() : nullptr;
+        auto* actions = o->addComponent<Brisko::Sub_UIBtn>();
+        for (auto& [type, name] : acts) {
+            actions->evtTypeList.push_back(type);
+            actions->evtNameList.push_back(name);
+        }
+        frame();  // the actions are wired before the first frame
+        return b;
     }
     void writeAsset(const std::string& path, const std::string& text) {
         if (assetDir.empty()) {
@@ -235,6 +270,86 @@ TEST_F(WindowTest, CloseRequestedDuringAShowStillHidesTheWindow) {
     EXPECT_EQ(w->FsmState(), UIMain::State::Closed);
     EXPECT_EQ(w->currentLayer, EWindowLayer::Hiden);
     EXPECT_EQ(g_notes.back(), "w closed");
+}
+
+TEST_F(WindowTest, ASecondWindowOfAKnownNameKeepsTheFirstRegistered) {
+    UIMain* first = makeWindow("w");
+    UIMain* second = makeWindow("w");
+    EXPECT_TRUE(logged("uimgr:create :exist w"));
+    EXPECT_EQ(mgr->Get("w"), first);
+    EXPECT_EQ(mgr->uiList.size(), 1u);
+    frame();
+    mgr->Close("w", false);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(first->currentLayer, EWindowLayer::Hiden) << "requests by name reach the first";
+    EXPECT_NE(second->currentLayer, EWindowLayer::Hiden);
+}
+
+TEST_F(WindowTest, ButtonActionsRunInOrderAndEmptyNamesOrAMissingButtonDoNothing) {
+    using EType = Brisko::Sub_UIBtn::EType;
+    UIMain* home = makeWindow("home");
+    UIMain* hud = makeWindow("hud", 0, true);
+    for (int i = 0; i < 3; ++i) frame();
+    g_notes.clear();
+
+    // Without a button nothing is wired, even once a button turns up.
+    engine::Button* none = actionButton({{EType::创建面板, "hud"}}, false);
+    EXPECT_EQ(none, nullptr);
+    engine::GameObject* bare = world.find("button");
+    auto* late = bare->getComponent<engine::Button>();
+    (late ? late : bare->addComponent<engine::Button>())->press();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_TRUE(g_notes.empty());
+
+    // Empty names are refused with an error each.
+    actionButton({{EType::创建面板, ""}, {EType::关闭面板, ""}, {EType::UI组件事件, ""}})->press();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(count(" 为空"), 3u);
+    EXPECT_TRUE(g_notes.empty());
+
+    // One click closes one window and then opens the other.
+    actionButton({{EType::关闭面板, "home"}, {EType::创建面板, "hud"}})->press();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(g_notes, (std::vector<std::string>{"home closing", "hud showing", "home closed",
+                                                 "hud showed"}));
+    EXPECT_EQ(home->currentLayer, EWindowLayer::Hiden);
+    EXPECT_EQ(hud->FsmState(), UIMain::State::Showed);
+}
+
+TEST_F(WindowTest, EventReceiversHearTheirNameAtTheirTargetAndEmptyOnesListenToNothing) {
+    auto* bus = Game::AddMgr<DelegateMgr>(false);
+    Game::isInited = true;
+    engine::GameObject* probeObject = world.createObject("probe");
+    auto* probe = probeObject->addComponent<Probe>();
+    auto* target = world.createObject("target")->addComponent<Target>();
+    enum class List { Object, NoArgument, Text, None };
+    auto receiver = [&](VornMono* at, List list, const char* method) {
+        engine::GameObject* o = world.createObject("receiver");
+        world.beginBatch();
+        auto* r = o->addComponent<Brisko::Sub_EvtRegister>();
+        r->registerName = "Ping";
+        r->targetId = engine::Ref<VornMono>(at);
+        engine::CallbackEntry entry{
+            engine::Ref<engine::GameObject>(probeObject), "Probe", method, {}, false};
+        if (list == List::Object) r->物体或UI事件.entries.push_back(entry);
+        if (list == List::NoArgument) r->无参数事件.entries.push_back(entry);
+        if (list == List::Text) r->String事件.entries.push_back(entry);
+        world.endBatch();
+        return r;
+    };
+    receiver(nullptr, List::NoArgument, "Nothing");
+    receiver(target, List::Text, "Text");
+    receiver(nullptr, List::Object, "Object");
+    auto* silent = receiver(nullptr, List::None, "Nothing");
+    EXPECT_FALSE(bus->HasOwner(silent)) << "three empty lists subscribe nothing";
+
+    bus->FireAction("Ping");                              // the global receiver
+    bus->FireAction("Ping", target);                      // nobody: it is global
+    bus->Fire<std::string>("global", "Ping");             // nobody: it is targeted
+    bus->Fire<std::string>("hi", "Ping", target);         // the targeted one
+    bus->Fire<engine::GameObject*>(probeObject, "Ping");  // the object receiver
+    bus->FireAction("Other");                             // another name
+    EXPECT_EQ(probe->heard, (std::vector<std::string>{"()", "text hi", "object probe"}));
 }
 
 }  // namespace
