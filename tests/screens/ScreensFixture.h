@@ -1,0 +1,134 @@
+#pragma once
+// The real game booted headless from the first scene, for tests of its screens
+// driven by synthetic taps and drags on the real window templates, on the
+// desktop or the simulated phone with a forced ad outcome.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "WindowQueries.h"
+#include "app/GameApp.h"
+#include "engine/EventLog.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "framework/Game.h"
+#include "gameplay/EventCenter.h"
+#include "ui/UIMain.h"
+#include "ui/UIMgr.h"
+
+class ScreensTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        app.reset();
+        engine::EventLog::setCapture(false);
+        engine::EngineLog::setSink(previousSink);
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    void boot(const std::string& lang = "en", const std::string& platform = "desktop",
+              const std::string& adOutcome = {}) {
+        dir = std::filesystem::temp_directory_path() /
+              ("brisko-screens-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        app::Options o;
+        o.engine.headless = true;
+        o.engine.dataDir = dir;
+        o.engine.seed = 7;
+        o.engine.assets = std::filesystem::path(BRISKO_SOURCE_DIR) / "assets";
+        o.engine.eventsFile = dir / "events.jsonl";
+        o.lang = lang;
+        o.platform = platform;
+        o.adOutcome = adOutcome;
+        engine::EventLog::setCapture(true);
+        engine::EventLog::clearCaptured();
+        previousSink = engine::EngineLog::setSink(
+            [this](engine::LogKind, std::string_view t) { log.emplace_back(t); });
+        app.reset();  // an earlier game of this test ends before the next one starts
+        app = std::make_unique<app::GameApp>(o);
+        std::string error;
+        ASSERT_TRUE(app->start(&error)) << error;
+        listen();
+        frames(5);
+    }
+    // Counts the messages the screens broadcast, whether or not a level flow listens.
+    static constexpr MessageType kHeard[] = {MessageType::GameStart,   MessageType::GameReset,
+                                             MessageType::ReturnLobby, MessageType::GameFail,
+                                             MessageType::SkipGame,    MessageType::ContinueGame};
+    void listen() {
+        heard_.clear();
+        heardCounts.clear();
+        for (MessageType m : kHeard)
+            heard_.push_back(EventCenter::Subscribe(
+                m, CallBack<>::keyed(this, [this, m] { ++heardCounts[m]; })));
+    }
+    int heard(MessageType m) const {
+        auto it = heardCounts.find(m);
+        return it == heardCounts.end() ? 0 : it->second;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app->frame();
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60) + 1); }
+
+    Vorn::UIMgr* ui() const { return Game::GetMgr<Vorn::UIMgr>(); }
+    static Vorn::UIMain* window(const std::string& name) { return screens_test::window(name); }
+    static bool showing(const std::string& name) { return screens_test::showing(name); }
+    static engine::GameObject* find(const std::string& w, const std::string& path) {
+        return screens_test::find(w, path);
+    }
+    static std::string textOf(const std::string& w, const std::string& path) {
+        return screens_test::textOf(w, path);
+    }
+    static engine::Vec2 pixelOf(engine::GameObject* o) { return screens_test::pixelOf(o); }
+    void tap(const std::string& windowName, const std::string& path) {
+        engine::GameObject* o = find(windowName, path);
+        ASSERT_NE(o, nullptr) << windowName << "/" << path;
+        engine::Vec2 p = pixelOf(o);
+        engine::Input::push({engine::PointerEvent::Type::Down, p});
+        app->frame();
+        engine::Input::push({engine::PointerEvent::Type::Up, p});
+        frames(20);  // past the fades and the one-frame waits
+    }
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 8) {
+        engine::Input::push({engine::PointerEvent::Type::Down, from});
+        app->frame();
+        for (int i = 1; i <= steps; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(steps);
+            engine::Input::push({engine::PointerEvent::Type::Move, from + (to - from) * t});
+            app->frame();
+        }
+        engine::Input::push({engine::PointerEvent::Type::Up, to});
+        app->frame();
+    }
+    std::vector<nlohmann::json> events(const std::string& kind,
+                                       const std::string& name = {}) const {
+        std::vector<nlohmann::json> out;
+        for (auto& line : engine::EventLog::captured()) {
+            auto j = nlohmann::json::parse(line);
+            if (j["kind"] == kind && (name.empty() || j["name"] == name)) out.push_back(j);
+        }
+        return out;
+    }
+    bool logged(const std::string& piece) const {
+        for (auto& l : log)
+            if (l.find(piece) != std::string::npos) return true;
+        return false;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<app::GameApp> app;
+    std::vector<std::string> log;
+    engine::EngineLog::Sink previousSink;
+    std::map<MessageType, int> heardCounts;
+    std::vector<engine::Connection> heard_;
+};
