@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "framework/Game.h"
 #include "gameplay/EventCenter.h"
@@ -141,6 +142,38 @@ TEST_F(ScreensTest, PageViewRefusesAMissingPage) {
     pager->pageTo(6);
     EXPECT_TRUE(logged("页码不存在"));
     EXPECT_EQ(pager->currentPageIndex, 3) << "the view does not move";
+}
+
+TEST_F(ScreensTest, ADragSnapsToTheNearestPageCarriedOnByTheSensitivity) {
+    boot();
+    tap("主界面", "SafeArea/Bottom/LevelsButton");
+    auto* pager = find("选关界面", "Scroll View")->getComponent<PageView>();
+    auto* view = find("选关界面", "Scroll View")->getComponent<engine::ScrollRect>();
+    pager->posList = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};  // exact in binary, so ties are ties
+    struct Case {
+        float from, to, sensitivity;
+        int page;
+    };
+    for (const Case& c : {
+             Case{0.25f, 0.375f, 0, 1},  // exactly halfway: the lower page
+             Case{0.25f, 0.40f, 0, 2},   // past halfway
+             Case{0.25f, 0.375f, 1, 2},  // the momentum carries it as far again
+             Case{0.75f, 0.625f, 1, 2},  // backwards too
+             Case{0.0f, 0.5f, 3, 4},     // never beyond the last page
+             Case{0.5f, 0.5f, 5, 2},     // no movement, no carry
+         }) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to) + " sensitivity " +
+                     std::to_string(c.sensitivity));
+        pager->sensitivity = c.sensitivity;
+        view->setHorizontalNormalizedPosition(c.from);
+        pager->OnBeginDrag({});
+        view->setHorizontalNormalizedPosition(c.to);
+        pager->OnEndDrag({});
+        EXPECT_EQ(pager->currentPageIndex, c.page);
+        frames(30);  // the view eases onto the page
+        EXPECT_NEAR(view->horizontalNormalizedPosition(),
+                    pager->posList[static_cast<size_t>(c.page)], 1e-4);
+    }
 }
 
 TEST_F(ScreensTest, TapToPlayOpensTheHudAndItsControlsRestartAndGoHome) {
