@@ -85,16 +85,19 @@ TEST_F(GateTest, ChanceIsTheProductOutOf99) {
 }
 
 TEST_F(GateTest, PicturesByHalfNumberAndRemovalOneFrameAfterTheBottom) {
-    EXPECT_EQ(Barrier::PictureIndex(1), 0);
-    EXPECT_EQ(Barrier::PictureIndex(2), 0);
-    EXPECT_EQ(Barrier::PictureIndex(3), 1);
     engine::GameObject* gate = pools().GetObject(PoolType::Barrier);
     auto* b = gate->getComponent<Barrier>();
     auto* num = gate->find("num")->getComponent<engine::SpriteRenderer>();
-    for (int n : {2, 4, 6, 8}) {
-        b->SetBarrierInfo(n);
-        EXPECT_EQ(num->spriteName(), b->numberSpeite[Barrier::PictureIndex(n)]);
-        EXPECT_NE(num->sprite(), nullptr) << "gate " << n << " has no picture";
+    struct Case {
+        int number;
+        const char* picture;
+    };
+    for (const Case& c :
+         {Case{2, "sprites/gate_x2"}, Case{1, "sprites/gate_x2"}, Case{4, "sprites/gate_x4"},
+          Case{3, "sprites/gate_x4"}, Case{6, "sprites/gate_x6"}, Case{8, "sprites/gate_x8"}}) {
+        b->SetBarrierInfo(c.number);
+        EXPECT_EQ(num->spriteName(), c.picture) << "gate " << c.number;
+        EXPECT_NE(num->sprite(), nullptr) << "gate " << c.number << " has no picture";
     }
     engine::GameObject* bottom = engine::World::current().find("环境/Walls/Bottom");
     b->onTriggerBegin(*bottom->getComponent<engine::Collider2D>());

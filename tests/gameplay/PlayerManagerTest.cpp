@@ -6,16 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
+#include "app/GameApp.h"
 #include "engine/Settings.h"
 #include "gameplay/GameConst.h"
-
-namespace {
-// Read before any test makes a profile: the switches start off.
-const bool kAudioAtStart = GameConst::isAudioOn;
-const bool kVibAtStart = GameConst::isVibOn;
-}  // namespace
+#include "platform/ProfileSwitches.h"
 
 class PlayerManagerTest : public ::testing::Test {
   protected:
@@ -34,9 +32,29 @@ class PlayerManagerTest : public ::testing::Test {
     engine::Settings& settings = engine::Settings::instance();
 };
 
-TEST_F(PlayerManagerTest, SwitchesAreOffUntilAProfileIsLoaded) {
-    EXPECT_FALSE(kAudioAtStart);
-    EXPECT_FALSE(kVibAtStart);
+// In a process of its own, so that nothing has loaded a profile yet: the game's sound
+// and vibration stay off until its level controller has loaded the player's profile.
+TEST(PlayerProfileAtStart, NothingSoundsOrVibratesBeforeTheProfileIsLoaded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto dir = std::filesystem::temp_directory_path() /
+                       ("brisko-first-profile-" + std::to_string(::getpid()));
+            app::Options o;
+            o.engine.headless = true;
+            o.engine.dataDir = dir;  // a new device
+            o.engine.assets = std::filesystem::path(BRISKO_SOURCE_DIR) / "assets";
+            app::GameApp game(o);
+            const bool before =
+                platform::ProfileSwitches::isAudioOn() || platform::ProfileSwitches::isVibOn();
+            std::string error;
+            const bool started = game.start(&error);
+            const bool after =
+                platform::ProfileSwitches::isAudioOn() && platform::ProfileSwitches::isVibOn();
+            std::filesystem::remove_all(dir);
+            std::_Exit(started && !before && after ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlayerManagerTest, NewDeviceGivesLevelOneNoCoinsAndBothSwitchesOn) {

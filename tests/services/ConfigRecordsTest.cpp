@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "services/ConfigTableLoader.h"
 #include "services/ConfigText.h"
 #include "services/records/BeatLevelConfig.h"
 #include "services/records/DropProConfig.h"
@@ -74,10 +75,15 @@ TEST(ConfigRecordText, FloatsUseGeneralFormWithSevenSignificantDigits) {
     for (const Case& c : cases) EXPECT_EQ(Vorn::ConfigText::Value(c.value), c.text) << c.value;
 }
 
-TEST(ConfigRecordText, NewRecordsStartEmpty) {
-    PlayerData player;
-    EXPECT_EQ(player.Id(), 0);
-    EXPECT_EQ(player.currentLevel, 0);
-    EXPECT_FALSE(player.isAudioOn);
-    EXPECT_FALSE(player.isShakeOn);
+TEST(ConfigRecordText, FieldsATableLeavesOutReadAsEmpty) {
+    auto table = Vorn::ConfigTableLoader::Read(
+        R"({"configType": "PlayerData", "configs": [{"Id": 5, "currentLevel": 3}, {"Id": 6}]})",
+        "PlayerData.json", "PlayerData");
+    auto all = table->GetAll();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->Id(), 5);
+    EXPECT_EQ(all[0]->ToString(),
+              " ,currentLevel:3 ,maxLevel:0 ,rndLevel:0 ,isAudioOn:False ,isShakeOn:False ");
+    EXPECT_EQ(all[1]->ToString(),
+              " ,currentLevel:0 ,maxLevel:0 ,rndLevel:0 ,isAudioOn:False ,isShakeOn:False ");
 }
