@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -248,6 +250,11 @@ struct TemplateErrorCase {
     const char* json;
     const char* expected;  // a piece of the error message
 };
+
+// What ctest and failure messages show for a case.
+void PrintTo(const TemplateErrorCase& c, std::ostream* os) {
+    *os << c.expected;
+}
 
 class TemplateErrors : public SceneTest, public ::testing::WithParamInterface<TemplateErrorCase> {};
 

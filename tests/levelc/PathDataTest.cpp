@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "PathData.h"
@@ -145,10 +147,19 @@ TEST(PathCommands, ArcFlagsAndRadiiAreKept) {
     EXPECT_FALSE(cmds[1].sweep);
 }
 
+// What ctest and failure messages show for a case.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 struct BadCase {
     const char* d;
     size_t position;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << '"' << c.d << "\" at " << c.position;
+}
 
 class BrokenPaths : public ::testing::TestWithParam<BadCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "SvgDocument.h"
@@ -19,6 +21,11 @@ struct TransformCase {
     const char* text;
     Vec2 in, out;
 };
+
+// What ctest and failure messages show for a case.
+void PrintTo(const TransformCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class Transforms : public ::testing::TestWithParam<TransformCase> {};
 
@@ -65,6 +72,10 @@ struct ColorCase {
     const char* text;
     Color want;
 };
+
+void PrintTo(const ColorCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class Colors : public ::testing::TestWithParam<ColorCase> {};
 

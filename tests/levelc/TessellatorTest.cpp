@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "Tessellator.h"
@@ -41,6 +43,11 @@ struct CoverCase {
     double cell;
     double extraMargin = 0;  // corners where the outline crosses itself may lose wider slivers
 };
+
+// What ctest and failure messages show for a case.
+void PrintTo(const CoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Coverage : public ::testing::TestWithParam<CoverCase> {};
 

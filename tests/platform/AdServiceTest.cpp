@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/Platform.h"
 #include "platform/PlatformFixture.h"
 #include "platform/SdkMgr.h"
@@ -97,6 +99,11 @@ struct OutcomeCase {
     int success, fail, loadFail;
     const char* logged;
 };
+
+// What ctest and failure messages show for a case.
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << platform::adOutcomeName(c.outcome);
+}
 
 class AdOutcomeTest : public AdServiceTest, public ::testing::WithParamInterface<OutcomeCase> {};
 

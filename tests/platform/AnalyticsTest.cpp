@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/Errors.h"
 #include "platform/AnalyserMgr.h"
 #include "platform/PlatformFixture.h"
@@ -40,6 +42,11 @@ struct EventCase {
     const char* umengCall;  // the call the level-analytics service receives
     const char* umengName;  // the name its log line carries
 };
+
+// What ctest and failure messages show for a case.
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.eventId;
+}
 
 class AnalyticsEventTest : public AnalyticsTest, public ::testing::WithParamInterface<EventCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,11 @@ struct BlockVector {
     const char* plain;
     const char* cipher;
 };
+
+// What ctest and failure messages show for a case.
+void PrintTo(const BlockVector& v, std::ostream* os) {
+    *os << v.name;
+}
 
 // Published ECB vectors. Every plaintext is whole blocks, so PKCS7 adds one block of
 // padding after them and the leading blocks must equal the published cipher text.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,13 @@
 #include "sfxgen/Wav.h"
 
 using namespace sfxgen;
+
+namespace sfxgen {
+// What ctest and failure messages show for a preset.
+void PrintTo(const Sound& s, std::ostream* os) {
+    *os << s.name;
+}
+}  // namespace sfxgen
 
 namespace {
 

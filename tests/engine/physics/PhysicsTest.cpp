@@ -5,6 +5,8 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -150,6 +152,20 @@ TEST_F(PhysicsTest, CollisionReachesEveryComponentOfBothSidesOnce) {
 // A gate falling onto the launcher: both are non-dynamic, one is a trigger.
 enum class GateKind { KinematicMovedByCode, KinematicWithVelocity, ColliderMovedByCode };
 
+void PrintTo(GateKind k, std::ostream* os) {
+    switch (k) {
+        case GateKind::KinematicMovedByCode:
+            *os << "KinematicMovedByCode";
+            break;
+        case GateKind::KinematicWithVelocity:
+            *os << "KinematicWithVelocity";
+            break;
+        case GateKind::ColliderMovedByCode:
+            *os << "ColliderMovedByCode";
+            break;
+    }
+}
+
 class KinematicTriggerTest : public PhysicsTest, public ::testing::WithParamInterface<GateKind> {};
 
 TEST_P(KinematicTriggerTest, FallingGateReachesTheLauncherOnce) {
@@ -251,6 +267,11 @@ struct TunnelCase {
     float distance;
     bool continuous;
 };
+
+// What ctest and failure messages show for a case.
+void PrintTo(const TunnelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TunnellingTest : public PhysicsTest, public ::testing::WithParamInterface<TunnelCase> {};
 
