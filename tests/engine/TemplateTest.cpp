@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,11 @@ struct BadCase {
     std::map<std::string, std::string> files;  // resource path -> text; "main" is built
     std::vector<std::string> expected;         // pieces of the message
 };
+
+// What ctest and failure messages show for a case: the last piece of its message.
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << (c.expected.empty() ? std::string("no message") : c.expected.back());
+}
 
 class TemplateReferenceErrors : public TemplateTest,
                                 public ::testing::WithParamInterface<BadCase> {};

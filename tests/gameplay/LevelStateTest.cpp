@@ -38,7 +38,8 @@ TEST_F(LevelStateTest, EveryPartOfThePlayfieldThatIsNotFoundIsLoggedWithItsPath)
         if (c.children) world.createObject(c.children, world.createObject("环境"));
         auto* mgr = world.createObject("GameMgr")->addComponent<GameMgr>();
         for (const auto& path : c.missing)
-            EXPECT_TRUE(logged("<color=#0B4D00>[Info]</color>查找失败，请检查路径是否正确" + path))
+            EXPECT_TRUE(
+                loggedContaining(engine::LogKind::Error, "查找失败，请检查路径是否正确" + path))
                 << path;
         EXPECT_EQ(lines.size(), c.missing.size());
         EXPECT_EQ(mgr->BallCntroller(), nullptr);
