@@ -73,9 +73,17 @@ class DeterminismTest : public ::testing::Test {
         argv.push_back(nullptr);
 
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("TZ=", 0) != 0) env.emplace_back(*e);
+        std::string asan = "ASAN_OPTIONS=";
+        for (char** e = environ; *e; ++e) {
+            const std::string var(*e);
+            if (var.rfind("ASAN_OPTIONS=", 0) == 0)
+                asan = var + ":";
+            else if (var.rfind("TZ=", 0) != 0)
+                env.push_back(var);
+        }
         env.push_back("TZ=" + v.tz);
+        // faketime preloads itself ahead of a sanitizer build's runtime; that is fine here.
+        env.push_back(asan + "verify_asan_link_order=0");
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
