@@ -424,6 +424,10 @@ void World::destroyAll() {
     batch_.clear();
     startQueue_.clear();
     ordered_.clear();
+    sorted_ = 0;
+    for (auto& list : passes_) list.clear();
+    passAdds_.clear();
+    passesStale_ = true;
     orderCompactNeeded_ = false;
     if (outer) dispatching_ = false;
     if (!dispatching_) {
