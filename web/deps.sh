@@ -69,7 +69,12 @@ prepare_apt() {
   touch "$apt_dir/ready"
 }
 
+declare -A replaced  # the .dsc taken instead of a pin the archive no longer serves
 dsc_name() {  # the .dsc file name of a pinned source package (no epoch)
+  if [[ -n "${replaced[$1]:-}" ]]; then
+    echo "${replaced[$1]}"
+    return
+  fi
   local v="${version[$1]}"
   echo "${1}_${v#*:}.dsc"
 }
@@ -81,6 +86,8 @@ fetch() {
     return
   fi
   prepare_apt
+  local before after
+  before="$(ls "$src" | grep -E "^${name}_.*\.dsc$" || true)"
   # The exact pinned version; a version that a later point release replaced
   # in the suite's index is still named by the release itself.
   if ! (cd "$src" && apt-get "${apt_opts[@]}" source --download-only "$name=${version[$name]}") \
@@ -89,9 +96,20 @@ fetch() {
       >>"$logs/fetch-$name.log" 2>&1 || true
   fi
   if [[ ! -f "$src/$dsc" ]]; then
-    echo "web deps: $name ${version[$name]} could not be downloaded (see $logs/fetch-$name.log);" >&2
-    echo "  the archive may serve a newer version now: update web/deps.lock" >&2
-    exit 1
+    # A point or security release replaced the pin and the archive dropped it. The
+    # suite's current version is taken instead: apt checks what it downloads against
+    # the archive's signed index, so it is still verified, only not by our pin.
+    (cd "$src" && apt-get "${apt_opts[@]}" source --download-only "$name") \
+      >>"$logs/fetch-$name.log" 2>&1 || true
+    after="$(ls "$src" | grep -E "^${name}_.*\.dsc$" | grep -vxF "$before" | sort -V | tail -1 || true)"
+    if [[ -z "$after" ]]; then
+      echo "web deps: $name ${version[$name]} could not be downloaded (see $logs/fetch-$name.log)" >&2
+      exit 1
+    fi
+    echo "web deps: warning: $name ${version[$name]} is no longer in the archive; building" \
+      "${after%.dsc} as the archive's signed index gives it (update web/deps.lock)" >&2
+    replaced[$name]="$after"
+    return
   fi
   if ! echo "${sha[$name]}  $src/$dsc" | sha256sum -c --status; then
     echo "web deps: $src/$dsc does not match its checksum in web/deps.lock" >&2
