@@ -202,8 +202,8 @@ def home():
                [text("Tap to play", 84, WHITE, shadow=True),
                 {"type": "Animator", "controller": {"resource": "_Anim/Pulse"}, "updateMode": "UnscaledTime"}])
     title = node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 360), pos=(0, -80)), [], [
-        label("Name", "弹球揭画", 170, WHITE, rt((0, 0.4), (1, 1)), key="GameTitle", shadow=True),
-        label("Tagline", "", 54, YELLOW, rt((0, 0), (1, 0.36)), key="Tagline", bold=False),
+        label("Name", "弹球揭画", 170, WHITE, rt((0, 0.4), (1, 1), size=(0, 0)), key="GameTitle", shadow=True),
+        label("Tagline", "", 54, YELLOW, rt((0, 0), (1, 0.36), size=(0, 0)), key="Tagline", bold=False),
     ])
     background = node("Background", stretch(),
                       [image(BG), button([call("", "UIHomePage", "GameStart")], pressed=WHITE),

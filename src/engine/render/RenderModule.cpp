@@ -48,13 +48,11 @@ bool RenderModule::start(Engine& engine, std::string* error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("the video system could not start");
         videoStarted_ = true;
         const auto t0 = std::chrono::steady_clock::now();
-        // Made hidden, so that it shows only once it fits the display it opened on.
-        window_ = SDL_CreateWindow(
-            cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        fitToDisplay(x, y, w, h);
+        window_ = SDL_CreateWindow(cfg.title.c_str(), x, y, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail("cannot open the window");
-        fitToDisplay();
-        SDL_ShowWindow(window_);
         windowMs_ = msSince(t0);
         const auto t1 = std::chrono::steady_clock::now();
         renderer_ =
@@ -92,26 +90,25 @@ bool RenderModule::makeOffscreen(int w, int h) {
     return true;
 }
 
-void RenderModule::fitToDisplay() {
-    const int display = SDL_GetWindowDisplayIndex(window_);
+void RenderModule::fitToDisplay(int& x, int& y, int& w, int& h) {
+    // A centred window opens on the first display.
     SDL_Rect usable{};
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 ||
-        usable.h <= 0)
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0 || w <= 0 ||
+        h <= 0)
         return;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (w <= 0 || h <= 0) return;
     // At most 90 % of the usable height and width, keeping the window's shape.
     const double scale = std::min({1.0, 0.9 * usable.h / h, 0.9 * usable.w / w});
     const int fw = std::max(1, static_cast<int>(w * scale));
     const int fh = std::max(1, static_cast<int>(h * scale));
-    if (fw != w || fh != h) {
-        SDL_SetWindowSize(window_, fw, fh);
-        EngineLog::info("the window of " + std::to_string(w) + "x" + std::to_string(h) +
+    if (fw != w || fh != h)
+        EngineLog::info("a window of " + std::to_string(w) + "x" + std::to_string(h) +
                         " does not fit the display; it opens at " + std::to_string(fw) + "x" +
                         std::to_string(fh));
-    }
-    SDL_SetWindowPosition(window_, usable.x + (usable.w - fw) / 2, usable.y + (usable.h - fh) / 2);
+    w = fw;
+    h = fh;
+    // Centred in the usable area (the full bounds may include a panel).
+    x = usable.x + (usable.w - w) / 2;
+    y = usable.y + (usable.h - h) / 2;
 }
 
 bool RenderModule::resize(int w, int h) {

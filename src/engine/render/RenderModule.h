@@ -59,7 +59,8 @@ class RenderModule : public EngineModule {
 
   private:
     void resized();
-    void fitToDisplay();
+    // The first window's position and size on the display it opens on.
+    static void fitToDisplay(int& x, int& y, int& w, int& h);
     bool makeOffscreen(int w, int h);
 
     Engine* engine_ = nullptr;
