@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -47,10 +48,9 @@ struct Named {
 };
 
 std::string describe(const engine::Rect& r) {
-    return "(" + std::to_string(static_cast<int>(r.x)) + "," +
-           std::to_string(static_cast<int>(r.y)) + " " +
-           std::to_string(static_cast<int>(r.width)) + "x" +
-           std::to_string(static_cast<int>(r.height)) + ")";
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.0f,%.0f %.0fx%.0f)", r.x, r.y, r.width, r.height);
+    return text;
 }
 
 bool overlap(const engine::Rect& a, const engine::Rect& b) {
@@ -132,8 +132,8 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Shape> {
                 << " leaves the usable area " << describe(usable());
             for (size_t j = i + 1; j < parts.size(); ++j)
                 EXPECT_FALSE(overlap(parts[i].r, parts[j].r))
-                    << what << ": " << parts[i].name << " " << describe(parts[i].r)
-                    << " overlaps " << parts[j].name << " " << describe(parts[j].r);
+                    << what << ": " << parts[i].name << " " << describe(parts[i].r) << " overlaps "
+                    << parts[j].name << " " << describe(parts[j].r);
         }
     }
 
@@ -148,7 +148,8 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Shape> {
         buttonsUnder(panel, "Panel", controls);
         ASSERT_FALSE(controls.empty()) << window;
         // Twenty canvas units: clear of the card's rounded corners and its edge.
-        const float margin = 20 * panel->getComponent<engine::RectTransform>()->canvas()->scaleFactor();
+        const float margin =
+            20 * panel->getComponent<engine::RectTransform>()->canvas()->scaleFactor();
         for (size_t i = 0; i < controls.size(); ++i) {
             EXPECT_TRUE(inside(controls[i].r, card, margin))
                 << window << ": " << controls[i].name << " " << describe(controls[i].r)
@@ -167,12 +168,13 @@ TEST_P(ScreenLayoutTest, EveryScreenHoldsInBothLanguages) {
     for (const char* lang : {"cn", "en"}) {
         SCOPED_TRACE(lang);
         boot(lang, "home");
-        expectApartAndUsable("home", {rectOf(WindowNames::kHome, "SafeArea/Title/Name"),
-                                      rectOf(WindowNames::kHome, "SafeArea/Title/Tagline"),
-                                      rectOf(WindowNames::kHome, "SafeArea/Emblem"),
-                                      rectOf(WindowNames::kHome, "SafeArea/TapToPlay"),
-                                      rectOf(WindowNames::kHome, "SafeArea/Bottom/LevelsButton"),
-                                      rectOf(WindowNames::kHome, "SafeArea/Bottom/SettingsButton")});
+        expectApartAndUsable("home",
+                             {rectOf(WindowNames::kHome, "SafeArea/Title/Name"),
+                              rectOf(WindowNames::kHome, "SafeArea/Title/Tagline"),
+                              rectOf(WindowNames::kHome, "SafeArea/Emblem"),
+                              rectOf(WindowNames::kHome, "SafeArea/TapToPlay"),
+                              rectOf(WindowNames::kHome, "SafeArea/Bottom/LevelsButton"),
+                              rectOf(WindowNames::kHome, "SafeArea/Bottom/SettingsButton")});
 
         boot(lang, "levels");
         std::vector<Named> levels = {rectOf(WindowNames::kLevelSelect, "SafeArea/TopBar/Back"),
@@ -205,7 +207,7 @@ TEST_P(ScreenLayoutTest, EveryScreenHoldsInBothLanguages) {
 }
 
 TEST_P(ScreenLayoutTest, ThePhonesBannerCoversNoControl) {
-    for (const char* screen : {"home", "levels"}) {
+    for (const char* screen : {"home", "levels", "settings", "popup"}) {
         SCOPED_TRACE(screen);
         boot("en", screen, "phone-sim");
         engine::GameObject* strip = engine::World::current().find("AdBanner/Strip");
@@ -213,8 +215,10 @@ TEST_P(ScreenLayoutTest, ThePhonesBannerCoversNoControl) {
         const engine::Rect banner = strip->getComponent<engine::RectTransform>()->screenRect();
         EXPECT_GT(engine::Screen::coveredBottom(), 0);
         std::vector<Named> controls;
-        for (const char* w : {WindowNames::kHome, WindowNames::kLevelSelect})
-            if (screens_test::showing(w)) buttonsUnder(&screens_test::window(w)->gameObject(), w, controls);
+        for (const char* w : {WindowNames::kHome, WindowNames::kLevelSelect, WindowNames::kSetting,
+                              Brisko::WidgetActions::kPopUpWindow})
+            if (screens_test::showing(w))
+                buttonsUnder(&screens_test::window(w)->gameObject(), w, controls);
         ASSERT_FALSE(controls.empty());
         for (const Named& c : controls) {
             // The full-screen tap area of the home screen lies under everything.

@@ -136,12 +136,9 @@ void RenderModule::resized() {
     int w = 0, h = 0;
     if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
         if (w == Screen::windowWidth() && h == Screen::windowHeight()) return;
-        const WindowRect before = Screen::view();
         Screen::setSize(w, h);
-        const WindowRect after = Screen::view();
-        // Only a new view changes the layout; a new surround only changes the bars.
-        if (engine_ && (after.width != before.width || after.height != before.height))
-            engine_->world().broadcastRectSizeChanged();
+        // Also when only the surround changed: the device's orientation may have.
+        if (engine_) engine_->world().broadcastRectSizeChanged();
     }
 }
 

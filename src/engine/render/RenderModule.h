@@ -4,8 +4,8 @@
 // display it opens on (at most 90 % of its usable height and width, centred).
 // The game draws into the view (Screen), a portrait part of the window; the
 // window's surround is filled around it (WindowSurround). Every change of the
-// window's size that changes the view tells the world (onRectSizeChanged), so
-// that the camera, the playfield and the screens fit themselves again. Headless
+// window's size tells the world (onRectSizeChanged), so that the camera, the
+// playfield and the screens fit themselves to the new view. Headless
 // runs draw with the software renderer into an off-screen surface of the
 // configured size, so pixels and screenshots work without a display. With a
 // screenshot file in the configuration the last frame is written there as a PNG

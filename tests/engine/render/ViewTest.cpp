@@ -36,12 +36,12 @@ TEST(ScreenView, IsTheLargestCentredPartOfTheWindowOfAnAllowedShape) {
         int viewTop, viewBottom;
     };
     const Case cases[] = {
-        {540, 960, 0, 0, {0, 0, 540, 960}, 0, 0},       // a phone's shape: the whole window
-        {390, 844, 47, 34, {0, 0, 390, 844}, 47, 34},   // a tall phone keeps its notch
-        {1280, 720, 0, 0, {400, 0, 480, 720}, 0, 0},    // wide: pillarboxed to 2:3
-        {900, 600, 0, 0, {250, 0, 400, 600}, 0, 0},     //
-        {540, 700, 0, 0, {36, 0, 467, 700}, 0, 0},      // a little wider than 2:3
-        {1366, 768, 20, 0, {427, 0, 512, 768}, 20, 0},  // the notch is above the view
+        {540, 960, 0, 0, {0, 0, 540, 960}, 0, 0},        // a phone's shape: the whole window
+        {390, 844, 47, 34, {0, 0, 390, 844}, 47, 34},    // a tall phone keeps its notch
+        {1280, 720, 0, 0, {400, 0, 480, 720}, 0, 0},     // wide: pillarboxed to 2:3
+        {900, 600, 0, 0, {250, 0, 400, 600}, 0, 0},      //
+        {540, 700, 0, 0, {36, 0, 467, 700}, 0, 0},       // a little wider than 2:3
+        {1366, 768, 20, 0, {427, 0, 512, 768}, 20, 0},   // the notch is above the view
         {300, 1000, 150, 0, {0, 125, 300, 750}, 25, 0},  // letterboxed: part of the notch
         {300, 1000, 100, 0, {0, 125, 300, 750}, 0, 0},   // reaches in, or none of it
     };
@@ -57,7 +57,8 @@ TEST(ScreenView, IsTheLargestCentredPartOfTheWindowOfAnAllowedShape) {
         EXPECT_EQ(Screen::safeTop(), c.viewTop) << c.w << "x" << c.h;
         EXPECT_EQ(Screen::safeBottom(), c.viewBottom) << c.w << "x" << c.h;
         EXPECT_EQ(Screen::windowWidth(), c.w);
-        const Vec2 corner = Screen::windowToView({static_cast<float>(v.x), static_cast<float>(v.y)});
+        const Vec2 corner =
+            Screen::windowToView({static_cast<float>(v.x), static_cast<float>(v.y)});
         EXPECT_FLOAT_EQ(corner.x, 0);
         EXPECT_FLOAT_EQ(corner.y, 0);
     }
@@ -96,7 +97,7 @@ TEST_F(HeadlessRender, WideWindowDrawsTheViewInsideItsSurround) {
     }
 }
 
-TEST_F(HeadlessRender, ResizingTellsTheWorldOnlyWhenTheViewChanges) {
+TEST_F(HeadlessRender, ResizingTellsTheWorldOfEveryNewSize) {
     ScreenReset reset;
     boot(540, 960);
     struct Counter : Component {
@@ -114,10 +115,12 @@ TEST_F(HeadlessRender, ResizingTellsTheWorldOnlyWhenTheViewChanges) {
     EXPECT_EQ(pixels->w, 900);
     EXPECT_EQ(pixels->h, 600);
     SDL_FreeSurface(pixels);
-    // Wider still, the same view: only the bars grow.
+    // Wider still: the same view, only the bars grow; the same size again: nothing.
     ASSERT_TRUE(render_->resize(1000, 600));
     EXPECT_TRUE(same(Screen::view(), {300, 0, 400, 600}));
-    EXPECT_EQ(counter->changes, 1);
+    EXPECT_EQ(counter->changes, 2);
+    ASSERT_TRUE(render_->resize(1000, 600));
+    EXPECT_EQ(counter->changes, 2);
     EXPECT_FALSE(render_->resize(0, 600));
 }
 
