@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/host/Host.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Texture.h"
@@ -49,7 +50,7 @@ bool RenderModule::start(Engine& engine, std::string* error) {
         videoStarted_ = true;
         const auto t0 = std::chrono::steady_clock::now();
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-        fitToDisplay(x, y, w, h);
+        if (!host::placesWindow()) fitToDisplay(x, y, w, h);
         window_ = SDL_CreateWindow(cfg.title.c_str(), x, y, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail("cannot open the window");
