@@ -17,6 +17,8 @@ PADDLE_Y = -4.3
 BG = [0.075, 0.086, 0.16, 1]
 RIM = [0.45, 0.85, 1.0, 0.9]
 RIM_SOFT = [0.45, 0.85, 1.0, 0.18]
+SURROUND_TOP = [0.085, 0.105, 0.2, 1]
+SURROUND_BOTTOM = [0.035, 0.04, 0.085, 1]
 
 
 def sprite(name, size, color, order=0, **extra):
@@ -58,6 +60,11 @@ def camera():
         {'type': 'Camera', 'orthographicSize': 5.6889, 'backgroundColor': BG},
         {'type': 'CameraAutoAdaption', 'cam': {'ref': N.CAMERA_ROOT, 'component': 'Camera'},
          'devWidth': 6.4, 'devHeight': 9.6},
+        # Around the portrait view in a window of another shape: a deep night-blue
+        # surround, a little lighter at the top, and the playfield's rim light
+        # glowing softly out of the view's edges.
+        {'type': 'WindowSurround', 'topColor': SURROUND_TOP, 'bottomColor': SURROUND_BOTTOM,
+         'glowColor': RIM[:3] + [0.10], 'edgeColor': RIM[:3] + [0.32], 'glowWidth': 0.06},
     ], tag='MainCamera', position=[0, 0, -10])
 
 

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Renders every screen headless in Chinese and English into docs/screenshots/
-# (540x960, with a simulated notch so the safe area shows). Builds brisko first
-# unless BRISKO_BIN points at one.
+# Renders every screen headless in Chinese and English into docs/screenshots/, at
+# several window shapes: the default 540x960 portrait window (docs/screenshots/
+# itself), a 390x844 phone with a notch and a home bar, a short 540x700 window,
+# and the wide 900x600 and 1280x720 windows, where the portrait view sits in its
+# surround (one folder each, named after the shape). A level in play comes from
+# the built-in player a little way into level 12. Builds brisko first unless
+# BRISKO_BIN points at one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build}
@@ -14,21 +18,29 @@ if [[ -z "$BIN" ]]; then
   BIN="$BUILD/brisko"
 fi
 OUT=docs/screenshots
-mkdir -p "$OUT"
 DATA=$(mktemp -d)
 trap 'rm -rf "$DATA"' EXIT
-for lang in cn en; do
-  for screen in home levels game win fail settings popup; do
-    "$BIN" --headless --frames 60 --lang "$lang" --screen "$screen" --safe-area 48,32 \
-      --data-dir "$DATA/$lang-$screen" --screenshot "$OUT/$screen-$lang.png"
+
+# folder (empty: docs/screenshots itself), window size, unsafe insets top,bottom
+SHAPES=(
+  ":540x960:0,0"
+  "390x844-notch:390x844:47,34"
+  "540x700:540x700:0,0"
+  "900x600:900x600:0,0"
+  "1280x720:1280x720:0,0"
+)
+for shape in "${SHAPES[@]}"; do
+  IFS=: read -r folder size insets <<<"$shape"
+  dir="$OUT${folder:+/$folder}"
+  mkdir -p "$dir"
+  for lang in cn en; do
+    for screen in home levels game win fail settings popup; do
+      "$BIN" --headless --frames 60 --lang "$lang" --screen "$screen" --size "$size" \
+        --safe-area "$insets" --data-dir "$DATA/$folder-$lang-$screen" \
+        --screenshot "$dir/$screen-$lang.png"
+    done
+    "$BIN" --headless --frames 900 --lang "$lang" --level 12 --autoplay --seed 1 --size "$size" \
+      --safe-area "$insets" --data-dir "$DATA/$folder-$lang-play" --screenshot "$dir/play-$lang.png"
   done
 done
-# A level in play: the built-in player a little way into level 12, and on a
-# notched phone.
-for lang in cn en; do
-  "$BIN" --headless --frames 900 --lang "$lang" --level 12 --autoplay --seed 1 \
-    --data-dir "$DATA/$lang-play" --screenshot "$OUT/play-$lang.png"
-done
-"$BIN" --headless --frames 900 --lang en --level 30 --autoplay --seed 1 --size 540x1170 \
-  --safe-area 90,60 --data-dir "$DATA/notch" --screenshot "$OUT/play-notch.png"
 echo "screenshots in $OUT"

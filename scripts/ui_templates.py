@@ -161,9 +161,11 @@ def dim():
 
 
 def card(w, h, children, y=0, color=PANEL):
+    # The shadow hangs wholly below the card's lower edge: children draw over their
+    # parent, so a shadow reaching into the card would draw a grey band across it.
     return node("Panel", rt(size=(w, h), pos=(0, y)), [image(color, 56)], [
-        node("Shadow", rt((0, 0), (1, 0), pivot=(0.5, 1), size=(-80, 24), pos=(0, 6)),
-             [image("#00000030", 12, raycast=False)])] + children)
+        node("Shadow", rt((0, 0), (1, 0), pivot=(0.5, 1), size=(-120, 22), pos=(0, 0)),
+             [image("#00000040", 11, raycast=False)])] + children)
 
 
 def spots():
@@ -180,31 +182,35 @@ def home():
     colors = [ORANGE, YELLOW, GREEN, BLUE, PINK, PURPLE, GREEN, ORANGE, BLUE]
     hidden = {1, 5, 6}
     for i, c in enumerate(colors):
-        x, y = (i % 3 - 1) * 170, (1 - i // 3) * 170
-        tiles.append(node("Tile%d" % i, rt(size=(150, 150), pos=(x, y)),
-                          [image(GREY if i in hidden else c, 30, raycast=False)]))
-    emblem = node("Emblem", rt((0.5, 0.5), size=(560, 560), pos=(0, 120)),
-                  [image("#FFFFFF18", 80, raycast=False)], tiles + [
-                      node("Ball", rt(size=(90, 90), pos=(170, -250)), [image(WHITE, sprite="circle", raycast=False)])])
-    bottom = node("Bottom", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 260), pos=(0, 40)), [], [
+        x, y = (i % 3 - 1) * 152, (1 - i // 3) * 152
+        tiles.append(node("Tile%d" % i, rt(size=(134, 134), pos=(x, y)),
+                          [image(GREY if i in hidden else c, 27, raycast=False)]))
+    # Top to bottom inside the safe area: the title, the emblem, the prompt and the
+    # two round buttons. The emblem keeps to the middle of what the title and the
+    # prompt leave, so the four never meet on any screen down to a safe height of
+    # about 1540 units (a short screen with a notch and a banner below).
+    emblem = node("Emblem", rt((0.5, 0.5), size=(500, 500), pos=(0, 60)),
+                  [image("#FFFFFF18", 72, raycast=False)], tiles + [
+                      node("Ball", rt(size=(80, 80), pos=(152, -224)), [image(WHITE, sprite="circle", raycast=False)])])
+    bottom = node("Bottom", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 260), pos=(0, 30)), [], [
         round_icon("LevelsButton", rt((0.5, 0.5), size=(170, 170), pos=(-130, 0)), BLUE, BLUE_DARK, "icon_grid",
                    actions=[(N.CLOSE, N.HOME), (N.OPEN, N.LEVELS)]),
         round_icon("SettingsButton", rt((0.5, 0.5), size=(170, 170), pos=(130, 0)), PURPLE, "#7549D6", "icon_gear",
                    actions=[(N.OPEN, N.SETTINGS)]),
     ])
-    tap = node("TapToPlay", rt((0.5, 0), size=(900, 130), pos=(0, 520)),
+    tap = node("TapToPlay", rt((0.5, 0), size=(900, 120), pos=(0, 500)),
                [text("Tap to play", 84, WHITE, shadow=True),
                 {"type": "Animator", "controller": {"resource": "_Anim/Pulse"}, "updateMode": "UnscaledTime"}])
-    title = node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 420), pos=(0, -120)), [], [
-        label("Name", "弹球揭画", 170, WHITE, rt((0, 0.45), (1, 1)), key="GameTitle", shadow=True),
-        label("Tagline", "", 54, YELLOW, rt((0, 0), (1, 0.4)), key="Tagline", bold=False),
+    title = node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 360), pos=(0, -80)), [], [
+        label("Name", "弹球揭画", 170, WHITE, rt((0, 0.4), (1, 1), size=(0, 0)), key="GameTitle", shadow=True),
+        label("Tagline", "", 54, YELLOW, rt((0, 0), (1, 0.36), size=(0, 0)), key="Tagline", bold=False),
     ])
     background = node("Background", stretch(),
                       [image(BG), button([call("", "UIHomePage", "GameStart")], pressed=WHITE),
                        ui_btn((N.CLOSE, N.HOME), (N.OPEN, N.PLAY))],
-                      spots() + [emblem])
+                      spots())
     return window(N.HOME, N.DYNAMIC, [{"type": "UIHomePage", "tapToPlay": {"ref": "SafeArea/TapToPlay"}}],
-                  [background, safe_area([title, tap, bottom])])
+                  [background, safe_area([title, emblem, tap, bottom])])
 
 
 def levels():
@@ -280,9 +286,9 @@ def win():
         node("Coins", rt((0.5, 1), size=(420, 120), pos=(0, -520)), [image(PANEL_SOFT, 60, raycast=False)], [
             node("Coin", rt((0, 0.5), size=(90, 90), pos=(70, 0)), [image(WHITE, sprite=SPRITES + "coin", raycast=False)]),
             label("CoinText", "0", 72, INK, rt((0, 0), (1, 1), size=(-140, 0), pos=(50, 0)))]),
-        pill("AdButton", rt((0.5, 0), size=(620, 150), pos=(0, 310)), GREEN, GREEN_DARK, "X3", icon="icon_play",
+        pill("AdButton", rt((0.5, 0), size=(620, 150), pos=(0, 320)), GREEN, GREEN_DARK, "X3", icon="icon_play",
              size=70, calls=[call("", "UIWin", "SeeAd")], text_name="Multiple"),
-        pill("ContinueButton", rt((0.5, 0), size=(620, 150), pos=(0, 120)), ORANGE, ORANGE_DARK, "Continue", size=68,
+        pill("ContinueButton", rt((0.5, 0), size=(620, 150), pos=(0, 140)), ORANGE, ORANGE_DARK, "Continue", size=68,
              calls=[call("", "UIWin", "OnContinue")], actions=[(N.CLOSE, N.WIN), (N.OPEN, N.PLAY)],
              text_name="ContinueText"),
     ], y=-40)
@@ -302,9 +308,9 @@ def fail():
         node("Countdown", rt((0.5, 1), size=(300, 300), pos=(0, -330)), [image(PANEL_SOFT, sprite="circle", raycast=False)], [
             node("Ring", stretch(), [image(ORANGE, sprite="ring", raycast=False)]),
             label("Time", "8", 150, INK, stretch(40))]),
-        pill("ContinueButton", rt((0.5, 0), size=(640, 150), pos=(0, 250)), GREEN, GREEN_DARK, "Continue",
+        pill("ContinueButton", rt((0.5, 0), size=(640, 150), pos=(0, 270)), GREEN, GREEN_DARK, "Continue",
              icon="icon_play", size=64, calls=[call("", "UIFail", "ContinueGame")], text_name="ContinueText"),
-        node("NoThanks", rt((0.5, 0), size=(520, 110), pos=(0, 90)),
+        node("NoThanks", rt((0.5, 0), size=(520, 110), pos=(0, 110)),
              [image("#00000000"), button([call("", "UIFail", "ReturnLobby")]),
               ui_btn((N.CLOSE, N.FAIL), (N.OPEN, N.HOME))],
              [label("NoThanksText", "No, thanks", 54, MUTED, stretch(), bold=False)]),
@@ -333,9 +339,9 @@ def settings():
             label("Title", "Settings", 80, WHITE, stretch(14), key="Settings", shadow=True)]),
         switch("Sound", -250, "Sound", "OpenOrCloseMusic"),
         switch("Vibration", -430, "Vibration", "OpenOrCloseVibration"),
-        pill("About", rt((0.5, 0), size=(400, 120), pos=(0, 230)), BLUE, BLUE_DARK, "About", key="About", size=56,
+        pill("About", rt((0.5, 0), size=(400, 120), pos=(0, 280)), BLUE, BLUE_DARK, "About", key="About", size=56,
              actions=[(N.POPUP_INFO, "AboutText")]),
-        pill("Close", rt((0.5, 0), size=(400, 120), pos=(0, 80)), ORANGE, ORANGE_DARK, "Close", key="Close", size=56,
+        pill("Close", rt((0.5, 0), size=(400, 120), pos=(0, 130)), ORANGE, ORANGE_DARK, "Close", key="Close", size=56,
              calls=[call("", "UISetting", "ClickClose")]),
     ])
     return window(N.SETTINGS, N.POP, [{"type": "UISetting", "MusicGo": {"ref": "Panel/Sound/Toggle"},
@@ -344,12 +350,14 @@ def settings():
 
 
 def popup():
-    panel = card(800, 620, [
-        node("Message", rt((0.5, 1), pivot=(0.5, 1), size=(680, 340), pos=(0, -60)),
+    # Buttons anchored to a card's lower edge are placed by their centre: each keeps
+    # at least 55 units of the card below it.
+    panel = card(800, 660, [
+        node("Message", rt((0.5, 1), pivot=(0.5, 1), size=(680, 340), pos=(0, -70)),
              [text("", 56, INK, bold=False), {"type": "LocalizedText"},
               {"type": "Sub_EvtRegister", "registerName": N.POPUP_TEXT_EVENT,
                "String事件": [call("Panel/Message", "LocalizedText", "SetKey")]}]),
-        pill("OK", rt((0.5, 0), size=(380, 130), pos=(0, 60)), ORANGE, ORANGE_DARK, "OK", key="OK", size=60,
+        pill("OK", rt((0.5, 0), size=(380, 130), pos=(0, 135)), ORANGE, ORANGE_DARK, "OK", key="OK", size=60,
              actions=[(N.CLOSE, N.POPUP)]),
     ])
     return window(N.POPUP, N.POP, [], [dim(), panel], fade="PopupFade")
@@ -384,7 +392,10 @@ def ui_root():
     layers[N.DYNAMIC]["children"] = [{"template": "_UI/" + w} for w in (N.HOME, N.LEVELS)]
     return {"name": N.UI_ROOT, "components": [
         {"type": "RectTransform"},
-        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0, "sortingOrder": 10},
+        # Expand: the whole 1080 x 1920 reference fits on every screen shape, so no
+        # screen made for it overlaps on a short one; the longer side gains room.
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "screenMatchMode": "Expand",
+         "matchWidthOrHeight": 0, "sortingOrder": 10},
         {"type": "UIMgr", "layersList": [{"ref": n} for n in N.LAYERS]}],
         "children": [layers[n] for n in N.LAYERS]}
 

@@ -79,8 +79,10 @@ bool Engine::start(std::string* error) {
         WallClock::simulate(config_.clockStart.value_or(WallClock::kSimulatedStart));
     else
         WallClock::useSystemClock();
+    Screen::setAspectRange(config_.minAspect, config_.maxAspect);
     Screen::setSize(config_.width, config_.height);
     Screen::setSafeInsets(config_.safeTop, config_.safeBottom);
+    Screen::setCoveredInsets(0, 0);
     Random::seed(config_.seed.value_or(config_.headless ? 1 : SDL_GetPerformanceCounter()));
     Resources::instance().setRoot(config_.assets);
     Settings::instance().open(config_.dataDir.empty() ? defaultDataDirectory() : config_.dataDir);

@@ -31,6 +31,11 @@ struct EngineConfig {
     int height = 960;
     int safeTop = 0;
     int safeBottom = 0;
+    // Width-to-height range of the view the game draws in (Screen): a portrait
+    // playfield from a tall phone (2:5) to the playfield's design shape (2:3); a window
+    // of any other shape shows the view centred in a surround.
+    float minAspect = 0.4f;
+    float maxAspect = 2.0f / 3.0f;
     std::filesystem::path inputFile;
     std::filesystem::path eventsFile;
     std::filesystem::path screenshot;

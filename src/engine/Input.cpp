@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/Platform.h"
 #include "engine/Resources.h"
 
 namespace engine {
@@ -98,7 +99,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
 void InputScript::deliver(int frame) const {
     auto it = events_.find(frame);
     if (it == events_.end()) return;
-    for (auto& e : it->second) Input::push(e);
+    // Scripts are written in window pixels, as a player's pointer reports them.
+    for (auto& e : it->second) Input::push({e.type, Screen::windowToView(e.pixel)});
 }
 
 size_t InputScript::size() const {

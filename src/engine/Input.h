@@ -15,7 +15,7 @@ namespace engine {
 struct PointerEvent {
     enum class Type { Down, Move, Up };
     Type type = Type::Down;
-    Vec2 pixel;  // window pixels, y down from the top-left corner
+    Vec2 pixel;  // view pixels (Screen), y down from the view's top-left corner
 };
 
 class Input {
@@ -31,7 +31,8 @@ class Input {
     static void endFrame();
 };
 
-// A scripted input file: one JSON object per line, {"frame":N,"down"|"move"|"up":[x,y]}.
+// A scripted input file: one JSON object per line, {"frame":N,"down"|"move"|"up":[x,y]},
+// in window pixels (the same as the view's unless the window shows a surround).
 class InputScript {
   public:
     // Reads the whole file; throws std::runtime_error naming the file and line on

@@ -1,9 +1,33 @@
 #include "engine/Platform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
 namespace engine {
+
+WindowRect Screen::viewFor(int w, int h, float minAspect, float maxAspect) {
+    WindowRect v{0, 0, std::max(0, w), std::max(0, h)};
+    if (w <= 0 || h <= 0) return v;
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    if (maxAspect > 0 && aspect > maxAspect) {
+        v.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * maxAspect)));
+        v.x = (w - v.width) / 2;
+    } else if (minAspect > 0 && aspect < minAspect) {
+        v.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) / minAspect)));
+        v.y = (h - v.height) / 2;
+    }
+    return v;
+}
+
+void Screen::update() {
+    State& st = s();
+    st.view = viewFor(st.w, st.h, st.minAspect, st.maxAspect);
+    // A notch reaches into the view only as far as it goes past the bar around it.
+    st.viewTop = std::max(0, st.top - st.view.y);
+    st.viewBottom = std::max(0, st.bottom - (st.h - st.view.y - st.view.height));
+}
 
 namespace {
 std::optional<SystemLanguage>& languageOverride() {

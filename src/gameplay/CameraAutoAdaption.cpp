@@ -1,5 +1,6 @@
 #include "gameplay/CameraAutoAdaption.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace Brisko {
 
 void CameraAutoAdaption::onAwake() {
     if (!cam) cam = engine::Ref<engine::Camera>(gameObject().getComponent<engine::Camera>());
+    fit();
+}
+
+void CameraAutoAdaption::fit() {
     OnSize(engine::Screen::safeArea(), {static_cast<float>(engine::Screen::width()),
                                         static_cast<float>(engine::Screen::height())});
 }
@@ -30,7 +35,7 @@ void CameraAutoAdaption::OnSize(engine::PixelRect rect, engine::Vec2 scSize) {
                   "(x:%.2f, y:%.2f, width:%.2f, height:%.2f) : (%.1f, %.1f) : %g : %g", rect.x,
                   rect.y, rect.width, rect.height, scSize.x, scSize.y, h, w / h);
     Log::Test(std::string(line));
-    orthographicSize = devWidth / (aspectRatio * 2);
+    orthographicSize = std::max(devWidth / (aspectRatio * 2), devHeight / 2);
     if (camera) camera->orthographicSize = orthographicSize;
 }
 

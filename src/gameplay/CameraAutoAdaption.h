@@ -1,6 +1,9 @@
 #pragma once
 // CameraAutoAdaption: fits the orthographic game camera so that the visible
-// world is always the design width wide across the screen's safe area.
+// world is always the design width wide across the screen's safe area, and
+// never less than the design height tall (a short screen with a notch would
+// otherwise lose the launcher below its bottom edge). Fits again whenever the
+// screen changes size.
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -36,6 +39,10 @@ class CameraAutoAdaption : public engine::Component {
     // Fitted when created, so that objects placed after it in the scene (the walls)
     // already see the fitted view.
     void onAwake() override;
+    void onRectSizeChanged() override { fit(); }
+
+  private:
+    void fit();
 };
 
 }  // namespace Brisko

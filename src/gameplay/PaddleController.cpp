@@ -130,6 +130,18 @@ void PaddleController::GetXMax() {
     xMax = w->position().x + spriteWidth(w) / 2 + spriteWidth(p) / 2;
 }
 
+void PaddleController::onRectSizeChanged() {
+    GetXMax();
+    if (engine::GameObject* p = paddle.get()) {
+        engine::Vec3 pos = p->position();
+        const float x = std::clamp(pos.x, std::min(xMax, -xMax), std::max(xMax, -xMax));
+        if (x != pos.x) {
+            pos.x = x;
+            p->setPosition(pos);
+        }
+    }
+}
+
 void PaddleController::onBeginDrag(const engine::PointerData& e) {
     if (!IsFire) draw = true;
     lastFramPos = e.worldPosition;

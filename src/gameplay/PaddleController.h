@@ -74,6 +74,9 @@ class PaddleController : public engine::Component,
 
     void onStart() override;
     void onUpdate() override;
+    // The walls moved with the screen: the launcher's range follows, and the
+    // launcher stays inside it.
+    void onRectSizeChanged() override;
 
   private:
     void layOut(const std::vector<engine::Ref<engine::GameObject>>& dots, engine::Vec2 from,

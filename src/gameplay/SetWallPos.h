@@ -1,6 +1,7 @@
 #pragma once
 // SetWallPos: puts a boundary wall just outside one edge of the visible area,
-// so that balls bounce exactly at the screen's edges.
+// so that balls bounce exactly at the screen's edges; placed again whenever the
+// screen changes size.
 
 #include <cstdint>
 
@@ -24,4 +25,7 @@ class SetWallPos : public engine::Component {
     void GetEndLine() {}
 
     void onAwake() override { CalculatePos(); }
+    // A new screen size moves the edges; the camera ahead in the scene has been
+    // fitted to it already.
+    void onRectSizeChanged() override { CalculatePos(); }
 };

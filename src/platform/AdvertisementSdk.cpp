@@ -220,8 +220,10 @@ void AdvertisementSdk::onDestroy() {
 }
 
 ScreenOrientation AdvertisementSdk::CurrentScreenOrientation() {
-    return engine::Screen::width() > engine::Screen::height() ? ScreenOrientation::Landscape
-                                                              : ScreenOrientation::Portrait;
+    // The device's orientation: the window's, not the portrait view the game draws in.
+    return engine::Screen::windowWidth() > engine::Screen::windowHeight()
+               ? ScreenOrientation::Landscape
+               : ScreenOrientation::Portrait;
 }
 
 void AdvertisementSdk::disposeAll() {

@@ -38,7 +38,10 @@ engine::Text* label(engine::GameObject* parent, const std::string& name, const s
 engine::GameObject* topCanvas(const std::string& name, int sortingOrder) {
     auto* root = engine::World::current().createObject(name);
     place(root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    root->addComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+    auto* canvas = root->addComponent<engine::Canvas>();
+    canvas->sortingOrder = sortingOrder;
+    // Like the game's screens: the whole reference fits on every screen shape.
+    canvas->screenMatchMode = engine::ScreenMatchMode::Expand;
     return root;
 }
 

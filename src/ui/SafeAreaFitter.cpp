@@ -7,16 +7,26 @@
 
 namespace Brisko {
 
+namespace {
+int insetTop() {
+    return engine::Screen::safeTop() + engine::Screen::coveredTop();
+}
+int insetBottom() {
+    return engine::Screen::safeBottom() + engine::Screen::coveredBottom();
+}
+}  // namespace
+
 void SafeAreaFitter::onUpdate() {
-    if (engine::Screen::safeTop() != top_ || engine::Screen::safeBottom() != bottom_ ||
-        engine::Screen::height() != height_)
+    if (insetTop() != top_ || insetBottom() != bottom_ || engine::Screen::height() != height_ ||
+        engine::Screen::width() != width_)
         fit();
 }
 
 void SafeAreaFitter::fit() {
-    top_ = engine::Screen::safeTop();
-    bottom_ = engine::Screen::safeBottom();
+    top_ = insetTop();
+    bottom_ = insetBottom();
     height_ = engine::Screen::height();
+    width_ = engine::Screen::width();
     auto* rect = gameObject().getComponent<engine::RectTransform>();
     if (!rect) return;
     engine::Canvas* canvas = rect->canvas();

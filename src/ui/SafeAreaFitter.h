@@ -1,7 +1,8 @@
 #pragma once
 // SafeAreaFitter: stretches its rectangle over the parent's and pulls the top
-// and bottom edges in by the screen's unsafe insets (notch, home bar), so bars
-// placed inside it stay visible and reachable. Follows changes of the insets.
+// and bottom edges in by the screen's unsafe insets (notch, home bar) and by the
+// strips the platform's overlays cover (an ad banner), so bars placed inside it
+// stay visible and reachable. Follows changes of the insets and of the screen.
 
 #include "engine/Component.h"
 
@@ -17,7 +18,7 @@ class SafeAreaFitter : public engine::Component {
     void fit();
 
   private:
-    int top_ = -1, bottom_ = -1, height_ = -1;
+    int top_ = -1, bottom_ = -1, height_ = -1, width_ = -1;
 };
 
 }  // namespace Brisko

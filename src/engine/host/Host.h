@@ -15,6 +15,10 @@ namespace engine::host {
 // browser calls one per animation frame); false where the caller loops.
 bool runFrameLoop(Engine& engine);
 
+// Whether the host sizes and places the game's window itself (a page lays out its
+// canvas); where it does not, the engine fits the first window to the display.
+bool placesWindow();
+
 // The settings file was replaced or set aside: where storage needs an explicit
 // commit (a browser's), it is made now.
 void settingsStored();

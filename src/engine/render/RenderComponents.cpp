@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WindowSurround.h"
 
 namespace engine {
 
@@ -57,6 +58,12 @@ void registerRenderComponents() {
         .field("orthographicSize", &Camera::orthographicSize)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("depth", &Camera::depth);
+    reg.add<WindowSurround>("WindowSurround")
+        .field("topColor", &WindowSurround::topColor)
+        .field("bottomColor", &WindowSurround::bottomColor)
+        .field("glowColor", &WindowSurround::glowColor)
+        .field("edgeColor", &WindowSurround::edgeColor)
+        .field("glowWidth", &WindowSurround::glowWidth);
     reg.add<Renderer>("Renderer").field("sortingOrder", &Renderer::sortingOrder);
     reg.add<SpriteRenderer>("SpriteRenderer")
         .base("Renderer")

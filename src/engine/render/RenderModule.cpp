@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -10,8 +11,11 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/host/Host.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Texture.h"
+#include "engine/render/WindowSurround.h"
 
 namespace engine {
 
@@ -40,17 +44,15 @@ bool RenderModule::start(Engine& engine, std::string* error) {
     if (!TTF_WasInit() && TTF_Init() != 0)
         EngineLog::warning(std::string("fonts are unavailable: ") + TTF_GetError());
     if (cfg.headless) {
-        target_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!target_) return fail("cannot make the off-screen surface");
-        renderer_ = SDL_CreateSoftwareRenderer(target_);
-        if (!renderer_) return fail("cannot make the software renderer");
+        if (!makeOffscreen(w, h)) return fail("cannot draw off-screen");
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("the video system could not start");
         videoStarted_ = true;
         const auto t0 = std::chrono::steady_clock::now();
-        window_ =
-            SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                             h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (!host::placesWindow()) fitToDisplay(x, y, w, h);
+        window_ = SDL_CreateWindow(cfg.title.c_str(), x, y, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail("cannot open the window");
         windowMs_ = msSince(t0);
         const auto t1 = std::chrono::steady_clock::now();
@@ -69,6 +71,64 @@ bool RenderModule::start(Engine& engine, std::string* error) {
     return true;
 }
 
+bool RenderModule::makeOffscreen(int w, int h) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!target) return false;
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    if (!renderer) {
+        SDL_FreeSurface(target);
+        return false;
+    }
+    if (renderer_) {
+        if (Texture::activeRenderer() == renderer_) Texture::setActiveRenderer(nullptr);
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (target_) SDL_FreeSurface(target_);
+    target_ = target;
+    renderer_ = renderer;
+    // Textures upload again to the new renderer on their next use.
+    Texture::setActiveRenderer(renderer_);
+    return true;
+}
+
+void RenderModule::fitToDisplay(int& x, int& y, int& w, int& h) {
+    // A centred window opens on the first display.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0 || w <= 0 ||
+        h <= 0)
+        return;
+    // At most 90 % of the usable height and width, keeping the window's shape.
+    const double scale = std::min({1.0, 0.9 * usable.h / h, 0.9 * usable.w / w});
+    const int fw = std::max(1, static_cast<int>(w * scale));
+    const int fh = std::max(1, static_cast<int>(h * scale));
+    if (fw != w || fh != h)
+        EngineLog::info("a window of " + std::to_string(w) + "x" + std::to_string(h) +
+                        " does not fit the display; it opens at " + std::to_string(fw) + "x" +
+                        std::to_string(fh));
+    w = fw;
+    h = fh;
+    // Centred in the usable area (the full bounds may include a panel).
+    x = usable.x + (usable.w - w) / 2;
+    y = usable.y + (usable.h - h) / 2;
+}
+
+bool RenderModule::resize(int w, int h) {
+    if (w <= 0 || h <= 0) return false;
+    if (window_) {
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)
+            SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, w, h);
+    } else if (target_ && (target_->w != w || target_->h != h)) {
+        if (!makeOffscreen(w, h)) {
+            EngineLog::error(std::string("cannot resize the off-screen surface: ") +
+                             SDL_GetError());
+            return false;
+        }
+    }
+    resized();
+    return true;
+}
+
 void RenderModule::beginFrame() {
     if (frameTimes_) frameStart_ = SDL_GetPerformanceCounter();
 }
@@ -76,8 +136,9 @@ void RenderModule::beginFrame() {
 void RenderModule::resized() {
     int w = 0, h = 0;
     if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
-        if (w == Screen::width() && h == Screen::height()) return;
+        if (w == Screen::windowWidth() && h == Screen::windowHeight()) return;
         Screen::setSize(w, h);
+        // Also when only the surround changed: the device's orientation may have.
         if (engine_) engine_->world().broadcastRectSizeChanged();
     }
 }
@@ -101,7 +162,15 @@ void RenderModule::handleEvent(const SDL_Event& e) {
 
 void RenderModule::drawFrame() {
     if (!renderer_ || !engine_) return;
+    // The world and the screens draw into the view; the bars around it come after.
+    const WindowRect v = Screen::view();
+    const SDL_Rect view{v.x, v.y, v.width, v.height};
+    SDL_RenderSetViewport(renderer_, &view);
     stats_ = scene_.render(engine_->world(), renderer_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    Camera* cam = Camera::main();
+    WindowSurround::draw(renderer_, v, Screen::windowWidth(), Screen::windowHeight(),
+                         cam ? cam->backgroundColor : Color::black());
     drewFrame_ = true;
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 // RenderModule: the window (portrait, resizable; F11 toggles fullscreen, F12
-// saves a screenshot) and the drawing of every frame. Headless runs draw with
-// the software renderer into an off-screen surface of the configured size, so
-// pixels and screenshots work without a display. With a screenshot file in the
-// configuration the last frame is written there as a PNG at shutdown.
+// saves a screenshot) and the drawing of every frame. The first window fits the
+// display it opens on (at most 90 % of its usable height and width, centred).
+// The game draws into the view (Screen), a portrait part of the window; the
+// window's surround is filled around it (WindowSurround). Every change of the
+// window's size tells the world (onRectSizeChanged), so that the camera, the
+// playfield and the screens fit themselves to the new view. Headless
+// runs draw with the software renderer into an off-screen surface of the
+// configured size, so pixels and screenshots work without a display. With a
+// screenshot file in the configuration the last frame is written there as a PNG
+// at shutdown.
 //
 // With BRISKO_FRAME_TIMES=FILE in the environment, a window run writes one line per
 // presented frame to FILE: milliseconds since the previous present, and milliseconds
@@ -40,6 +46,10 @@ class RenderModule : public EngineModule {
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
 
+    // Resizes the window (leaving fullscreen) or the off-screen surface to w x h pixels,
+    // as a player dragging the window's edge would. False with a logged reason on failure.
+    bool resize(int w, int h);
+
     // The current frame's pixels as an RGBA32 surface (caller frees), or nullptr.
     SDL_Surface* readPixels() const;
     // Color of one window pixel (y down) of the last frame.
@@ -49,6 +59,9 @@ class RenderModule : public EngineModule {
 
   private:
     void resized();
+    // The first window's position and size on the display it opens on.
+    static void fitToDisplay(int& x, int& y, int& w, int& h);
+    bool makeOffscreen(int w, int h);
 
     Engine* engine_ = nullptr;
     SDL_Window* window_ = nullptr;

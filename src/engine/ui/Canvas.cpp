@@ -24,8 +24,17 @@ float Canvas::scaleFactorFor(Vec2 reference, float match, int screenWidth, int s
     return std::exp2(lerpf(lw, lh, clampf(match, 0, 1)));
 }
 
+float Canvas::scaleFactorFor(Vec2 reference, ScreenMatchMode mode, float match, int screenWidth,
+                             int screenHeight) {
+    if (mode == ScreenMatchMode::Expand && reference.x > 0 && reference.y > 0 && screenWidth > 0 &&
+        screenHeight > 0)
+        return std::min(static_cast<float>(screenWidth) / reference.x,
+                        static_cast<float>(screenHeight) / reference.y);
+    return scaleFactorFor(reference, match, screenWidth, screenHeight);
+}
+
 float Canvas::scaleFactor() const {
-    return scaleFactorFor(referenceResolution, matchWidthOrHeight, Screen::width(),
+    return scaleFactorFor(referenceResolution, screenMatchMode, matchWidthOrHeight, Screen::width(),
                           Screen::height());
 }
 

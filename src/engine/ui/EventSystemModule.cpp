@@ -8,18 +8,19 @@
 namespace engine {
 
 namespace {
-// Window coordinates -> pixels of the drawing surface (they differ on high-density displays).
+// Window coordinates -> pixels of the view (they differ on high-density displays, and
+// by the surround when the window is not of the view's shape).
 Vec2 toPixels(Uint32 windowId, int x, int y) {
     Vec2 p{static_cast<float>(x), static_cast<float>(y)};
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(w, &ww, &wh);
         if (ww > 0 && wh > 0) {
-            p.x *= static_cast<float>(Screen::width()) / static_cast<float>(ww);
-            p.y *= static_cast<float>(Screen::height()) / static_cast<float>(wh);
+            p.x *= static_cast<float>(Screen::windowWidth()) / static_cast<float>(ww);
+            p.y *= static_cast<float>(Screen::windowHeight()) / static_cast<float>(wh);
         }
     }
-    return p;
+    return Screen::windowToView(p);
 }
 }  // namespace
 
@@ -52,8 +53,9 @@ void EventSystemModule::handleEvent(const SDL_Event& e) {
             long long id = static_cast<long long>(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = id;
             if (id != finger_) return;
-            Vec2 p{e.tfinger.x * static_cast<float>(Screen::width()),
-                   e.tfinger.y * static_cast<float>(Screen::height())};
+            const Vec2 p =
+                Screen::windowToView({e.tfinger.x * static_cast<float>(Screen::windowWidth()),
+                                      e.tfinger.y * static_cast<float>(Screen::windowHeight())});
             T type = e.type == SDL_FINGERDOWN ? T::Down : e.type == SDL_FINGERUP ? T::Up : T::Move;
             if (type == T::Up) finger_ = -1;
             Input::push({type, p});

@@ -48,8 +48,11 @@ void registerUiComponents() {
         .field("pivot", &RectTransform::pivot)
         .field("sizeDelta", &RectTransform::sizeDelta)
         .field("anchoredPosition", &RectTransform::anchoredPosition);
+    reg.addEnum<ScreenMatchMode>({{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                  {"Expand", ScreenMatchMode::Expand}});
     reg.add<Canvas>("Canvas")
         .field("referenceResolution", &Canvas::referenceResolution)
+        .field("screenMatchMode", &Canvas::screenMatchMode)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("sortingOrder", &Canvas::sortingOrder);
     reg.add<CanvasGroup>("CanvasGroup")

@@ -153,6 +153,8 @@ class BannerPlacer : public engine::Component {
             engine::Screen::safeTop() != top_ || engine::Screen::safeBottom() != bottom_)
             fit();
     }
+    // Gone from the screen: the strip it covered is free again.
+    void onDisable() override { engine::Screen::setCoveredInsets(0, 0); }
 
   private:
     void fit() {
@@ -187,6 +189,26 @@ class BannerPlacer : public engine::Component {
                 break;
         }
         rt->setSizeDelta({0, height});
+        // Tell the layouts which strip of the screen the banner takes, so that they
+        // keep their controls clear of it.
+        const auto px = [scale](float units) {
+            return std::max(0, static_cast<int>(std::ceil(units * scale)));
+        };
+        switch (view_.position) {
+            case AdPosition::Top:
+                engine::Screen::setCoveredInsets(px(height), 0);
+                break;
+            case AdPosition::Custom:
+                engine::Screen::setCoveredInsets(
+                    std::max(0, px(static_cast<float>(view_.y) * OverlayAdPresenter::kNetworkUnit +
+                                   height) -
+                                    top_),
+                    0);
+                break;
+            default:
+                engine::Screen::setCoveredInsets(0, px(height));
+                break;
+        }
     }
 
     engine::Ref<engine::RectTransform> strip_;

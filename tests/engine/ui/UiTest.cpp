@@ -97,6 +97,16 @@ TEST_F(UiFixture, CanvasScalesTheReferenceResolutionToTheWindow) {
     for (const Case& c : cases)
         EXPECT_NEAR(Canvas::scaleFactorFor({1080, 1920}, c.match, c.w, c.h), c.scale, 1e-3)
             << c.w << "x" << c.h << " match " << c.match;
+    // Expand fits the whole reference: the canvas is never narrower nor shorter than it.
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{390, 844}, std::pair{467, 700},
+                        std::pair{1080, 1080}, std::pair{300, 750}}) {
+        const float s = Canvas::scaleFactorFor({1080, 1920}, ScreenMatchMode::Expand, 0, w, h);
+        EXPECT_GE(static_cast<float>(w) / s, 1080 - 1e-2f) << w << "x" << h;
+        EXPECT_GE(static_cast<float>(h) / s, 1920 - 1e-2f) << w << "x" << h;
+        EXPECT_TRUE(std::abs(static_cast<float>(w) / s - 1080) < 1e-2f ||
+                    std::abs(static_cast<float>(h) / s - 1920) < 1e-2f)
+            << "one side is the reference's";
+    }
 
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
         bootUi(w, h);

@@ -38,6 +38,10 @@ bool runFrameLoop(Engine&) {
     return false;
 }
 
+bool placesWindow() {
+    return false;
+}
+
 void settingsStored() {}
 
 std::string cjkFontPath() {

@@ -70,6 +70,10 @@ bool runFrameLoop(Engine& engine) {
     return true;
 }
 
+bool placesWindow() {
+    return true;
+}
+
 void settingsStored() {
     EM_ASM({
         if (Module["persistStorage"]) Module["persistStorage"]();
