@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/JsonDepth.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/host/Host.h"
@@ -119,7 +120,9 @@ void Settings::load() {
     }
     ordered_json data;
     try {
-        data = ordered_json::parse(readTextFile(file_));
+        const std::string text = readTextFile(file_);
+        if (std::string deep = jsonDepthError(text); !deep.empty()) throw std::runtime_error(deep);
+        data = ordered_json::parse(text);
     } catch (const std::exception& e) {
         setAside(e.what(), false);
         return;

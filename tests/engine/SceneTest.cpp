@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/JsonDepth.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/Template.h"
@@ -331,6 +332,24 @@ TEST_F(SceneTest, ACallbackThatThrowsIsReportedAndTheFrameGoesOn) {
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "update good"), 2);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(".onUpdate on 'bad' failed: boom"), std::string::npos) << errors[0];
+}
+
+// The JSON library copies and prints values recursively: nesting deeper than any
+// real file is refused before parsing instead of exhausting the stack.
+TEST_F(SceneTest, AbsurdlyDeepJsonIsRefusedBeforeParsing) {
+    const std::string deep = R"({"root": {"name": "r", "tag": )" + std::string(20000, '[') +
+                             std::string(20000, ']') + "}}";
+    try {
+        Template::parse(deep, "deep.json");
+        FAIL() << "expected TemplateError";
+    } catch (const TemplateError& e) {
+        EXPECT_NE(std::string(e.what()).find("deep.json: not valid JSON: arrays and objects nest "
+                                             "more than 1000 levels deep"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(jsonDepth(R"({"a": "[[[[", "b": [[1], {"c": "\"]"}]})"), 3u)
+        << "brackets inside texts do not count";
 }
 
 TEST_F(SceneTest, AnObjectCannotBeCopiedIntoItself) {

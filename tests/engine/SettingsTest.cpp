@@ -124,6 +124,21 @@ TEST_F(SettingsTest, DamagedEntriesAreDroppedAloneAndTheRestLoads) {
     EXPECT_FALSE(fs::exists(dir / "settings.json.corrupt.1"));
 }
 
+// Found by fuzzing: a value nested 5,000 deep overflowed the stack while the file
+// was parsed. Such a file is unreadable: set aside, and the game starts empty.
+TEST_F(SettingsTest, AbsurdlyDeepNestingIsUnreadableNotACrash) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "settings.json")
+        << R"({"version": )" << std::string(5000, '[') << std::string(5000, ']')
+        << R"(, "values": {"Level": {"int": 3}}})";
+    Settings s;
+    s.open(dir);
+    EXPECT_FALSE(s.hasKey("Level"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("nest more than 1000 levels deep"), std::string::npos) << errors[0];
+    EXPECT_TRUE(fs::exists(dir / "settings.json.corrupt"));
+}
+
 TEST_F(SettingsTest, NonFiniteFloatsAreRefusedAndNeverWritten) {
     Settings s;
     s.open(dir);

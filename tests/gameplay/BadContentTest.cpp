@@ -107,7 +107,9 @@ struct LevelCase {
 TEST_F(BadContentTest, DamagedLevelsAreRefusedWithTheirFault) {
     const LevelCase cases[] = {
         {"centre beyond the float range",
-         [](json& l) { store(l)[0]["centerOffset"] = {1e39, 0}; },
+         [](json& l) {
+             store(l)[0]["centerOffset"] = {1e39, 0};
+         },
          "1.json: object 'Store' field 'SVGTest.dtArr[0].centerOffset': number 1e+39 is out of "
          "range"},
         {"vertex beyond the float range", [](json& l) { store(l)[1]["Vertices"][10] = -1e39; },
@@ -147,7 +149,8 @@ TEST_F(BadContentTest, ALevelWhoseTableIsGoneReturnsHome) {
 
 // More groups than pieces would win at the first touch; the count is clamped.
 TEST_F(BadContentTest, AGroupCountAboveThePiecesIsClamped) {
-    table("BeatLevelConfig", R"([{"Id": 1, "levelname": 1, "level": 1, "group": 100000, "pro": 90}])");
+    table("BeatLevelConfig",
+          R"([{"Id": 1, "levelname": 1, "level": 1, "group": 100000, "pro": 90}])");
     play(1);
     const size_t pieces = mgr().allNodes.size();
     EXPECT_EQ(mgr().GroupCount(), static_cast<int32_t>(pieces));

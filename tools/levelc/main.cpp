@@ -14,6 +14,7 @@
 #include "Level.h"
 #include "Preview.h"
 #include "SvgDocument.h"
+#include "engine/JsonDepth.h"
 
 namespace {
 
@@ -51,8 +52,13 @@ double toNumber(const std::string& flag, const std::string& v) {
 Json readLevel(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw levelc::LevelError(path + ": cannot open file");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The level model is copied and printed recursively; nothing real nests this deep.
+    if (std::string deep = engine::jsonDepthError(text.str()); !deep.empty())
+        throw levelc::LevelError(path + ": not valid JSON: " + deep);
     try {
-        return Json::parse(in);
+        return Json::parse(text.str());
     } catch (const nlohmann::json::exception& e) {
         throw levelc::LevelError(path + ": not valid JSON: " + e.what());
     }
