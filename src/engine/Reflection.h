@@ -512,6 +512,24 @@ class ComponentTypeBuilder {
                                 }});
         return *this;
     }
+    // A number field that must lie within [lo, hi] (counts and sizes that would
+    // otherwise allocate or draw without bound).
+    template <typename M, typename Owner>
+    ComponentTypeBuilder& field(std::string name, M Owner::*member, M lo, M hi) {
+        static_assert(std::is_base_of_v<Owner, T> && std::is_arithmetic_v<M>);
+        type_.fields.push_back({std::move(name),
+                                {},
+                                [member, lo, hi](Component& c, const Json& j, ReadContext& ctx) {
+                                    M v{};
+                                    FieldCodec<M>::read(j, v, ctx);
+                                    if (!(v >= lo && v <= hi))
+                                        ctx.fail("must lie between " + std::to_string(lo) +
+                                                 " and " + std::to_string(hi));
+                                    static_cast<T&>(c).*member = v;
+                                },
+                                nullptr});
+        return *this;
+    }
     // A field read by custom code (e.g. a setter).
     ComponentTypeBuilder& field(std::string name,
                                 std::function<void(T&, const Json&, ReadContext&)> reader) {

@@ -7,9 +7,9 @@
 // refused with an error is fine; a crash, a sanitizer report, a hang (10 s per
 // case unless --timeout says otherwise) or an uncaught exception is a finding.
 // The progress file gets "begin NAME" before each case and "ok" or "refused"
-// after it, so a driver that dies names the case that killed it. A few invariants are checked too and abort when broken: a settings
-// store reads back cleanly after it was written, and a level the compiler writes
-// passes the game's own picture check.
+// after it, so a driver that dies names the case that killed it. A few invariants are checked too
+// and abort when broken: a settings store reads back cleanly after it was written, and a level the
+// compiler writes passes the game's own picture check.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
