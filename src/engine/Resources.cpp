@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/JsonDepth.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
 
@@ -119,8 +118,6 @@ std::shared_ptr<Asset> Resources::loadFile(const fs::path& file, const std::stri
             asset = it->second(file);
         } else if (ext == ".json") {
             std::string text = readTextFile(file);
-            if (std::string deep = jsonDepthError(text); !deep.empty())
-                throw std::runtime_error("not valid JSON: " + deep);
             Json data = Json::parse(text, nullptr, false);
             if (!data.is_discarded() && data.is_object() &&
                 (data.contains("root") || data.contains("roots")))

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "engine/JsonDepth.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -387,8 +386,6 @@ const AssetKinds::Maker* AssetKinds::find(std::string_view kind) {
 }
 
 std::shared_ptr<Template> Template::parse(const std::string& text, const std::string& file) {
-    if (std::string deep = jsonDepthError(text); !deep.empty())
-        throw TemplateError(file + ": not valid JSON: " + deep);
     Json data = Json::parse(text, nullptr, false);
     if (data.is_discarded()) {
         // Parse again with exceptions for the position of the fault.

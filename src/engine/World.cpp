@@ -272,8 +272,8 @@ void World::runFixedUpdate() {
         1, [](Component& c) { callGuarded(c, "onFixedUpdate", [&] { c.onFixedUpdate(); }); });
 }
 void World::runLateUpdate() {
-    forEachOrdered(
-        2, [](Component& c) { callGuarded(c, "onLateUpdate", [&] { c.onLateUpdate(); }); });
+    forEachOrdered(2,
+                   [](Component& c) { callGuarded(c, "onLateUpdate", [&] { c.onLateUpdate(); }); });
 }
 
 void World::broadcastPause(bool paused) {

@@ -334,22 +334,23 @@ TEST_F(SceneTest, ACallbackThatThrowsIsReportedAndTheFrameGoesOn) {
     EXPECT_NE(errors[0].find(".onUpdate on 'bad' failed: boom"), std::string::npos) << errors[0];
 }
 
-// The JSON library copies and prints values recursively: nesting deeper than any
-// real file is refused before parsing instead of exhausting the stack.
-TEST_F(SceneTest, AbsurdlyDeepJsonIsRefusedBeforeParsing) {
-    const std::string deep = R"({"root": {"name": "r", "tag": )" + std::string(20000, '[') +
-                             std::string(20000, ']') + "}}";
+// Found by fuzzing: values nested thousands deep inside a field are parsed
+// without recursion and refused by the field's reader, not by a stack overflow.
+TEST_F(SceneTest, DeeplyNestedFieldValuesAreATemplateError) {
+    const std::string deep = R"({"root": {"name": "r", "tag": )" + std::string(50000, '[') +
+                             std::string(50000, ']') + "}}";
     try {
-        Template::parse(deep, "deep.json");
+        Template::parse(deep, "deep.json")->instantiate(world);
         FAIL() << "expected TemplateError";
     } catch (const TemplateError& e) {
-        EXPECT_NE(std::string(e.what()).find("deep.json: not valid JSON: arrays and objects nest "
-                                             "more than 1000 levels deep"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("deep.json: object 'r' field 'tag': expected a string"),
+            std::string::npos)
             << e.what();
     }
     EXPECT_EQ(jsonDepth(R"({"a": "[[[[", "b": [[1], {"c": "\"]"}]})"), 3u)
         << "brackets inside texts do not count";
+    EXPECT_EQ(jsonDepth(deep), 50002u);
 }
 
 TEST_F(SceneTest, AnObjectCannotBeCopiedIntoItself) {
