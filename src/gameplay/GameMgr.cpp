@@ -328,7 +328,7 @@ void GameMgr::StartGame(int lv) {
         launcher->OnGameStart();
     }
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->HideBanner();
-    int n = currentLevel;
+    int n = lv;
     try {
         if (auto cfg = GetCurLevelConfig(currentLevel)) n = cfg->levelname;
     } catch (const std::exception& e) {
