@@ -20,6 +20,7 @@ import tempfile
 import time
 
 MAX_LEVEL = 113
+WRAP_SLACK = 10  # levels one run may play before it is killed
 
 
 def read_settings(path):
@@ -96,8 +97,9 @@ def main():
             except ValueError as e:
                 sys.exit(f"kill {i}: {settings} {e}")
             level = values.get("Level", {}).get("int", 0)
-            # After the last level the game starts again at level 1: the only step down.
-            if level < best and not (best >= MAX_LEVEL - 1 and level <= 2):
+            # After the last level the game starts again at level 1: the only step down
+            # (one run may play a few levels past the end before it is killed).
+            if level < best and not (best > MAX_LEVEL - WRAP_SLACK and level < WRAP_SLACK):
                 sys.exit(f"kill {i}: the stored progress went back from {best} to {level}")
             if level < best:
                 wraps += 1
