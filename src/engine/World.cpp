@@ -414,7 +414,7 @@ void World::destroyAll() {
         for (auto& c : comps)
             if (!c->destroyed_ && c->enableCalled_) {
                 c->enableCalled_ = false;
-                c->onDisable();
+                callGuarded(*c, "onDisable", [&] { c->onDisable(); });
             }
         for (auto& c : comps) destroyComponentNow(c.get());
         for (auto& o : tree) o->destroyed_ = true;
