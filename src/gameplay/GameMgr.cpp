@@ -36,6 +36,7 @@
 #include "services/records/DropProNumConfig.h"
 #include "shapes/MySvg.h"
 #include "shapes/MySvgImporter.h"
+#include "ui/UIMain.h"
 #include "ui/UIMgr.h"
 #include "ui/WindowNames.h"
 
@@ -328,7 +329,7 @@ void GameMgr::StartGame(int lv) {
         launcher->OnGameStart();
     }
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->HideBanner();
-    int n = lv;
+    int n = currentLevel;
     try {
         if (auto cfg = GetCurLevelConfig(currentLevel)) n = cfg->levelname;
     } catch (const std::exception& e) {
@@ -351,6 +352,18 @@ void GameMgr::levelCannotStart(int level, const std::string& why) {
 
 engine::Routine GameMgr::showLevelError(int level) {
     co_await engine::nextFrame();
+    // An in-game window that is still opening is let finish first, or the close
+    // below would be lost in its opening.
+    for (int i = 0; i < 60; ++i) {
+        auto* ui = Game::GetMgr<Vorn::UIMgr>();
+        if (!ui) break;
+        Vorn::UIMain* game = ui->Get(WindowNames::kGame);
+        const bool opening =
+            ui->IsLoading(WindowNames::kGame) ||
+            (game && game->IsShowing() && game->FsmState() != Vorn::UIMain::State::Showed);
+        if (!opening) break;
+        co_await engine::nextFrame();
+    }
     if (currentState != GameState::HomePage) co_return;  // another level started meanwhile
     if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
         for (const char* window : {WindowNames::kGame, WindowNames::kWin, WindowNames::kFail})

@@ -89,7 +89,9 @@ class BadContentTest : public GameplayTest {
             if (homeAfterGame && w["name"] == "主界面" && w["notification"] == "showed")
                 return;  // the home window is back after the in-game window closed
         }
-        ADD_FAILURE() << "the home window did not come back";
+        std::string seen;
+        for (auto& w : windows) seen += w.dump() + "\n";
+        ADD_FAILURE() << "the home window did not come back:\n" << seen;
     }
 
     static inline fs::path copy;

@@ -275,9 +275,10 @@ def cmdline_case(rng, tmp, for_binary=False):
         if OPTIONS[opt] is not None and rng.random() < 0.95:
             args.append(option_value(rng, OPTIONS[opt], tmp))
     if for_binary:
-        args = [a for a in args if a not in ("--data-dir", "--frames")]
-        args += ["--headless", "--frames", str(rng.randint(0, 40)), "--data-dir",
-                 os.path.join(tmp, "data")]
+        # First, so that a damaged option after them cannot take one as its value
+        # (a run with a window and a sound device is another test).
+        args = ["--headless", "--frames", str(rng.randint(0, 40)), "--data-dir",
+                os.path.join(tmp, "data")] + [a for a in args if a not in ("--data-dir", "--frames", "--headless")]
     return args
 
 
