@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "screens/ScreenPreview.h"
 
@@ -77,9 +79,15 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.engine.seed = static_cast<uint64_t>(toInt(a, value(), 0, INT64_MAX));
         else if (a == "--data-dir")
             o.engine.dataDir = value();
-        else if (a == "--assets")
-            o.engine.assets = value();
-        else if (a == "--lang") {
+        else if (a == "--assets") {
+            // Relative to the working directory, as any path on a command line; only
+            // a run without --assets uses the built-in folder.
+            const std::string dir = value();
+            if (dir.empty()) throw std::invalid_argument("--assets needs a folder");
+            std::error_code ec;
+            o.engine.assets = std::filesystem::absolute(dir, ec);
+            if (ec) throw std::invalid_argument("--assets: " + dir + ": " + ec.message());
+        } else if (a == "--lang") {
             o.lang = value();
             if (o.lang != "cn" && o.lang != "en")
                 throw std::invalid_argument("--lang expects cn or en, got '" + o.lang + "'");

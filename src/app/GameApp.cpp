@@ -19,6 +19,7 @@
 #include "engine/ui/EventSystemModule.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/FrameworkComponents.h"
+#include "framework/Game.h"
 #include "framework/Log.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/EffectComponents.h"
@@ -34,8 +35,13 @@
 #include "platform/ads/OverlayAdPresenter.h"
 #include "screens/ScreenComponents.h"
 #include "screens/ScreenPreview.h"
+#include "services/ConfigMgr.h"
 #include "services/DataComponents.h"
 #include "services/LoaderComponents.h"
+#include "services/records/BeatLevelConfig.h"
+#include "services/records/DropProConfig.h"
+#include "services/records/DropProNumConfig.h"
+#include "services/records/StringLocalizationConfig.h"
 #include "shapes/ShapeComponents.h"
 #include "ui/WidgetComponents.h"
 #include "ui/WindowComponents.h"
@@ -124,6 +130,13 @@ bool GameApp::start(std::string* error) {
     }
     try {
         engine_->world().loadScene(*scene);
+        // The tables the game reads must be there: a misspelled configType stops
+        // start-up here rather than the first level start.
+        if (auto* configs = Game::GetMgr<Vorn::ConfigMgr>())
+            configs->RequireTables({Vorn::Type::of<Brisko::Common::BeatLevelConfig>(),
+                                    Vorn::Type::of<Brisko::Common::DropProConfig>(),
+                                    Vorn::Type::of<Brisko::Common::DropProNumConfig>(),
+                                    Vorn::Type::of<Brisko::Common::StringLocalizationConfig>()});
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return false;

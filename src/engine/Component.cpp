@@ -1,6 +1,7 @@
 #include "engine/Component.h"
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
 
@@ -24,6 +25,26 @@ void Component::keepUntilDestroyed(Connection connection) {
 std::string_view Component::typeName() const {
     if (const ComponentType* t = ComponentRegistry::global().typeOf(*this)) return t->name;
     return typeid(*this).name();
+}
+
+void reportCallbackFailure(Component& c, const char* callback, std::exception_ptr error) noexcept {
+    try {
+        if (c.failureLogged_) return;
+        c.failureLogged_ = true;
+        std::string what;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+            what = "an exception of unknown type";
+        }
+        const std::string where = c.ownerOrNull() ? c.gameObject().path() : std::string("?");
+        EngineLog::error(std::string(c.typeName()) + "." + callback + " on '" + where +
+                         "' failed: " + what +
+                         " (later failures of this component are not logged)");
+    } catch (...) {
+    }
 }
 
 }  // namespace engine

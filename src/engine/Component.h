@@ -5,6 +5,7 @@
 // order, then in creation order.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +80,7 @@ class Component : public std::enable_shared_from_this<Component> {
   private:
     friend class GameObject;
     friend class World;
+    friend void reportCallbackFailure(Component&, const char*, std::exception_ptr) noexcept;
 
     static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
 
@@ -91,6 +93,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool enableCalled_ = false;  // onEnable ran and onDisable has not
     bool destroyed_ = false;
     bool startQueued_ = false;
+    bool failureLogged_ = false;
     uint64_t sequence_ = 0;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     std::vector<Connection> connections_;
@@ -98,5 +101,20 @@ class Component : public std::enable_shared_from_this<Component> {
 
 template <typename T>
 using ComponentRef = Ref<T>;
+
+// Logs an exception that a callback of `c` let out: the component's type, its
+// object and the callback, once per component (later ones are not logged).
+void reportCallbackFailure(Component& c, const char* callback, std::exception_ptr error) noexcept;
+
+// Runs one callback of a component so that an exception from it is reported
+// instead of ending the frame loop: a broken component must not stop the game.
+template <typename F>
+void callGuarded(Component& c, const char* callback, F&& fn) noexcept {
+    try {
+        fn();
+    } catch (...) {
+        reportCallbackFailure(c, callback, std::current_exception());
+    }
+}
 
 }  // namespace engine

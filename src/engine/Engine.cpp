@@ -158,7 +158,7 @@ void Engine::frame() {
     world_.flushDestroyed();
     for (auto& m : modules_) m->endFrame();
     Input::endFrame();
-    if (Settings::instance().dirty()) Settings::instance().flush();
+    Settings::instance().flushIfDue();
     ++framesRun_;
 }
 

@@ -155,10 +155,11 @@ void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, ReadContext&
             entry.hasArgument = true;
             if (a->is_boolean())
                 entry.argument = a->get<bool>();
-            else if (a->is_number_integer())
+            else if (a->is_number_integer() && std::in_range<int>(a->get<int64_t>()) &&
+                     !(a->is_number_unsigned() && !std::in_range<int>(a->get<uint64_t>())))
                 entry.argument = a->get<int>();
             else if (a->is_number())
-                entry.argument = a->get<float>();
+                entry.argument = detail::finiteFloat(*a, ctx);
             else if (a->is_string())
                 entry.argument = a->get<std::string>();
             else if (a->is_object() && a->contains("ref"))

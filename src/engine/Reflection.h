@@ -130,6 +130,20 @@ namespace detail {
 inline std::string typeLabel(const Json& j) {
     return j.type_name();
 }
+
+// The largest magnitude a number of a template, level or table may have. Real
+// content stays below 10,000 (positions, sizes in pixels, times in ms); this keeps
+// any product of a few such numbers far from overflowing a float before it
+// reaches physics or drawing.
+inline constexpr double kMaxMagnitude = 1.0e6;
+
+// A JSON number as a float, refused unless it is finite and within kMaxMagnitude.
+inline float finiteFloat(const Json& j, ReadContext& ctx) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > kMaxMagnitude)
+        ctx.fail("number " + j.dump() + " is out of range (at most 1e6 in magnitude)");
+    return static_cast<float>(d);
+}
 }  // namespace detail
 
 template <>
@@ -177,7 +191,7 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void read(const Json& j, T& v, ReadContext& ctx) {
         if (!j.is_number()) ctx.fail("expected a number, found " + detail::typeLabel(j));
-        v = j.get<T>();
+        v = static_cast<T>(detail::finiteFloat(j, ctx));
     }
     static OrderedJson write(T v) { return v; }
     static void remap(T&, const RemapTable&) {}
@@ -216,7 +230,7 @@ inline void readFloats(const Json& j, float* out, size_t min, size_t max, ReadCo
                  (min == max ? "" : " to " + std::to_string(max)) + " numbers");
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) ctx.fail(std::string("expected numbers in ") + what);
-        out[i] = j[i].get<float>();
+        out[i] = finiteFloat(j[i], ctx);
     }
 }
 }  // namespace detail
@@ -303,7 +317,7 @@ struct FieldCodec<std::vector<Vec2>> {
             for (size_t i = 0; i < j.size(); i += 2) {
                 if (!j[i].is_number() || !j[i + 1].is_number())
                     ctx.fail("expected numbers in a flat 2D vector list");
-                v.push_back({j[i].get<float>(), j[i + 1].get<float>()});
+                v.push_back({detail::finiteFloat(j[i], ctx), detail::finiteFloat(j[i + 1], ctx)});
             }
             return;
         }
@@ -496,6 +510,24 @@ class ComponentTypeBuilder {
                                 [member](Component& c, const RemapTable& t) {
                                     FieldCodec<M>::remap(static_cast<T&>(c).*member, t);
                                 }});
+        return *this;
+    }
+    // A number field that must lie within [lo, hi] (counts and sizes that would
+    // otherwise allocate or draw without bound).
+    template <typename M, typename Owner>
+    ComponentTypeBuilder& field(std::string name, M Owner::*member, M lo, M hi) {
+        static_assert(std::is_base_of_v<Owner, T> && std::is_arithmetic_v<M>);
+        type_.fields.push_back({std::move(name),
+                                {},
+                                [member, lo, hi](Component& c, const Json& j, ReadContext& ctx) {
+                                    M v{};
+                                    FieldCodec<M>::read(j, v, ctx);
+                                    if (!(v >= lo && v <= hi))
+                                        ctx.fail("must lie between " + std::to_string(lo) +
+                                                 " and " + std::to_string(hi));
+                                    static_cast<T&>(c).*member = v;
+                                },
+                                nullptr});
         return *this;
     }
     // A field read by custom code (e.g. a setter).

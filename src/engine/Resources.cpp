@@ -27,7 +27,56 @@ Resources& Resources::instance() {
 
 void Resources::setRoot(fs::path root) {
     root_ = std::move(root);
+    std::error_code ec;
+    canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_, ec), ec);
+    if (ec) canonicalRoot_ = fs::absolute(root_, ec).lexically_normal();
     cache_.clear();
+}
+
+namespace {
+
+bool within(const fs::path& path, const fs::path& root) {
+    const fs::path rel = path.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
+std::string Resources::refusal(std::string_view path) const {
+    const std::string name(path);
+    if (name.find('\0') != std::string::npos)
+        return "resource name '" + name.substr(0, name.find('\0')) + "...' contains a NUL byte";
+    const fs::path p = fs::u8path(name);
+    if (p.has_root_path())
+        return "resource '" + name + "' is an absolute path; resources are named inside " +
+               root_.string();
+    const fs::path normal = p.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..")
+        return "resource '" + name + "' leads outside the assets folder " + root_.string();
+    // The name stays inside; a symbolic link on the way may not.
+    const fs::path base = root_ / p;
+    std::vector<std::string> exts = {"", ".json", ".txt"};
+    for (auto& [ext, loader] : loaders_) exts.push_back(ext);
+    std::error_code ec;
+    for (const std::string& ext : exts) {
+        fs::path file = base;
+        file += ext;
+        if (fs::is_regular_file(file, ec) && inside(file).empty())
+            return "resource '" + name + "' (" + file.string() +
+                   ") resolves outside the assets folder " + root_.string();
+    }
+    return {};
+}
+
+fs::path Resources::inside(const fs::path& file) const {
+    std::error_code ec;
+    fs::path real = fs::canonical(file, ec);
+    if (ec) return {};
+    if (canonicalRoot_.empty()) {
+        fs::path root = fs::weakly_canonical(fs::absolute(root_, ec), ec);
+        return within(real, root) ? real : fs::path();
+    }
+    return within(real, canonicalRoot_) ? real : fs::path();
 }
 
 void Resources::addLoader(std::string extension, Loader loader) {
@@ -35,20 +84,28 @@ void Resources::addLoader(std::string extension, Loader loader) {
 }
 
 fs::path Resources::findFile(std::string_view path) const {
-    fs::path base = root_ / fs::u8path(std::string(path));
+    const std::string name(path);
+    const fs::path p = fs::u8path(name);
+    if (name.find('\0') != std::string::npos || p.has_root_path()) return {};
+    if (const fs::path normal = p.lexically_normal(); !normal.empty() && *normal.begin() == "..")
+        return {};
+    fs::path base = root_ / p;
     std::error_code ec;
-    if (fs::is_regular_file(base, ec)) return base;
+    auto accept = [&](const fs::path& file) {
+        return fs::is_regular_file(file, ec) && !inside(file).empty();
+    };
+    if (accept(base)) return base;
     static const char* const kBuiltIn[] = {".json", ".txt"};
     for (const char* ext : kBuiltIn) {
-        fs::path p = base;
-        p += ext;
-        if (fs::is_regular_file(p, ec)) return p;
+        fs::path file = base;
+        file += ext;
+        if (accept(file)) return file;
     }
     for (auto& [ext, loader] : loaders_) {
         (void)loader;
-        fs::path p = base;
-        p += ext;
-        if (fs::is_regular_file(p, ec)) return p;
+        fs::path file = base;
+        file += ext;
+        if (accept(file)) return file;
     }
     return {};
 }
@@ -87,18 +144,39 @@ std::shared_ptr<Asset> Resources::load(std::string_view path) {
     std::string key(path);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     fs::path file = findFile(path);
-    if (file.empty()) return nullptr;
+    if (file.empty()) {
+        if (std::string why = refusal(path); !why.empty()) EngineLog::error(why + "; not loaded");
+        return nullptr;
+    }
     return loadFile(file, key);
 }
 
 std::vector<std::shared_ptr<Asset>> Resources::loadAll(std::string_view folder) {
     std::vector<std::shared_ptr<Asset>> out;
+    if (std::string why = refusal(folder); !why.empty()) {
+        EngineLog::error(why + "; not loaded");
+        return out;
+    }
     fs::path dir = root_ / fs::u8path(std::string(folder));
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
+    if (inside(dir).empty()) {
+        EngineLog::error("resource folder '" + std::string(folder) +
+                         "' resolves outside the assets folder " + root_.string() + "; not loaded");
+        return out;
+    }
     std::vector<fs::path> files;
-    for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file()) files.push_back(e.path());
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        std::error_code fileEc;
+        if (!e.is_regular_file(fileEc)) continue;
+        if (inside(e.path()).empty()) {
+            EngineLog::error("resource file " + e.path().string() +
+                             " resolves outside the assets folder " + root_.string() +
+                             "; not loaded");
+            continue;
+        }
+        files.push_back(e.path());
+    }
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
         std::string ext = f.extension().string();

@@ -1,7 +1,9 @@
 #pragma once
 // Resources: the resource store rooted at the assets folder. Assets are loaded
 // by path without extension ("Levels/3", "_UI/主界面"), cached, and may be
-// requested asynchronously (done on a later frame).
+// requested asynchronously (done on a later frame). Nothing outside the root is
+// ever read: absolute names, names that climb out with "..", and symbolic links
+// that point outside are refused with an error line.
 
 #include <filesystem>
 #include <functional>
@@ -49,12 +51,19 @@ class Resources {
     void tick();
     void clearCache() { cache_.clear(); }
     bool exists(std::string_view path) const { return !findFile(path).empty(); }
+    // Why `path` names nothing the store may read, or empty when it may: every
+    // name is resolved inside the root, after normalisation and with symbolic
+    // links followed; an absolute name or one that leads outside is refused.
+    std::string refusal(std::string_view path) const;
 
   private:
     std::filesystem::path findFile(std::string_view path) const;
+    // The canonical form of an existing `file` when it lies inside the root.
+    std::filesystem::path inside(const std::filesystem::path& file) const;
     std::shared_ptr<Asset> loadFile(const std::filesystem::path& file, const std::string& key);
 
     std::filesystem::path root_ = "assets";
+    std::filesystem::path canonicalRoot_;
     std::unordered_map<std::string, Loader> loaders_;
     std::unordered_map<std::string, std::shared_ptr<Asset>> cache_;
     std::vector<std::shared_ptr<ResourceRequest>> pending_;

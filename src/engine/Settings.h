@@ -1,10 +1,15 @@
 #pragma once
 // Settings: the stored key-value settings (int, float, string), kept in one JSON
 // file under the data directory. Writes go to a temporary file that replaces the
-// old one atomically, so a crash or a full disk never leaves a half-written file;
-// a file that cannot be read is set aside (renamed) with an error line and the
-// game starts with empty settings.
+// old one atomically, so a crash or a full disk never leaves a half-written file.
+// A file that cannot be read at all is set aside (renamed) with an error line and
+// the game starts with empty settings; a readable file with damaged entries keeps
+// every good entry, drops the damaged ones and leaves a copy of the original
+// beside it. A store that cannot be written (a read-only or full disk, a data path
+// that is a file) says so once, keeps the values in memory and says so again only
+// when saving works again.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -26,18 +31,31 @@ class Settings {
     float getFloat(std::string_view key, float def = 0) const;
     std::string getString(std::string_view key, std::string_view def = {}) const;
     void setInt(std::string_view key, int value);
-    void setFloat(std::string_view key, float value);
+    // Infinity and NaN have no JSON form: they are refused (false, an error line)
+    // and the stored value stays as it was.
+    bool setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
 
-    // Writes the store if it changed. Returns false (with an error line) when the
-    // file could not be written; the old file is then still intact.
+    // Writes the store if it changed. Returns false when the file could not be
+    // written; the old file is then still intact. The first failure logs a warning
+    // naming the file and the cause; later ones are silent until a write succeeds
+    // again, which is logged once too.
     bool flush();
     bool dirty() const { return dirty_; }
+    // flush for the frame loop: after a failure it waits `retryDelay` between tries.
+    bool flushIfDue();
+    // Whether the last write attempt failed (the game is running without saving).
+    bool failing() const { return failing_; }
+    void setRetryDelay(std::chrono::milliseconds delay) { retryDelay_ = delay; }
 
-    // The two halves of flush, for tests of a crash in between.
+    // Test hook: every write fails with this errno value (0: writes work normally).
+    void injectWriteFault(int error) { injectedFault_ = error; }
+
+    // The two halves of flush, for tests of a crash in between. Neither logs; a
+    // failure leaves the old file as it was and removes the temporary one.
     bool writeTemporary();
     bool replaceWithTemporary();
     std::filesystem::path temporaryFile() const;
@@ -45,10 +63,18 @@ class Settings {
   private:
     using Value = std::variant<int, float, std::string>;
     void load();
+    void setAside(const std::string& why, bool keepOriginal);
+    bool writeFailed(const std::string& what, int error);
+    bool write();
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    bool failing_ = false;
+    std::chrono::steady_clock::time_point retryAt_{};
+    std::chrono::milliseconds retryDelay_{1000};
+    int injectedFault_ = 0;
+    std::string lastError_;
 };
 
 // The user's data directory: $XDG_DATA_HOME/brisko, or ~/.local/share/brisko.

@@ -101,7 +101,10 @@ class TemplateBuilder {
             if (j.is_object() && j.contains("resource") && j["resource"].is_string()) {
                 std::string path = j["resource"].get<std::string>();
                 auto a = Resources::instance().load(path);
-                if (!a) s->ctx.fail("missing resource '" + path + "'");
+                if (!a) {
+                    std::string why = Resources::instance().refusal(path);
+                    s->ctx.fail(why.empty() ? "missing resource '" + path + "'" : why);
+                }
                 return a;
             }
             s->ctx.fail("expected an asset reference {\"asset\": id} or {\"resource\": path}");
@@ -169,7 +172,10 @@ class TemplateBuilder {
         if (!node["template"].is_string()) ctx.fail("expected a template's resource path");
         const std::string resource = node["template"].get<std::string>();
         auto asset = Resources::instance().load(resource);
-        if (!asset) ctx.fail("no template at resource path '" + resource + "'");
+        if (!asset) {
+            std::string why = Resources::instance().refusal(resource);
+            ctx.fail(why.empty() ? "no template at resource path '" + resource + "'" : why);
+        }
         auto tmpl = std::dynamic_pointer_cast<const Template>(asset);
         if (!tmpl) ctx.fail("resource '" + resource + "' is not a template");
         for (const Template* t : chain_)
@@ -295,7 +301,10 @@ class TemplateBuilder {
         std::string tag;
         if (read("tag", tag)) obj.setTag(tag);
         int layer = 0;
-        if (read("layer", layer)) obj.setLayer(layer);
+        if (read("layer", layer)) {
+            if (layer < 0 || layer > 31) ctx.fail("a layer is a number from 0 to 31");
+            obj.setLayer(layer);
+        }
         Vec3 v;
         if (read("position", v)) obj.setLocalPosition(v);
         float rot = 0;
@@ -473,6 +482,11 @@ GameObject* copyTree(const GameObject& src, GameObject* parent, World& world, Re
 }  // namespace
 
 GameObject* instantiate(const GameObject& original, GameObject* parent, bool keepWorldPlacement) {
+    // A copy placed inside its own original would be copied again as it grows.
+    for (const GameObject* p = parent; p; p = p->parent())
+        if (p == &original)
+            throw TemplateError("cannot copy '" + original.path() + "' into itself ('" +
+                                parent->path() + "')");
     World& world = original.world();
     RemapTable table;
     std::vector<std::pair<Component*, const ComponentType*>> made;

@@ -259,19 +259,21 @@ void World::runStarts() {
         for (auto& c : live) {
             if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;
             c->started_ = true;
-            c->onStart();
+            callGuarded(*c, "onStart", [&] { c->onStart(); });
         }
     }
 }
 
 void World::runUpdate() {
-    forEachOrdered(0, [](Component& c) { c.onUpdate(); });
+    forEachOrdered(0, [](Component& c) { callGuarded(c, "onUpdate", [&] { c.onUpdate(); }); });
 }
 void World::runFixedUpdate() {
-    forEachOrdered(1, [](Component& c) { c.onFixedUpdate(); });
+    forEachOrdered(
+        1, [](Component& c) { callGuarded(c, "onFixedUpdate", [&] { c.onFixedUpdate(); }); });
 }
 void World::runLateUpdate() {
-    forEachOrdered(2, [](Component& c) { c.onLateUpdate(); });
+    forEachOrdered(2,
+                   [](Component& c) { callGuarded(c, "onLateUpdate", [&] { c.onLateUpdate(); }); });
 }
 
 void World::broadcastPause(bool paused) {
@@ -336,7 +338,7 @@ void World::destroyNow(GameObject* object) {
         for (Component* c : comps)
             if (!c->destroyed_ && c->enableCalled_) {
                 c->enableCalled_ = false;
-                c->onDisable();
+                callGuarded(*c, "onDisable", [&] { c->onDisable(); });
             }
     }
     for (GameObject* o : tree) {
@@ -363,11 +365,12 @@ void World::destroyNow(GameObject* object) {
 
 void World::destroyComponentNow(Component* c) {
     if (!c || c->destroyed_) return;
+    // A destruction that fails halfway would leave the world half torn down.
     if (c->enableCalled_) {
         c->enableCalled_ = false;
-        c->onDisable();
+        callGuarded(*c, "onDisable", [&] { c->onDisable(); });
     }
-    if (c->awoken_) c->onDestroy();
+    if (c->awoken_) callGuarded(*c, "onDestroy", [&] { c->onDestroy(); });
     // Subscriptions end after onDestroy, before anything is freed.
     auto connections = std::move(c->connections_);
     c->connections_.clear();
@@ -411,7 +414,7 @@ void World::destroyAll() {
         for (auto& c : comps)
             if (!c->destroyed_ && c->enableCalled_) {
                 c->enableCalled_ = false;
-                c->onDisable();
+                callGuarded(*c, "onDisable", [&] { c->onDisable(); });
             }
         for (auto& c : comps) destroyComponentNow(c.get());
         for (auto& o : tree) o->destroyed_ = true;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/Math.h"
+
 class GameConst {
   public:
     GameConst() = delete;
@@ -19,6 +21,12 @@ class GameConst {
     static constexpr std::string_view AllLevelsFinishedKey = "AllLevelsFinished";
     static constexpr std::string_view MusicKey = "Music";
     static constexpr std::string_view VibrationKey = "Vib";
+
+    // Where a level's pieces may lie, in world units: inside the side walls of the
+    // 6.4-unit-wide view, above the launcher, and below the top of the design
+    // height of 9.6 (the level compiler uses the same rectangle).
+    static constexpr engine::Vec2 PlayfieldMin{-3.2f, -4.0f};
+    static constexpr engine::Vec2 PlayfieldMax{3.2f, 4.8f};
 
     // Off until the player profile has been loaded, so nothing sounds or vibrates
     // before the player's own choice is known.

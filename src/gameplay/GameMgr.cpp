@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EventLog.h"
 #include "engine/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -26,13 +27,16 @@
 #include "gameplay/PaddleController.h"
 #include "gameplay/SceneNames.h"
 #include "media/AudioMgr.h"
+#include "media/LocalizeMgr.h"
 #include "platform/SdkMgr.h"
 #include "platform/Sdk_VibrationMgr.h"
+#include "platform/dialogs/OverlayDialogs.h"
 #include "services/ConfigMgr.h"
 #include "services/SaverMgr.h"
 #include "services/records/DropProNumConfig.h"
 #include "shapes/MySvg.h"
 #include "shapes/MySvgImporter.h"
+#include "ui/UIMain.h"
 #include "ui/UIMgr.h"
 #include "ui/WindowNames.h"
 
@@ -308,6 +312,9 @@ void GameMgr::playSound(const char* name) {
 void GameMgr::StartGame(int lv) {
     guoguan = false;
     currentLevel = GameConst::PlayableLevel(lv);
+    // A damaged stored progress below 1 is mended in the profile too, so that the
+    // next win stores 2 rather than counting on from below 1.
+    if (lv < 1 && playerManager && playerManager->Level() < 1) playerManager->Level(1);
     if (currentLevel != lv)
         if (auto* saver = Game::GetMgr<Vorn::SaverMgr>()) saver->SaveInt(GameConst::LevelKey, 1);
     sendAnalytics("StartLevel", "进入关卡", currentLevel);
@@ -323,10 +330,56 @@ void GameMgr::StartGame(int lv) {
     }
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->HideBanner();
     int n = currentLevel;
-    if (auto cfg = GetCurLevelConfig(currentLevel)) n = cfg->levelname;
+    try {
+        if (auto cfg = GetCurLevelConfig(currentLevel)) n = cfg->levelname;
+    } catch (const std::exception& e) {
+        levelCannotStart(currentLevel, e.what());
+        return;
+    }
     showedGroups = 0;
     engine::startRoutine(lifetime(), Load(n));
     ShowSceneObject(true);
+}
+
+void GameMgr::levelCannotStart(int level, const std::string& why) {
+    engine::EngineLog::error("level " + std::to_string(level) + " cannot be started: " + why);
+    engine::EventLog::write("level", "error", {{"level", level}, {"error", why}});
+    ReturnLobby();
+    // Whoever asked for the level may still be opening the in-game window; the
+    // home window comes back once they are done.
+    engine::startRoutine(lifetime(), showLevelError(level));
+}
+
+engine::Routine GameMgr::showLevelError(int level) {
+    co_await engine::nextFrame();
+    // An in-game window that is still opening is let finish first, or the close
+    // below would be lost in its opening.
+    for (int i = 0; i < 60; ++i) {
+        auto* ui = Game::GetMgr<Vorn::UIMgr>();
+        if (!ui) break;
+        Vorn::UIMain* game = ui->Get(WindowNames::kGame);
+        const bool opening =
+            ui->IsLoading(WindowNames::kGame) ||
+            (game && game->IsShowing() && game->FsmState() != Vorn::UIMain::State::Showed);
+        if (!opening) break;
+        co_await engine::nextFrame();
+    }
+    if (currentState != GameState::HomePage) co_return;  // another level started meanwhile
+    if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
+        for (const char* window : {WindowNames::kGame, WindowNames::kWin, WindowNames::kFail})
+            ui->Close(window, false);
+        ui->CreateMain(WindowNames::kHome);
+    }
+    auto text = [](const char* key, const char* fallback) {
+        auto* local = Game::GetMgr<Brisko::LocalizeMgr>();
+        std::string s = local ? local->GetByKey(std::string_view(key)) : std::string();
+        return s.empty() || s == Brisko::LocalizeMgr::kNotFound ? std::string(fallback) : s;
+    };
+    std::string message = text("LevelCannotStart", "Level {0} cannot be started.");
+    if (auto at = message.find("{0}"); at != std::string::npos)
+        message.replace(at, 3, std::to_string(level));
+    static platform::OverlayDialogs dialogs;
+    dialogs.ShowAlert(text("LevelErrorTitle", "Sorry"), message, text("OK", "OK"));
 }
 
 void GameMgr::destroyLevelObject() {
@@ -345,15 +398,14 @@ engine::Routine GameMgr::Load(int lv) {
     auto level = engine::Resources::instance().load<engine::Template>(path);
     engine::GameObject* parent = objParent.get();
     if (!level) {
-        engine::EngineLog::error("level " + std::to_string(currentLevel) + ": the level asset " +
-                                 path + " could not be loaded");
+        levelCannotStart(currentLevel, "the level asset " + path + " could not be loaded");
         co_return;
     }
     engine::GameObject* obj = nullptr;
     try {
         obj = level->instantiate(engine::World::current(), parent);
     } catch (const std::exception& e) {
-        engine::EngineLog::error("level asset " + path + ": " + e.what());
+        levelCannotStart(currentLevel, "level asset " + path + ": " + e.what());
         co_return;
     }
     obj->setPosition({0, 0, 0});
@@ -366,11 +418,35 @@ engine::Routine GameMgr::Load(int lv) {
     }
     MySvgImporter* importer = svgImporter.get();
     if (!importer) {
-        engine::EngineLog::error("level asset " + path + " has no MySvgImporter on its root");
+        levelCannotStart(currentLevel, "level asset " + path + " has no MySvgImporter on its root");
+        co_return;
+    }
+    // Nothing is built before the picture is known to be playable: it has pieces,
+    // and all of them lie inside the walls, above the launcher.
+    const engine::Vec3 shownAt =
+        importer->ObjectPositions.empty() ? engine::Vec3{} : importer->ObjectPositions[0];
+    const MySvgImporter::PictureCheck check =
+        importer->CheckPicture(shownAt, GameConst::PlayfieldMin, GameConst::PlayfieldMax);
+    if (!check.error.empty()) {
+        levelCannotStart(currentLevel, "level asset " + path + ": " + check.error);
         co_return;
     }
     int group = 0;
-    if (auto cfg = GetCurLevelConfig(lv)) group = cfg->group;
+    try {
+        if (auto cfg = GetCurLevelConfig(lv)) group = cfg->group;
+    } catch (const std::exception& e) {
+        levelCannotStart(currentLevel, e.what());
+        co_return;
+    }
+    if (group > check.pieces) {
+        // More groups than pieces would leave groups empty, and the first reveal
+        // would show the whole picture.
+        engine::EngineLog::warning("level " + std::to_string(currentLevel) + ": BeatLevelConfig " +
+                                   std::to_string(lv) + " asks for " + std::to_string(group) +
+                                   " groups but " + path + " has " + std::to_string(check.pieces) +
+                                   " pieces; using " + std::to_string(check.pieces));
+        group = check.pieces;
+    }
     importer->SetGroup(group);
     importer->ImportSVG();
     // Already where the next frame puts it, so its pieces enter the physics in place

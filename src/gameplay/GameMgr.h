@@ -127,6 +127,10 @@ class GameMgr : public engine::Component {
     void setActive(const engine::Ref<engine::GameObject>& obj, bool on);
     void setPlayParameter(bool on);
     void storeProgress();
+    // A level that cannot be played: the error is logged, the field is cleared
+    // and, on the next frame, the home window comes back with a message.
+    void levelCannotStart(int level, const std::string& why);
+    engine::Routine showLevelError(int level);
     static void sendAnalytics(const char* event, const char* description, int level);
     static void playSound(const char* name);
 

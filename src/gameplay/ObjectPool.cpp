@@ -1,8 +1,11 @@
 #include "gameplay/ObjectPool.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/Errors.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 
 ObjectPool::ObjectPool(PoolTemplate Template_, engine::GameObject* Parent_, int preallocateAmount)
@@ -12,7 +15,43 @@ ObjectPool::ObjectPool(PoolTemplate Template_, engine::GameObject* Parent_, int 
     for (int i = 0; i < preallocateAmount; ++i) DespawnedElements.emplace_back(Instantiate());
 }
 
+namespace {
+
+// The templates being copied by pools right now, outermost first. A pooled
+// template whose copy builds a pool of the same template (directly or through
+// others) would copy itself without end.
+thread_local std::vector<const void*> t_copying;
+constexpr size_t kMaxPoolNesting = 8;
+
+std::string describe(const PoolTemplate& t) {
+    if (t.asset) return t.asset->source().empty() ? t.asset->name() : t.asset->source();
+    if (engine::GameObject* o = t.object.get()) return o->path();
+    return "(none)";
+}
+
+struct CopyGuard {
+    explicit CopyGuard(const PoolTemplate& t) {
+        const void* key = t.asset ? static_cast<const void*>(t.asset.get())
+                                  : static_cast<const void*>(t.object.get());
+        if (std::find(t_copying.begin(), t_copying.end(), key) != t_copying.end())
+            throw engine::TemplateError("pool template '" + describe(t) +
+                                        "' contains a pool of itself; it cannot be copied");
+        if (t_copying.size() >= kMaxPoolNesting)
+            throw engine::TemplateError("pool template '" + describe(t) +
+                                        "' nests pools more than " +
+                                        std::to_string(kMaxPoolNesting) +
+                                        " deep (a template that pools a copy of itself?)");
+        t_copying.push_back(key);
+    }
+    ~CopyGuard() { t_copying.pop_back(); }
+    CopyGuard(const CopyGuard&) = delete;
+    CopyGuard& operator=(const CopyGuard&) = delete;
+};
+
+}  // namespace
+
 engine::GameObject* ObjectPool::copyTemplate() {
+    CopyGuard guard(Template);
     engine::GameObject* parent = Parent.get();
     if (engine::GameObject* original = Template.object.get())
         return engine::instantiate(*original, parent);

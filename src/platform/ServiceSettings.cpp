@@ -1,5 +1,7 @@
 #include "platform/ServiceSettings.h"
 
+#include "engine/JsonDepth.h"
+
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -36,7 +38,9 @@ std::string readString(const nlohmann::json& j, const char* key, const std::stri
 ServiceSettings ServiceSettings::parse(const std::string& text, const std::string& file,
                                        std::vector<std::string>* problems) {
     ServiceSettings s;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = engine::jsonDepthError(text).empty()
+                           ? nlohmann::json::parse(text, nullptr, false)
+                           : nlohmann::json(nlohmann::json::value_t::discarded);
     if (j.is_discarded() || !j.is_object()) {
         note(problems, file + ": not a JSON object");
         return s;

@@ -21,7 +21,9 @@ void ConfigMgr::LoadConfigs(std::string_view folder) {
         std::string source =
             asset->source().empty() ? std::string(folder) + "/" + asset->name() : asset->source();
         if (!text) throw ConfigTableError(source + ": not a text asset");
-        configArr.push_back(ConfigTableLoader::Read(text->text(), source, asset->name()));
+        auto table = ConfigTableLoader::Read(text->text(), source, asset->name());
+        table->CheckIds();
+        configArr.push_back(std::move(table));
     }
     Log::Debug("Configs count: " + std::to_string(configArr.size()));
     for (auto& table : configArr) AddConfig(table);
@@ -36,6 +38,22 @@ void ConfigMgr::AddConfig(std::shared_ptr<ConfigSO<>> table) {
                                    "': " + it->second->source() + " and " + table->source());
     if (std::find(configArr.begin(), configArr.end(), table) == configArr.end())
         configArr.push_back(table);
+}
+
+void ConfigMgr::RequireTables(const std::vector<Type>& types) const {
+    std::string missing;
+    for (const Type& type : types) {
+        if (find(type.shortName)) continue;
+        missing += (missing.empty() ? "" : "; ") + std::string("no table holds ") +
+                   std::string(type.shortName) + " records";
+        for (const auto& table : configArr)
+            if (table->RecordType().shortName == type.shortName)
+                missing += " (" + table->source() + " has configType '" +
+                           std::string(table->ConfigType()) + "', which names no record type)";
+    }
+    if (!missing.empty())
+        throw ConfigTableError(std::string(kFolder) + ": " + missing +
+                               "; the game cannot run without them");
 }
 
 ConfigSO<>* ConfigMgr::find(std::string_view shortName) const {

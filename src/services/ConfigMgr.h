@@ -37,8 +37,14 @@ class ConfigMgr : public MonoSingleton<ConfigMgr> {
     // ConfigTableError, which stops start-up.
     void onAwake() override;
 
-    // Loads every table file of `folder` (replacing what was loaded before).
+    // Loads every table file of `folder` (replacing what was loaded before). Every
+    // table is checked whole here, so a damaged one stops start-up instead of a
+    // later lookup: a file that cannot be read throws ConfigTableError, two
+    // records with one Id throw DuplicateKey.
     void LoadConfigs(std::string_view folder = kFolder);
+    // Throws ConfigTableError naming each record type of `types` that no loaded
+    // table answers to (and any table whose misspelled configType may be meant).
+    void RequireTables(const std::vector<Type>& types) const;
     // Adds one table under its ConfigType; throws DuplicateKey when a table of
     // that name is there already.
     void AddConfig(std::shared_ptr<ConfigSO<>> table);

@@ -34,6 +34,9 @@ class ConfigSO<void> {
     virtual bool TryGetById(int64_t id, ConfigPtr& config) = 0;
     // Hook for the authoring tools when the table is registered there.
     virtual void InitConfig() {}
+    // Throws DuplicateKey when two records share an Id, as building the index
+    // would; the index itself is left as it is (built lazily).
+    virtual void CheckIds() const = 0;
 
     // The record type the table was read as, whatever its configType says.
     virtual Type RecordType() const = 0;
@@ -97,6 +100,15 @@ class ConfigSO : public ConfigSO<void> {
         return true;
     }
 
+    void CheckIds() const override {
+        std::unordered_map<int64_t, size_t> position;
+        for (size_t i = 0; i < configs.size(); ++i) {
+            if (!configs[i]) continue;
+            auto [it, added] = position.emplace(configs[i]->Id(), i);
+            if (!added) throw duplicate(it->second, i, configs[i]->Id());
+        }
+    }
+
     // Builds the index unless it exists. A duplicate id throws DuplicateKey and
     // leaves no index behind, so every later lookup reports the same fault
     // instead of answering from half a table.
@@ -108,11 +120,7 @@ class ConfigSO : public ConfigSO<void> {
             const auto& record = configs[i];
             if (!record) continue;
             auto [it, added] = built.emplace(record->Id(), record);
-            if (!added)
-                throw engine::DuplicateKey("config table " + describe() + ": records " +
-                                           std::to_string(position[record->Id()]) + " and " +
-                                           std::to_string(i) + " both have Id " +
-                                           std::to_string(record->Id()));
+            if (!added) throw duplicate(position[record->Id()], i, record->Id());
             position.emplace(record->Id(), i);
         }
         dict = std::move(built);
@@ -135,6 +143,11 @@ class ConfigSO : public ConfigSO<void> {
             return std::make_shared<const T>(*record);
         else
             return record;
+    }
+    engine::DuplicateKey duplicate(size_t first, size_t second, int64_t id) const {
+        return engine::DuplicateKey("config table " + describe() + ": records " +
+                                    std::to_string(first) + " and " + std::to_string(second) +
+                                    " both have Id " + std::to_string(id));
     }
     std::string describe() const {
         return source().empty() ? std::string(TypeName<T>::shortName()) : source();

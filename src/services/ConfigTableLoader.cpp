@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "engine/JsonDepth.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "services/records/BeatLevelConfig.h"
@@ -99,6 +100,8 @@ std::shared_ptr<ConfigSO<>> ConfigTableLoader::Read(std::string_view text,
                                                     const std::string& source,
                                                     std::string_view fileStem) {
     Json doc;
+    if (std::string deep = engine::jsonDepthError(text); !deep.empty())
+        throw ConfigTableError(source + ": not valid JSON: " + deep);
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Errors.h"
+#include "engine/JsonDepth.h"
 #include "engine/Reflection.h"
 #include "framework/TypeName.h"
 #include "services/ISupportInitialize.h"
@@ -32,6 +33,8 @@ class JsonHelper3 {
         static_assert(engine::HasDescribe<T>::value, "JsonHelper3 needs T::describeFields");
         T obj{};
         if (isBlank(text)) return obj;
+        if (std::string deep = engine::jsonDepthError(text); !deep.empty())
+            throw engine::InvalidArgument(label<T>() + ": not valid JSON: " + deep);
         engine::Json j = engine::Json::parse(text, nullptr, false);
         if (j.is_discarded())
             throw engine::InvalidArgument(label<T>() + ": not valid JSON: " + excerpt(text));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/Log.h"
@@ -62,6 +63,51 @@ void MySvgImporter::Import() {
         shape->setLocalPosition({-c.x, c.y, 0});
     }
     GroupSvgDataByColor();
+}
+
+MySvgImporter::PictureCheck MySvgImporter::CheckPicture(Vec3 position, Vec2 fieldMin,
+                                                        Vec2 fieldMax) const {
+    PictureCheck out;
+    const SVGTest* store = svgTest.get();
+    const size_t n = store ? store->dtArr.size() : 0;
+    // The same arithmetic as Import and MySvg::TransformPoint: the shapes sit at
+    // minus the mean centre, their pieces flip y.
+    const float s = scaler * 0.01f;
+    Vec2 c;
+    if (n > 0) {
+        Vec2 sum;
+        for (const auto& r : store->dtArr) sum += r.centerOffset;
+        c = sum * s / static_cast<float>(n);
+    }
+    const GameObject& self = gameObject();
+    const Vec2 shift = position.xy() - self.position().xy();
+    for (size_t i = 0; i < n; ++i) {
+        const SVGTest::Data& r = store->dtArr[i];
+        const size_t count = r.Vertices.size();
+        const bool closing = n == 1 && count >= 2;
+        if (count < 4 && !closing) continue;
+        out.pieces += static_cast<int>(count >= 4 ? count - 3 : 0) + (closing ? 1 : 0);
+        if (!out.error.empty()) continue;
+        for (size_t k = 0; k < count; ++k) {
+            const Vec2 p = r.worldTransform.MultiplyPoint(r.Vertices[k]) * s;
+            const Vec2 w = self.transformPoint({-c.x + p.x, c.y - p.y}) + shift;
+            if (w.x >= fieldMin.x && w.x <= fieldMax.x && w.y >= fieldMin.y && w.y <= fieldMax.y)
+                continue;
+            char where[256];
+            std::snprintf(where, sizeof where,
+                          "point %zu of record %zu reaches (%g, %g), outside the playfield "
+                          "x %g..%g, y %g..%g",
+                          k, i, static_cast<double>(w.x), static_cast<double>(w.y),
+                          static_cast<double>(fieldMin.x), static_cast<double>(fieldMax.x),
+                          static_cast<double>(fieldMin.y), static_cast<double>(fieldMax.y));
+            out.error = "record '" + r.name + "': " + where;
+            break;
+        }
+    }
+    if (out.pieces == 0 && out.error.empty())
+        out.error = "the picture has no pieces (" + std::to_string(n) +
+                    " records, none with four or more outline points)";
+    return out;
 }
 
 bool MySvgImporter::ColorSimilar(Color one, Color two, float maxOffset) {

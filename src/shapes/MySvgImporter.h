@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -55,6 +56,17 @@ class MySvgImporter : public engine::Component {
     void SavePosition();
     // After an inspector edit: every settings entry takes its material's colour.
     void OnValidate();
+
+    // What Import would build, worked out without building anything: the number
+    // of pieces and, when the picture cannot be played, why (no piece at all, or
+    // a piece reaching outside the rectangle [fieldMin, fieldMax] once the
+    // importer's object stands at `position`). `error` is empty for a good picture.
+    struct PictureCheck {
+        int pieces = 0;
+        std::string error;
+    };
+    PictureCheck CheckPicture(engine::Vec3 position, engine::Vec2 fieldMin,
+                              engine::Vec2 fieldMax) const;
 
     // Summed red, green and blue difference within maxOffset (inclusive); alpha is ignored.
     static bool ColorSimilar(engine::Color one, engine::Color two, float maxOffset);

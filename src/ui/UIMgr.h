@@ -34,6 +34,8 @@ class UIMgr : public MonoSingleton<UIMgr> {
     void SetViewParent(UIMain* ui, EWindowLayer layer);
     void Remove(const std::string& uiType);
     UIMain* Get(const std::string& uiType) const;
+    // Whether the window's template is still being loaded (CreateMain has not made it yet).
+    bool IsLoading(const std::string& uiType) const { return loading_.count(uiType) > 0; }
 
     void onAwake() override;
 

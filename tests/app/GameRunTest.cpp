@@ -79,9 +79,10 @@ TEST_F(GameRunTest, AMissingScenePartIsAnErrorInAQuietRun) {
     const fs::path assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
     const fs::path copy = dir / "assets";
     fs::create_directories(copy / "scenes");
+    // Copies, not links: the resource store reads nothing that resolves outside its folder.
     for (auto& entry : fs::directory_iterator(assets))
         if (entry.path().filename() != "scenes")
-            fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+            fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
     for (auto& entry : fs::directory_iterator(assets / "scenes"))
         fs::copy_file(entry.path(), copy / "scenes" / entry.path().filename());
     std::ifstream in(assets / "scenes" / "playfield.json");

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/JsonDepth.h"
+#include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/Template.h"
 #include "engine/World.h"
@@ -292,6 +297,69 @@ INSTANTIATE_TEST_SUITE_P(
                           "missing object 'missing/child'"},
         TemplateErrorCase{R"({"root": {"name": "r", "position": [1, "x"]}})", "field 'position'"},
         TemplateErrorCase{R"({"root": {"name": "r", "colour": 1}})",
-                          "field 'colour': unknown object key"}));
+                          "field 'colour': unknown object key"},
+        // Numbers that would overflow a float or Box2D before they reach it.
+        TemplateErrorCase{R"({"root": {"name": "r", "children": [{"name": "far",
+                          "position": [1e39, 0, 0]}]}})",
+                          "object 'far' field 'position': number 1e+39 is out of range"},
+        TemplateErrorCase{R"({"root": {"name": "r", "scale": [1e7, 1, 1]}})",
+                          "field 'scale': number 10000000.0 is out of range"},
+        TemplateErrorCase{R"({"root": {"name": "r", "rotation": -1e300}})",
+                          "field 'rotation': number -1e+300 is out of range"},
+        TemplateErrorCase{R"({"root": {"name": "r", "layer": 40}})",
+                          "field 'layer': a layer is a number from 0 to 31"}));
+
+// A component that throws from a frame callback is reported once, by type, object
+// and callback; the other components and the next frames run on.
+TEST_F(SceneTest, ACallbackThatThrowsIsReportedAndTheFrameGoesOn) {
+    struct Thrower : Component {
+        int calls = 0;
+        void onUpdate() override {
+            ++calls;
+            throw std::runtime_error("boom");
+        }
+    };
+    std::vector<std::string> errors;
+    auto previous = EngineLog::setSink([&](LogKind k, std::string_view t) {
+        if (k == LogKind::Error) errors.emplace_back(t);
+    });
+    auto* thrower = world.createObject("bad")->addComponent<Thrower>();
+    world.createObject("good")->addComponent<Plain>();
+    frame();
+    frame();
+    EngineLog::setSink(previous);
+    EXPECT_EQ(thrower->calls, 2);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "update good"), 2);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(".onUpdate on 'bad' failed: boom"), std::string::npos) << errors[0];
+}
+
+// Found by fuzzing: values nested thousands deep inside a field are parsed
+// without recursion and refused by the field's reader, not by a stack overflow.
+TEST_F(SceneTest, DeeplyNestedFieldValuesAreATemplateError) {
+    const std::string deep = R"({"root": {"name": "r", "tag": )" + std::string(50000, '[') +
+                             std::string(50000, ']') + "}}";
+    try {
+        Template::parse(deep, "deep.json")->instantiate(world);
+        FAIL() << "expected TemplateError";
+    } catch (const TemplateError& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("deep.json: object 'r' field 'tag': expected a string"),
+            std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(jsonDepth(R"({"a": "[[[[", "b": [[1], {"c": "\"]"}]})"), 3u)
+        << "brackets inside texts do not count";
+    EXPECT_EQ(jsonDepth(deep), 50002u);
+}
+
+TEST_F(SceneTest, AnObjectCannotBeCopiedIntoItself) {
+    GameObject* box = world.createObject("box");
+    GameObject* inner = world.createObject("inner", box);
+    EXPECT_THROW(engine::instantiate(*box, inner), TemplateError);
+    EXPECT_THROW(engine::instantiate(*box, box), TemplateError);
+    EXPECT_EQ(box->children().size(), 1u);
+    EXPECT_NE(engine::instantiate(*inner, box), nullptr) << "a copy beside itself is fine";
+}
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -70,9 +74,9 @@ TEST_F(SettingsTest, CrashBetweenWriteAndReplaceKeepsTheOldFile) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(SettingsTest, CorruptFileIsSetAsideAndTheGameStartsEmpty) {
+TEST_F(SettingsTest, UnreadableFileIsSetAsideAndTheGameStartsEmpty) {
     fs::create_directories(dir);
-    std::ofstream(dir / "settings.json") << "{\"values\": {\"Level\": {\"int\": \"three\"}}}";
+    std::ofstream(dir / "settings.json") << "{\"values\": {\"Level\": {\"int\": 3}";
     Settings s;
     s.open(dir);
     EXPECT_FALSE(s.hasKey("Level"));
@@ -87,4 +91,138 @@ TEST_F(SettingsTest, CorruptFileIsSetAsideAndTheGameStartsEmpty) {
     Settings again;
     again.open(dir);
     EXPECT_TRUE(fs::exists(dir / "settings.json.corrupt.1"));
+}
+
+// One damaged entry costs only itself: every good entry loads, the original is
+// kept beside the store, and the next flush writes the store without it.
+TEST_F(SettingsTest, DamagedEntriesAreDroppedAloneAndTheRestLoads) {
+    fs::create_directories(dir);
+    const std::string original = R"({"version": 1, "values": {
+        "Level": {"int": 7}, "Music": {"float": 0.001}, "名字": {"string": "小明"},
+        "Coin": {"float": 1e39}, "Fps": {"int": 3000000000}, "Time": {"int": "three"},
+        "Vib": {"float": null}, "Odd": {"int": 1, "float": 2}, "Kind": {"double": 1}}})";
+    std::ofstream(dir / "settings.json") << original;
+    Settings s;
+    s.open(dir);
+    EXPECT_EQ(s.getInt("Level"), 7);
+    EXPECT_FLOAT_EQ(s.getFloat("Music"), 0.001f);
+    EXPECT_EQ(s.getString("名字"), "小明");
+    for (const char* key : {"Coin", "Fps", "Time", "Vib", "Odd", "Kind"})
+        EXPECT_FALSE(s.hasKey(key)) << key;
+    ASSERT_EQ(errors.size(), 1u) << "one line for the whole file";
+    EXPECT_NE(errors[0].find("6 damaged entries"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("'Coin'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("the other 3 entries are kept"), std::string::npos) << errors[0];
+    std::ifstream kept(dir / "settings.json.corrupt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), original);
+
+    ASSERT_TRUE(s.flush());
+    Settings again;
+    again.open(dir);
+    EXPECT_EQ(again.getInt("Level"), 7);
+    EXPECT_EQ(errors.size(), 1u) << "the rewritten store is clean";
+    EXPECT_FALSE(fs::exists(dir / "settings.json.corrupt.1"));
+}
+
+// Found by fuzzing: a value nested 5,000 deep overflowed the stack while the file
+// was parsed. Such a file is unreadable: set aside, and the game starts empty.
+TEST_F(SettingsTest, AbsurdlyDeepNestingIsUnreadableNotACrash) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "settings.json")
+        << R"({"version": )" << std::string(5000, '[') << std::string(5000, ']')
+        << R"(, "values": {"Level": {"int": 3}}})";
+    Settings s;
+    s.open(dir);
+    EXPECT_FALSE(s.hasKey("Level"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("nest more than 1000 levels deep"), std::string::npos) << errors[0];
+    EXPECT_TRUE(fs::exists(dir / "settings.json.corrupt"));
+}
+
+TEST_F(SettingsTest, NonFiniteFloatsAreRefusedAndNeverWritten) {
+    Settings s;
+    s.open(dir);
+    ASSERT_TRUE(s.setFloat("Coin", 2.5f));
+    for (float bad :
+         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_FALSE(s.setFloat("Coin", bad));
+    EXPECT_FLOAT_EQ(s.getFloat("Coin"), 2.5f);
+    EXPECT_EQ(errors.size(), 3u);
+    ASSERT_TRUE(s.flush());
+    std::ifstream in(s.file());
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+}
+
+// A store that cannot be written warns once, keeps its values in memory, leaves
+// the old file whole, and says once more when writing works again.
+TEST_F(SettingsTest, WriteFailuresWarnOnceAndRecover) {
+    std::vector<std::string> lines;
+    engine::EngineLog::setSink([&](engine::LogKind k, std::string_view t) {
+        lines.push_back((k == engine::LogKind::Warning ? "W "
+                         : k == engine::LogKind::Error ? "E "
+                                                       : "I ") +
+                        std::string(t));
+    });
+    Settings s;
+    s.open(dir);
+    s.setRetryDelay(std::chrono::milliseconds(0));
+    s.setInt("Level", 3);
+    ASSERT_TRUE(s.flush());
+    s.injectWriteFault(ENOSPC);
+    s.setInt("Level", 4);
+    for (int frame = 0; frame < 50; ++frame) EXPECT_FALSE(s.flushIfDue());
+    EXPECT_TRUE(s.failing());
+    EXPECT_EQ(s.getInt("Level"), 4) << "the game goes on with the value in memory";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("W settings: cannot write", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("No space left on device"), std::string::npos) << lines[0];
+    EXPECT_FALSE(fs::exists(s.temporaryFile())) << "no half-written file is left";
+    {
+        Settings disk;
+        disk.open(dir);
+        EXPECT_EQ(disk.getInt("Level"), 3) << "the old file is intact";
+    }
+    s.injectWriteFault(0);
+    EXPECT_TRUE(s.flushIfDue());
+    EXPECT_FALSE(s.failing());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("I settings: saving works again", 0), 0u) << lines[1];
+    s.setInt("Level", 5);
+    EXPECT_TRUE(s.flushIfDue());
+    EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(SettingsTest, ADataPathThatIsAFileWarnsOnceAndTheGameGoesOn) {
+    std::vector<std::string> warnings;
+    engine::EngineLog::setSink([&](engine::LogKind k, std::string_view t) {
+        if (k != engine::LogKind::Ordinary) warnings.emplace_back(t);
+    });
+    fs::create_directories(dir);
+    std::ofstream(dir / "file") << "not a folder";
+    Settings s;
+    s.open(dir / "file");
+    s.setRetryDelay(std::chrono::milliseconds(0));
+    s.setInt("Level", 2);
+    for (int frame = 0; frame < 20; ++frame) EXPECT_FALSE(s.flushIfDue());
+    EXPECT_EQ(s.getInt("Level"), 2);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("cannot be used"), std::string::npos) << warnings[0];
+    std::ifstream in(dir / "file");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder");
+}
+
+// The frame loop flushes every frame; after a failure it waits before the next try.
+TEST_F(SettingsTest, FailedWritesAreRetriedAfterADelay) {
+    engine::EngineLog::setSink([](engine::LogKind, std::string_view) {});
+    Settings s;
+    s.open(dir);
+    s.setRetryDelay(std::chrono::hours(1));
+    s.injectWriteFault(EROFS);
+    s.setInt("Level", 2);
+    EXPECT_FALSE(s.flushIfDue());
+    s.injectWriteFault(0);
+    EXPECT_FALSE(s.flushIfDue()) << "no new try before the delay";
+    EXPECT_TRUE(s.flush()) << "an explicit flush always tries";
 }

@@ -42,7 +42,7 @@ class GameplayTest : public ::testing::Test {
         dir = std::filesystem::temp_directory_path() /
               ("brisko-gameplay-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        if (!keepData) std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         app::Options o;
         o.engine.headless = true;
@@ -51,7 +51,8 @@ class GameplayTest : public ::testing::Test {
         o.engine.width = width;
         o.engine.height = height;
         o.engine.safeTop = safeTop;
-        o.engine.assets = std::filesystem::path(BRISKO_SOURCE_DIR) / "assets";
+        o.engine.assets =
+            assets.empty() ? std::filesystem::path(BRISKO_SOURCE_DIR) / "assets" : assets;
         o.engine.eventsFile = dir / "events.jsonl";
         engine::EventLog::setCapture(true);
         engine::EventLog::clearCaptured();
@@ -105,6 +106,10 @@ class GameplayTest : public ::testing::Test {
     }
 
     std::filesystem::path dir;
+    // Whether boot keeps what the data folder holds (stored settings).
+    bool keepData = false;
+    // The assets folder to boot from; empty: the repository's.
+    std::filesystem::path assets;
     std::unique_ptr<app::GameApp> app;
     // Every UpdateProgress value broadcast since boot.
     std::vector<int32_t> progress;

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <vector>
 
 #include "engine/Errors.h"
+#include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/World.h"
 #include "gameplay/DictionaryObjectPool.h"
+#include "gameplay/GameplayCoreComponents.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/ObjectPoolMgr.h"
 
@@ -117,3 +124,56 @@ TEST_F(ObjectPoolTest, TheManagerFillsItsPoolsFromATemplateAsset) {
 }
 
 }  // namespace
+
+// A pooled template whose copy builds a pool of itself would copy without end;
+// it is refused with an error naming the template.
+class PoolCycleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerGameplayCoreComponents();
+        engine::World::setCurrent(&world);
+        root = std::filesystem::temp_directory_path() /
+               ("brisko-pool-cycle-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root);
+        engine::Resources::instance().setRoot(root);
+    }
+    void TearDown() override {
+        engine::Resources::instance().setRoot("assets");
+        std::filesystem::remove_all(root);
+        engine::World::setCurrent(nullptr);
+    }
+    std::string failure(const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const engine::TemplateError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    engine::World world;
+    std::filesystem::path root;
+};
+
+TEST_F(PoolCycleTest, APoolTemplateThatPoolsItselfIsRefused) {
+    std::ofstream(root / "self.json") << R"({"root": {"name": "ball", "components": [
+        {"type": "ObjectPoolMgr", "ball": {"resource": "self"}, "barrier": {"resource": "self"}}]}})";
+    auto self = engine::Resources::instance().load<engine::Template>("self");
+    ASSERT_NE(self, nullptr);
+    const std::string viaAsset = failure([&] { ObjectPool pool(self, nullptr, 1); });
+    EXPECT_NE(viaAsset.find("pool template '"), std::string::npos) << viaAsset;
+    EXPECT_NE(viaAsset.find("self.json' contains a pool of itself"), std::string::npos) << viaAsset;
+
+    // A scene object whose pool copies the object itself, placed outside it and inside it.
+    auto scene = engine::Template::parse(R"({"roots": [
+        {"name": "mgr", "components": [{"type": "ObjectPoolMgr", "ball": {"ref": "mgr"},
+                                        "barrier": {"ref": "mgr"}}]}]})",
+                                         "scene.json");
+    const std::string viaObject = failure([&] { scene->instantiateAll(world); });
+    EXPECT_NE(viaObject.find("nests pools more than 8 deep"), std::string::npos) << viaObject;
+    auto inside = engine::Template::parse(R"({"roots": [
+        {"name": "mgr", "components": [{"type": "ObjectPoolMgr", "Spawn": {"ref": "mgr/Spawn"},
+            "ball": {"ref": "mgr"}, "barrier": {"ref": "mgr"}}], "children": [{"name": "Spawn"}]}]})",
+                                          "inside.json");
+    const std::string intoItself = failure([&] { inside->instantiateAll(world); });
+    EXPECT_NE(intoItself.find("cannot copy 'mgr' into itself"), std::string::npos) << intoItself;
+}

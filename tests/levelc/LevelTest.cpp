@@ -189,11 +189,108 @@ TEST(Compile, CellSizeOptionControlsPieceCount) {
     const Artwork art = readSvgFile(kFixtures + "picture.svg");
     CompileOptions fine, coarse;
     fine.cellWorld = 0.1;
+    fine.maxPieces = 20000;
     coarse.cellWorld = 0.2;
     CompileStats a, b;
     compileLevel(art, fine, &a);
     compileLevel(art, coarse, &b);
     EXPECT_GT(a.pieces, 3 * b.pieces - b.pieces / 4);  // about four times as many cells
+}
+
+// `count` thin strips across a 1000-unit picture, each in its own colour; at the
+// usual cell sizes every strip makes tens of pieces.
+Artwork thinStrips(int count) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">";
+    for (int i = 0; i < count; ++i)
+        svg += "<rect x=\"0\" y=\"" + std::to_string(i * 1000 / count) +
+               "\" width=\"1000\" height=\"0.4\" fill=\"rgb(" + std::to_string(i % 256) + "," +
+               std::to_string(i / 256 * 40) + ",9)\"/>";
+    return readSvg(svg + "</svg>", "thin.svg");
+}
+
+// The budget is enforced by coarsening: 200 strips would make 7,000 pieces at the
+// usual coarsest cell; 1,000 strips cannot be brought under 3,000 at all.
+TEST(Compile, PieceBudgetCoarsensAndRefuses) {
+    CompileStats stats;
+    compileLevel(thinStrips(200), CompileOptions{}, &stats);
+    EXPECT_LE(stats.pieces, 3000);
+    EXPECT_GT(stats.cellWorld, 0.3);
+
+    auto refusal = [](const Artwork& art, const CompileOptions& opt) -> std::string {
+        try {
+            compileLevel(art, opt);
+        } catch (const LevelError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    const std::string busy = refusal(thinStrips(1000), CompileOptions{});
+    EXPECT_NE(busy.find("above the budget of 3000"), std::string::npos) << busy;
+
+    CompileOptions fixed;
+    fixed.cellWorld = 0.15;
+    const std::string withCell = refusal(thinStrips(200), fixed);
+    EXPECT_NE(withCell.find("(--cell)"), std::string::npos) << withCell;
+
+    CompileOptions wide;
+    wide.maxPieces = 50000;
+    EXPECT_EQ(refusal(thinStrips(1000), wide), "") << "the flag raises the budget";
+
+    CompileOptions small;
+    small.minPieces = 100000;
+    small.maxPieces = 100000;
+    CompileStats few;
+    compileLevel(readSvgFile(kFixtures + "picture.svg"), small, &few);
+    ASSERT_FALSE(few.warnings.empty());
+    EXPECT_NE(few.warnings.back().find("below the budget's minimum"), std::string::npos);
+}
+
+// One stray point far outside the drawing is dropped with a warning: the picture
+// keeps its size instead of shrinking to a dot around the stray point.
+TEST(Compile, StrayPointsAreDroppedWithAWarning) {
+    const Artwork art = readSvgFile(kFixtures + "stray_point.svg");
+    CompileStats stats;
+    compileLevel(art, CompileOptions{}, &stats);
+    ASSERT_EQ(stats.warnings.size(), 1u);
+    EXPECT_NE(stats.warnings[0].find("spike: 1 point far outside the picture (such as 100000, 40)"),
+              std::string::npos)
+        << stats.warnings[0];
+    EXPECT_NEAR(stats.scaler, 5.44, 1e-9) << "a 100-unit picture 5.44 world units wide";
+    EXPECT_GE(stats.pieces, 300);
+
+    // A region wholly out there goes; what is drawn stays as it was.
+    Artwork lone = art;
+    lone.regions.pop_back();
+    Region far;
+    far.name = "faraway";
+    far.contours = {{{1e5, 1e5}, {1e5 + 10, 1e5}, {1e5, 1e5 + 10}}};
+    lone.regions.push_back(far);
+    std::vector<std::string> warnings;
+    const Artwork kept = withoutStrayPoints(lone, warnings);
+    EXPECT_EQ(kept.regions.size(), lone.regions.size() - 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("faraway:"), std::string::npos);
+    EXPECT_NE(warnings[0].find("nothing of the shape is left"), std::string::npos);
+}
+
+TEST(Compile, PiecesOutsideThePlayfieldOrOutOfRangeAreRefused) {
+    const Artwork art = readSvgFile(kFixtures + "picture.svg");
+    CompileOptions high;
+    high.centerY = 3.5;
+    try {
+        compileLevel(art, high);
+        FAIL() << "expected LevelError";
+    } catch (const LevelError& e) {
+        EXPECT_NE(std::string(e.what()).find("outside the playfield x -3.2..3.2, y -4..4.8"),
+                  std::string::npos)
+            << e.what();
+    }
+    Artwork huge = art;
+    for (Region& r : huge.regions)
+        for (Contour& c : r.contours)
+            for (Vec2& p : c) p = p * 1e6;
+    EXPECT_THROW(compileLevel(huge, CompileOptions{}), LevelError)
+        << "coordinates the game would refuse";
 }
 
 TEST(Compile, EmptyArtworkIsAnError) {

@@ -188,6 +188,39 @@ TEST(SvgErrors, MissingFileAndNonSvgRoot) {
     EXPECT_THROW(readSvg("<html/>", "page.html"), SvgError);
 }
 
+// Hostile input ends in an error naming the file and the element, never a crash.
+TEST(SvgErrors, OverflowAndDeepNestingAreErrors) {
+    const std::string overflow = errorOf(kFixtures + "overflow.svg");
+    EXPECT_NE(overflow.find("overflow.svg: <path> id=\"huge\""), std::string::npos) << overflow;
+    EXPECT_NE(overflow.find("infinity"), std::string::npos) << overflow;
+    try {
+        read(
+            "<g transform=\"scale(1e200)\"><g transform=\"scale(1e200)\"><rect id=\"r\" "
+            "width=\"1\" height=\"1\"/></g></g>");
+        ADD_FAILURE() << "expected SvgError";
+    } catch (const SvgError& e) {
+        EXPECT_NE(std::string(e.what()).find("<g> #1: the transforms"), std::string::npos)
+            << e.what();
+    }
+
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) deep += "<g>";
+    deep += "<rect width=\"1\" height=\"1\"/>";
+    for (int i = 0; i < 10000; ++i) deep += "</g>";
+    try {
+        read(deep);
+        ADD_FAILURE() << "expected SvgError";
+    } catch (const SvgError& e) {
+        EXPECT_NE(std::string(e.what()).find("nest more than 200 levels"), std::string::npos)
+            << e.what();
+    }
+    std::string fine;
+    for (int i = 0; i < 150; ++i) fine += "<g>";
+    fine += "<rect width=\"1\" height=\"1\"/>";
+    for (int i = 0; i < 150; ++i) fine += "</g>";
+    EXPECT_EQ(read(fine).regions.size(), 1u);
+}
+
 TEST(SvgWarnings, UnsupportedElementsAreNamedAndSkipped) {
     const Artwork art = readSvgFile(kFixtures + "unsupported.svg");
     auto warned = [&](const std::string& what) {

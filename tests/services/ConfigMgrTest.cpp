@@ -124,23 +124,48 @@ TEST_F(ConfigMgrTest, MisspelledConfigTypeIsCountedButNeverFound) {
     EXPECT_TRUE(loggedContaining(engine::LogKind::Warning, "'DropProConfg' names no record type"));
 }
 
-TEST_F(ConfigMgrTest, DuplicateIdsFailEveryLookupThatNeedsTheIndex) {
-    table("DropProConfig", R"({"configType": "DropProConfig",
-        "configs": [{"Id": 1, "dropType": 2}, {"Id": 2}, {"Id": 1, "dropType": 5}]})");
-    ConfigMgr& configs = load();
-    EXPECT_EQ(configs.GetOne<DropProConfig>()->dropType, 2);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            configs.GetAll<DropProConfig>();
-            ADD_FAILURE() << "expected DuplicateKey on attempt " << attempt;
-        } catch (const engine::DuplicateKey& e) {
-            EXPECT_NE(std::string(e.what()).find("records 0 and 2 both have Id 1"),
-                      std::string::npos)
-                << e.what();
-        }
+// Duplicate ids are found when the tables load, not at the first level start; the
+// table's own index still refuses to answer from half a table.
+TEST_F(ConfigMgrTest, DuplicateIdsStopLoadingAndFailEveryIndexedLookup) {
+    const char* text = R"({"configType": "DropProConfig",
+        "configs": [{"Id": 1, "dropType": 2}, {"Id": 2}, {"Id": 1, "dropType": 5}]})";
+    table("DropProConfig", text);
+    try {
+        load();
+        FAIL() << "expected DuplicateKey";
+    } catch (const engine::DuplicateKey& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("DropProConfig.json"), std::string::npos) << what;
+        EXPECT_NE(what.find("records 0 and 2 both have Id 1"), std::string::npos) << what;
     }
-    EXPECT_THROW(configs.Get<DropProConfig>(2), engine::DuplicateKey)
+
+    auto drops = Vorn::ConfigTableLoader::Read(text, "drops", "DropProConfig");
+    EXPECT_EQ(ConfigMgr::As<DropProConfig>(drops->GetOne())->dropType, 2);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(drops->GetAll(), engine::DuplicateKey) << "attempt " << attempt;
+    Vorn::ConfigPtr found;
+    EXPECT_THROW(drops->TryGetById(2, found), engine::DuplicateKey)
         << "a failed index must not answer from half a table";
+}
+
+TEST_F(ConfigMgrTest, RequiredTablesMustBeThere) {
+    table("BeatLevelConfig", R"({"configType": "BeatLevelConfg", "configs": [{"Id": 1}]})");
+    table("DropProConfig", kDrops);
+    ConfigMgr& configs = load();
+    EXPECT_NO_THROW(configs.RequireTables({Vorn::Type::of<DropProConfig>()}));
+    try {
+        configs.RequireTables({Vorn::Type::of<BeatLevelConfig>(), Vorn::Type::of<DropProConfig>(),
+                               Vorn::Type::of<LevelData>()});
+        FAIL() << "expected ConfigTableError";
+    } catch (const Vorn::ConfigTableError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("no table holds BeatLevelConfig records ("), std::string::npos) << what;
+        EXPECT_NE(what.find("BeatLevelConfig.json has configType 'BeatLevelConfg'"),
+                  std::string::npos)
+            << what;
+        EXPECT_NE(what.find("no table holds LevelData records"), std::string::npos) << what;
+        EXPECT_EQ(what.find("DropProConfig records"), std::string::npos) << what;
+    }
 }
 
 TEST_F(ConfigMgrTest, TwoTablesOfOneTypeStopLoading) {
@@ -207,6 +232,9 @@ TEST_F(ConfigMgrTest, DamagedTableFilesStopCreation) {
         {"int out of range",
          R"({"configType": "DropProConfig", "configs": [{"Id": 1, "dropType": 3000000000}]})",
          "record 0' field 'dropType': integer 3000000000 is out of range"},
+        {"number beyond the float range",
+         R"({"configType": "DropProConfig", "configs": [{"Id": 1, "pro": 1e39}]})",
+         "object 'record 0' field 'pro': number 1e+39 is out of range"},
         {"record not an object", R"({"configType": "DropProConfig", "configs": [{"Id": 1}, 7]})",
          "record 1: expected an object"},
         {"unknown record type", R"({"configType": "Nope", "configs": []})",

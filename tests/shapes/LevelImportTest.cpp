@@ -74,6 +74,57 @@ TEST_F(LevelImportTest, FirstLevelBuildsHiddenPiecesWithCollidersOnEvenOnes) {
     EXPECT_GT(picture.size().x, 4.0f);
 }
 
+// The check the game runs before building a level sees exactly the pieces the
+// import builds: the built pieces' box passes, any tighter rectangle fails.
+TEST_F(LevelImportTest, PictureCheckMatchesTheBuiltPieces) {
+    for (int n : {1, 57, 113}) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        auto level = Resources::instance().load<Template>("Levels/" + std::to_string(n));
+        ASSERT_NE(level, nullptr);
+        GameObject* root = level->instantiate(world);
+        auto* imp = root->getComponent<MySvgImporter>();
+        const Vec3 at = imp->ObjectPositions.at(0);
+        imp->ImportSVG();
+        root->setPosition(at);
+        Bounds built;
+        int pieces = 0;
+        for (auto& svg : imp->svgs)
+            for (auto& r : svg->children) {
+                built.encapsulate(r->bounds().min);
+                built.encapsulate(r->bounds().max);
+                ++pieces;
+            }
+        root->setPosition({0, 0, 0});
+        const Vec2 pad{1e-3f, 1e-3f};
+        MySvgImporter::PictureCheck ok = imp->CheckPicture(at, built.min - pad, built.max + pad);
+        EXPECT_EQ(ok.error, "");
+        EXPECT_EQ(ok.pieces, pieces);
+        for (int side = 0; side < 4; ++side) {
+            Vec2 min = built.min - pad, max = built.max + pad;
+            if (side == 0) min.x = built.min.x + 0.01f;
+            if (side == 1) max.x = built.max.x - 0.01f;
+            if (side == 2) min.y = built.min.y + 0.01f;
+            if (side == 3) max.y = built.max.y - 0.01f;
+            EXPECT_NE(imp->CheckPicture(at, min, max).error, "") << "side " << side;
+        }
+        world.destroyImmediate(root);
+    }
+}
+
+// Every shipped level lies inside the playfield the game checks.
+TEST_F(LevelImportTest, EveryShippedLevelPassesThePictureCheck) {
+    for (int n = 1; n <= 113; ++n) {
+        auto level = Resources::instance().load<Template>("Levels/" + std::to_string(n));
+        ASSERT_NE(level, nullptr) << n;
+        GameObject* root = level->instantiate(world);
+        auto* imp = root->getComponent<MySvgImporter>();
+        auto check = imp->CheckPicture(imp->ObjectPositions.at(0), {-3.2f, -4.0f}, {3.2f, 4.8f});
+        EXPECT_EQ(check.error, "") << "level " << n;
+        EXPECT_GE(check.pieces, 300) << "level " << n;
+        world.destroyImmediate(root);
+    }
+}
+
 TEST_F(LevelImportTest, CreatedWhileRunningPicturesStartHidden) {
     Json t = Json::parse(R"({"root": {"name": "L", "components": [
         {"type": "MySvgImporter", "isShow": true, "scaler": 10,

@@ -1,5 +1,6 @@
 // levelc: compiles SVG artwork into level templates, and runs the picture
 // importer's authoring operations on existing templates.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -13,6 +14,7 @@
 #include "Level.h"
 #include "Preview.h"
 #include "SvgDocument.h"
+#include "engine/JsonDepth.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ constexpr const char* kUsage =
     "usage:\n"
     "  levelc INPUT.svg -o OUTPUT.json [--preview PICTURE.png] [--center-y Y] [--cell SIZE] "
     "[--name NAME]\n"
+    "         [--min-pieces N] [--max-pieces N]   piece budget (default 300 to 3000): cells are\n"
+    "         coarsened to stay within it, and a picture that cannot is refused\n"
     "  levelc group LEVEL.json           group shapes by colour (0.08), materials kept by "
     "position\n"
     "  levelc save-materials LEVEL.json  copy group materials to the shapes' settings\n"
@@ -40,15 +44,21 @@ struct UsageError : std::runtime_error {
 double toNumber(const std::string& flag, const std::string& v) {
     char* end = nullptr;
     const double d = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end) throw UsageError(flag + " needs a number, got \"" + v + "\"");
+    if (v.empty() || *end || !std::isfinite(d) || std::fabs(d) > 1e6)
+        throw UsageError(flag + " needs a number, got \"" + v + "\"");
     return d;
 }
 
 Json readLevel(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw levelc::LevelError(path + ": cannot open file");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The level model is copied and printed recursively; nothing real nests this deep.
+    if (std::string deep = engine::jsonDepthError(text.str()); !deep.empty())
+        throw levelc::LevelError(path + ": not valid JSON: " + deep);
     try {
-        return Json::parse(in);
+        return Json::parse(text.str());
     } catch (const nlohmann::json::exception& e) {
         throw levelc::LevelError(path + ": not valid JSON: " + e.what());
     }
@@ -84,8 +94,16 @@ int compile(const std::vector<std::string>& args) {
             opt.centerY = toNumber(a, value());
         } else if (a == "--cell") {
             const double c = toNumber(a, value());
-            if (c <= 0) throw UsageError("--cell must be positive");
+            if (c < levelc::kMinCellWorld || c > levelc::kMaxCellWorld)
+                throw UsageError("--cell must lie between " +
+                                 std::to_string(levelc::kMinCellWorld) + " and " +
+                                 std::to_string(levelc::kMaxCellWorld));
             opt.cellWorld = c;
+        } else if (a == "--min-pieces" || a == "--max-pieces") {
+            const double n = toNumber(a, value());
+            if (n < 1 || n > 100000 || n != std::floor(n))
+                throw UsageError(a + " needs a whole number from 1 to 100000");
+            (a == "--min-pieces" ? opt.minPieces : opt.maxPieces) = static_cast<int>(n);
         } else if (a == "--name") {
             opt.name = value();
             named = true;
@@ -99,6 +117,7 @@ int compile(const std::vector<std::string>& args) {
     }
     if (input.empty() || output.empty())
         throw UsageError("an input SVG and -o OUTPUT.json are needed");
+    if (opt.minPieces > opt.maxPieces) throw UsageError("--min-pieces is above --max-pieces");
     if (!named) opt.name = "Level" + std::filesystem::path(output).stem().string();
     const levelc::Artwork art = levelc::readSvgFile(input);
     for (const std::string& w : art.warnings) std::cerr << "warning: " << w << "\n";
@@ -109,6 +128,8 @@ int compile(const std::vector<std::string>& args) {
     } catch (const levelc::LevelError& e) {
         throw levelc::LevelError(input + ": " + e.what());
     }
+    for (const std::string& w : stats.warnings)
+        std::cerr << "warning: " << input << ": " << w << "\n";
     writeLevel(level, output);
     if (!preview.empty()) levelc::renderPreview(level, preview);
     std::printf("%s: %d records, %d pieces, %d colour groups, cell %.3f, scaler %.4f\n",

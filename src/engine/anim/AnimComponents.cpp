@@ -1,6 +1,7 @@
 #include "engine/anim/AnimComponents.h"
 
 #include "engine/Reflection.h"
+#include "engine/Resources.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorProperties.h"
@@ -18,6 +19,7 @@ void readController(Animator& a, const Json& j, ReadContext& ctx) {
     // reader knows how to make, so resource references are resolved here.
     if (j.is_object() && j.contains("resource") && j["resource"].is_string()) {
         const std::string path = j["resource"].get<std::string>();
+        if (std::string why = Resources::instance().refusal(path); !why.empty()) ctx.fail(why);
         a.controller = AnimatorController::load(path);
         if (!a.controller) ctx.fail("no animator controller at '" + path + "'");
         return;

@@ -83,7 +83,8 @@ AnimationClip AnimationClip::fromJson(const Json& j, ReadContext& ctx) {
                 if (!k.is_array() || k.size() < 2 || k.size() > 3 || !k[0].is_number() ||
                     !k[1].is_number())
                     ctx.fail("a key must be [time, value] or [time, value, ease]");
-                Keyframe key{k[0].get<float>(), k[1].get<float>(), Ease::Linear};
+                Keyframe key{detail::finiteFloat(k[0], ctx), detail::finiteFloat(k[1], ctx),
+                             Ease::Linear};
                 if (k.size() == 3) key.ease = readEase(k[2], ctx);
                 if (key.time < 0) ctx.fail("a key's time must not be negative");
                 if (!curve.keys.empty() && key.time < curve.keys.back().time)

@@ -142,8 +142,10 @@ ColliderShape CircleCollider2D::shapeIn(const BodyFrame& body) const {
     Vec3 scale = o.lossyScale();
     float r = radius_ * std::max(std::fabs(scale.x), std::fabs(scale.y));
     if (!(r > 0) || !std::isfinite(r)) return s;
+    const Vec2 center = body.toLocal(o.transformPoint(offset()));
+    if (!std::isfinite(center.x) || !std::isfinite(center.y)) return s;
     s.kind = ColliderShape::Kind::Circle;
-    s.center = body.toLocal(o.transformPoint(offset()));
+    s.center = center;
     s.radius = r;
     return s;
 }

@@ -27,6 +27,15 @@ Vec2 fromB2(const b2Vec2& v) {
     return {v.x, v.y};
 }
 
+// Box2D asserts on non-finite input; a broken placement starts at zero instead and
+// is not passed on until it is finite again.
+b2Vec2 finiteOrZero(b2Vec2 v) {
+    return v.IsValid() ? v : b2Vec2(0, 0);
+}
+float finiteOrZero(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
+
 b2BodyType toB2(RigidbodyType2D t) {
     switch (t) {
         case RigidbodyType2D::Kinematic:
@@ -183,11 +192,11 @@ void Physics2DWorld::add(Rigidbody2D& rb) {
     GameObject& o = rb.gameObject();
     b2BodyDef def;
     def.type = toB2(rb.bodyType_);
-    def.position = toB2(o.position().xy());
-    def.angle = o.rotation() * kDeg2Rad;
-    def.linearVelocity = toB2(rb.velocity_);
-    def.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
-    def.gravityScale = rb.gravityScale_;
+    def.position = finiteOrZero(toB2(o.position().xy()));
+    def.angle = finiteOrZero(o.rotation() * kDeg2Rad);
+    def.linearVelocity = finiteOrZero(toB2(rb.velocity_));
+    def.angularVelocity = finiteOrZero(rb.angularVelocity_ * kDeg2Rad);
+    def.gravityScale = finiteOrZero(rb.gravityScale_);
     def.fixedRotation = rb.freezeRotation_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = b2_->CreateBody(&def);
@@ -317,6 +326,8 @@ b2Body* Physics2DWorld::sharedBody(const GameObject& key) {
     SharedBody& s = shared_[&key];
     b2Vec2 p = toB2(key.position().xy());
     float angle = key.rotation() * kDeg2Rad;
+    const bool valid = p.IsValid() && std::isfinite(angle);  // never a broken placement to Box2D
+    if (!valid) p = finiteOrZero(p), angle = finiteOrZero(angle);
     if (!s.body) {
         b2BodyDef def;
         def.type = b2_staticBody;
@@ -325,7 +336,7 @@ b2Body* Physics2DWorld::sharedBody(const GameObject& key) {
         s.body = b2_->CreateBody(&def);
     } else {
         const b2Transform& xf = s.body->GetTransform();
-        if (xf.p.x != p.x || xf.p.y != p.y || s.body->GetAngle() != angle) {
+        if (valid && (xf.p.x != p.x || xf.p.y != p.y || s.body->GetAngle() != angle)) {
             s.body->SetTransform(p, angle);
             touch(s.body);
         }
@@ -355,6 +366,7 @@ void Physics2DWorld::placeOwnBody(Collider2D& c) {
     GameObject& o = c.gameObject();
     b2Vec2 p = toB2(o.position().xy());
     float angle = o.rotation() * kDeg2Rad;
+    if (!p.IsValid() || !std::isfinite(angle)) return;  // a broken placement never reaches Box2D
     const b2Transform& xf = c.ownBody_->GetTransform();
     if (xf.p.x != p.x || xf.p.y != p.y || c.ownBody_->GetAngle() != angle) {
         c.ownBody_->SetTransform(p, angle);
@@ -388,8 +400,8 @@ void Physics2DWorld::attach(Collider2D& c) {
         if (!c.ownBody_) {
             b2BodyDef def;
             def.type = b2_staticBody;
-            def.position = toB2(o.position().xy());
-            def.angle = o.rotation() * kDeg2Rad;
+            def.position = finiteOrZero(toB2(o.position().xy()));
+            def.angle = finiteOrZero(o.rotation() * kDeg2Rad);
             c.ownBody_ = b2_->CreateBody(&def);
         } else {
             placeOwnBody(c);
@@ -459,6 +471,7 @@ void Physics2DWorld::takeChange(GameObject& o) {
         if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->physics_ == this) {
             b2Vec2 p = toB2(o.position().xy());
             float angle = o.rotation() * kDeg2Rad;
+            if (!p.IsValid() || !std::isfinite(angle)) continue;
             const b2Transform& xf = rb->body_->GetTransform();
             if (xf.p.x == p.x && xf.p.y == p.y && rb->body_->GetAngle() == angle) continue;
             rb->body_->SetTransform(p, angle);
@@ -673,7 +686,9 @@ void Physics2DWorld::deliver(std::vector<Begin>& begins) {
             // A collider removed by an earlier callback takes no further part.
             if (!self || !other || !self->physics_ || !other->physics_) break;
             if (ev.trigger) {
-                forEachReceiver(*self, [&](Component& comp) { comp.onTriggerBegin(*other); });
+                forEachReceiver(*self, [&](Component& comp) {
+                    callGuarded(comp, "onTriggerBegin", [&] { comp.onTriggerBegin(*other); });
+                });
                 continue;
             }
             Collision2D col;
@@ -687,7 +702,9 @@ void Physics2DWorld::deliver(std::vector<Begin>& begins) {
                 side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
             for (size_t i = 0; i < ev.points.size(); ++i)
                 col.contacts.push_back({ev.points[i], col.normal, ev.separations[i]});
-            forEachReceiver(*self, [&](Component& comp) { comp.onCollisionBegin(col); });
+            forEachReceiver(*self, [&](Component& comp) {
+                callGuarded(comp, "onCollisionBegin", [&] { comp.onCollisionBegin(col); });
+            });
         }
     }
 }

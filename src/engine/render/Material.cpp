@@ -138,7 +138,10 @@ void Material::registerAssetKind() {
             for (auto& [name, value] : it->items()) {
                 if (!value.is_number())
                     ctx.fail("material float \"" + name + "\" must be a number");
-                m->floats_[name] = value.get<float>();
+                std::string field = ctx.field;
+                ctx.field = "floats." + name;
+                m->floats_[name] = detail::finiteFloat(value, ctx);
+                ctx.field = field;
             }
         }
         if (auto it = j.find("texture"); it != j.end() && !it->is_null()) {

@@ -95,7 +95,7 @@ void registerRenderComponents() {
         .field("loop", &LineRenderer::loop);
     reg.add<ParticleSystem>("ParticleSystem")
         .base("Renderer")
-        .field("count", &ParticleSystem::count)
+        .field("count", &ParticleSystem::count, 0, 10000)
         .field("lifetime", &ParticleSystem::lifetime)
         .field("lifetimeJitter", &ParticleSystem::lifetimeJitter)
         .field("speedMin", &ParticleSystem::speedMin)
@@ -107,7 +107,7 @@ void registerRenderComponents() {
         .field("startSize", &ParticleSystem::startSize)
         .field("endSize", &ParticleSystem::endSize)
         .field("fadeOut", &ParticleSystem::fadeOut)
-        .field("bursts", &ParticleSystem::bursts)
+        .field("bursts", &ParticleSystem::bursts, 0, 10000)
         .field("interval", &ParticleSystem::interval)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
         .field("sprite", &ParticleSystem::spriteName)

@@ -43,7 +43,8 @@ void deliver(const Ref<GameObject>& target, F&& fn) {
     auto list = o->components();
     for (auto& c : list)
         if (!c->isDestroyed() && c->isActiveAndEnabled())
-            if (auto* h = dynamic_cast<I*>(c.get())) fn(*h);
+            if (auto* h = dynamic_cast<I*>(c.get()))
+                callGuarded(*c, "pointer handler", [&] { fn(*h); });
 }
 
 void visit(GameObject* o, Vec2 canvasPoint, GameObject*& hit) {

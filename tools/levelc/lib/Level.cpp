@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Tessellator.h"
 
@@ -15,6 +16,8 @@ double r4(double v) {
 
 // Whole numbers are written without a fraction ("1", not "1.0").
 Json number(double v) {
+    // JSON has no infinity: it would be written as null, which no reader takes.
+    if (!std::isfinite(v)) throw LevelError("a value to write is not finite");
     const double r = r4(v);
     if (r == std::floor(r) && std::fabs(r) < 1e9) return static_cast<long long>(r);
     return r;
@@ -236,10 +239,77 @@ void savePosition(Json& level) {
     imp["ObjectPositions"] = Json::array({p});
 }
 
-Json compileLevel(const Artwork& art, const CompileOptions& opt, CompileStats* stats) {
+Artwork withoutStrayPoints(const Artwork& art, std::vector<std::string>& warnings) {
+    std::vector<double> xs, ys;
+    for (const Region& r : art.regions)
+        for (const Contour& c : r.contours)
+            for (const Vec2& p : c) {
+                xs.push_back(p.x);
+                ys.push_back(p.y);
+            }
+    if (xs.size() < 8) return art;
+    auto percentile = [](std::vector<double>& v, double q) {
+        const size_t at = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
+        return v[at];
+    };
+    const double x0 = percentile(xs, 0.02), x1 = percentile(xs, 0.98);
+    const double y0 = percentile(ys, 0.02), y1 = percentile(ys, 0.98);
+    const double margin = std::max({x1 - x0, y1 - y0, 1e-9});
+    const Box keep{x0 - margin, y0 - margin, x1 + margin, y1 + margin};
+    auto kept = [&](const Vec2& p) {
+        return p.x >= keep.minX && p.x <= keep.maxX && p.y >= keep.minY && p.y <= keep.maxY;
+    };
+    Artwork out = art;
+    out.regions.clear();
+    for (const Region& r : art.regions) {
+        Region clean = r;
+        clean.contours.clear();
+        size_t dropped = 0;
+        Vec2 example;
+        for (const Contour& c : r.contours) {
+            Contour cc;
+            for (const Vec2& p : c) {
+                if (kept(p)) {
+                    cc.push_back(p);
+                } else if (dropped++ == 0) {
+                    example = p;
+                }
+            }
+            if (cc.size() >= 3) clean.contours.push_back(std::move(cc));
+        }
+        if (dropped > 0) {
+            char what[200];
+            std::snprintf(what, sizeof what,
+                          "%zu point%s far outside the picture (such as %g, %g) dropped", dropped,
+                          dropped == 1 ? "" : "s", example.x, example.y);
+            warnings.push_back(r.name + ": " + what +
+                               (clean.contours.empty() ? "; nothing of the shape is left" : ""));
+        }
+        if (!clean.contours.empty()) out.regions.push_back(std::move(clean));
+    }
+    return out;
+}
+
+Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats* stats) {
+    std::vector<std::string> warnings;
+    const Artwork art = withoutStrayPoints(input, warnings);
     const Box box = art.bounds();
     if (art.regions.empty() || box.empty() || box.width() <= 0 || box.height() <= 0)
         throw LevelError("the artwork has no filled shapes");
+    for (const Region& r : art.regions) {
+        const Box b = r.bounds();
+        const double far =
+            std::max({std::fabs(b.minX), std::fabs(b.maxX), std::fabs(b.minY), std::fabs(b.maxY)});
+        if (!(far <= kMaxArtworkCoordinate))
+            throw LevelError(r.name + ": coordinates reach " + std::to_string(far) +
+                             " artwork units; the game takes at most 1e6 (scale the artwork down)");
+    }
+    if (opt.minPieces < 1 || opt.maxPieces < opt.minPieces)
+        throw LevelError("the piece budget needs 1 <= minimum <= maximum");
+    if (opt.cellWorld && !(*opt.cellWorld >= kMinCellWorld && *opt.cellWorld <= kMaxCellWorld))
+        throw LevelError("the cell size must lie between " + std::to_string(kMinCellWorld) +
+                         " and " + std::to_string(kMaxCellWorld) + " world units");
 
     // Artwork units times scaler * 0.01 are world units.
     const double scale = std::min(opt.worldWidth * opt.widthFraction / box.width(),
@@ -305,9 +375,29 @@ Json compileLevel(const Artwork& art, const CompileOptions& opt, CompileStats* s
             }
             recs = build(cell);
         }
+        // Busier pictures than that search reaches are coarsened further, up to the
+        // coarsest cell; sparse ones are cut finer, down to the finest.
+        while (pieces(recs) > opt.maxPieces && cell < kMaxCellWorld) {
+            cell = std::min(kMaxCellWorld, cell * 1.15);
+            recs = build(cell);
+        }
+        while (pieces(recs) < opt.minPieces && cell > 0.05) {
+            cell = std::max(0.05, cell / 1.15);
+            recs = build(cell);
+        }
     }
 
     if (recs.empty()) throw LevelError("the artwork's fill rules leave nothing to draw");
+    if (const int p = pieces(recs); p > opt.maxPieces) {
+        throw LevelError(std::to_string(p) + " pieces at cell " + std::to_string(cell) +
+                         (opt.cellWorld ? " (--cell)" : " (the coarsest)") +
+                         ", above the budget of " + std::to_string(opt.maxPieces) +
+                         (opt.cellWorld ? "; use a coarser --cell or raise --max-pieces"
+                                        : "; simplify the artwork or raise --max-pieces"));
+    } else if (p < opt.minPieces) {
+        warnings.push_back("only " + std::to_string(p) + " pieces, below the budget's minimum of " +
+                           std::to_string(opt.minPieces));
+    }
 
     // Centre offsets: each record's own box centre, moved by one common shift so
     // that their mean is the centre of the whole picture's box. The importer
@@ -349,6 +439,34 @@ Json compileLevel(const Artwork& art, const CompileOptions& opt, CompileStats* s
                              {"Indices", Json::array()},
                              {"Color", colorToJson(recs[i].color)},
                              {"worldTransform", vec({1, 0, 0, 1, 0, 0})}});
+    }
+
+    // The game's placement: shapes at minus the mean centre offset, pieces with y
+    // flipped, the whole picture at (0, centerY).
+    {
+        double mx = 0, my = 0;
+        for (const Json& r : dtArr) {
+            mx += r["centerOffset"][0].get<double>();
+            my += r["centerOffset"][1].get<double>();
+        }
+        const double n = static_cast<double>(dtArr.size());
+        const double cx = mx / n * worldPerArt, cy = my / n * worldPerArt;
+        for (const Json& r : dtArr) {
+            const Json& v = r["Vertices"];
+            for (size_t k = 0; k + 1 < v.size(); k += 2) {
+                const double x = -cx + v[k].get<double>() * worldPerArt;
+                const double y = opt.centerY + cy - v[k + 1].get<double>() * worldPerArt;
+                if (x >= opt.fieldMinX && x <= opt.fieldMaxX && y >= opt.fieldMinY &&
+                    y <= opt.fieldMaxY)
+                    continue;
+                char where[200];
+                std::snprintf(where, sizeof where,
+                              ": a piece reaches (%.3f, %.3f), outside the playfield x %g..%g, "
+                              "y %g..%g",
+                              x, y, opt.fieldMinX, opt.fieldMaxX, opt.fieldMinY, opt.fieldMaxY);
+                throw LevelError(r["name"].get<std::string>() + where);
+            }
+        }
     }
 
     Json importer;
@@ -393,6 +511,7 @@ Json compileLevel(const Artwork& art, const CompileOptions& opt, CompileStats* s
     saveMaterials(level);
 
     if (stats) {
+        stats->warnings = std::move(warnings);
         stats->records = static_cast<int>(recs.size());
         stats->pieces = pieces(recs);
         stats->groups = static_cast<int>(imp["matIntListPair"].size());

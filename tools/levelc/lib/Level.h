@@ -27,10 +27,22 @@ struct CompileOptions {
     double worldWidth = 6.4;          // the playfield's width
     double widthFraction = 0.85;      // share of the width the picture fills
     double maxHeightWorld = 6.4;      // tall pictures are limited to this height
+    // The piece budget: cells are coarsened until the picture has at most maxPieces
+    // (refused when even the coarsest cell gives more); fewer than minPieces warns.
     int minPieces = 300, maxPieces = 3000;
+    // Where every piece must lie, in world units, once the picture stands at
+    // (0, centerY): inside the side walls and above the launcher (the game
+    // checks the same rectangle when it loads a level).
+    double fieldMinX = -3.2, fieldMaxX = 3.2, fieldMinY = -4.0, fieldMaxY = 4.8;
 };
 
+// Cell sizes, in world units, a level may be cut with.
+inline constexpr double kMinCellWorld = 0.03, kMaxCellWorld = 1.2;
+// Artwork coordinates the game accepts: at most this in magnitude.
+inline constexpr double kMaxArtworkCoordinate = 1.0e6;
+
 struct CompileStats {
+    std::vector<std::string> warnings;  // points dropped, budget not reached
     int records = 0;
     int pieces = 0;
     int groups = 0;
@@ -39,6 +51,12 @@ struct CompileStats {
 };
 
 Json compileLevel(const Artwork& art, const CompileOptions& options, CompileStats* stats = nullptr);
+
+// The artwork without the points that lie far outside its drawn shapes: the box
+// of the middle 96 % of all points on each axis, grown by its larger side in
+// every direction, bounds what is kept. Contours left with fewer than three
+// points and regions left empty are dropped too; each drop is a warning.
+Artwork withoutStrayPoints(const Artwork& art, std::vector<std::string>& warnings);
 
 // Pieces the game builds from the template: n - 3 per record of n vertices.
 int countPieces(const Json& level);

@@ -267,11 +267,18 @@ class Reader {
         return colon ? colon + 1 : name;
     }
 
-    void indexIds(const pugi::xml_node& n) {
+    // Deeper nesting than this is refused: no artwork needs it, and walking it
+    // would exhaust the stack.
+    static constexpr int kMaxDepth = 200;
+
+    void indexIds(const pugi::xml_node& n, int depth = 0) {
+        if (depth > kMaxDepth)
+            throw SvgError(source_ + ": <" + localName(n) + ">: elements nest more than " +
+                           std::to_string(kMaxDepth) + " levels deep");
         for (pugi::xml_node c : n.children()) {
             if (c.type() != pugi::node_element) continue;
             if (const char* id = c.attribute("id").value(); *id) ids_[id] = c;
-            indexIds(c);
+            indexIds(c, depth + 1);
         }
     }
 
@@ -375,6 +382,11 @@ class Reader {
         }
     }
 
+    static bool finite(const Affine& m) {
+        return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) &&
+               std::isfinite(m.d) && std::isfinite(m.e) && std::isfinite(m.f);
+    }
+
     // The colour a gradient stands for: the average of its stops.
     std::optional<Color> gradientColor(const std::string& id, int depth = 0) {
         auto it = ids_.find(id);
@@ -436,6 +448,8 @@ class Reader {
         const Style style = inherit(parentStyle, n, index);
         if (!style.visible) return;
         Affine transform = parentTransform * elementTransform(n, index);
+        if (!finite(transform))
+            fail(n, index, "the transforms down to this element overflow to infinity");
 
         if (tag == "g" || tag == "a" || tag == "switch") {
             visitChildren(n, style, transform);
@@ -464,6 +478,10 @@ class Reader {
         }
 
         std::vector<Contour> contours = shapeContours(n, index, tag, transform);
+        for (const Contour& contour : contours)
+            for (const Vec2& p : contour)
+                if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                    fail(n, index, "coordinates overflow to infinity once transformed");
         Paint fill = style.fill;
         if (fill.kind == Paint::Kind::CurrentColor) {
             fill.kind = Paint::Kind::Color;

@@ -1,0 +1,51 @@
+// The command line: paths are taken relative to the working directory, and every
+// bad option or value is refused with a message naming it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+TEST(CommandLine, AssetsFolderIsRelativeToTheWorkingDirectory) {
+    const auto cwd = std::filesystem::current_path();
+    EXPECT_EQ(app::parseCommandLine({"--assets", "assets"}).engine.assets, cwd / "assets");
+    EXPECT_EQ(app::parseCommandLine({"--assets", "/srv/game/assets"}).engine.assets,
+              "/srv/game/assets");
+    EXPECT_EQ(app::parseCommandLine({}).engine.assets, "assets")
+        << "without --assets the program picks its own folder";
+}
+
+TEST(CommandLine, BadOptionsAreRefusedByName) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "--frames expects a whole number"},
+        {{"--frames", "1e9"}, "--frames expects a whole number"},
+        {{"--seed", "99999999999999999999999"}, "--seed expects a whole number"},
+        {{"--size", "540"}, "--size expects two numbers"},
+        {{"--size", "10x10"}, "--size expects a whole number from 64"},
+        {{"--safe-area", "500,500"}, "--safe-area leaves no room"},
+        {{"--level", "0"}, "--level expects a whole number from 1 to 113"},
+        {{"--lang", "fr"}, "--lang expects cn or en"},
+        {{"--assets", ""}, "--assets needs a folder"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        std::string message;
+        try {
+            app::parseCommandLine(c.args);
+        } catch (const std::invalid_argument& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.args[0] << ": " << message;
+    }
+}
+
+}  // namespace
