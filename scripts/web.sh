@@ -20,23 +20,8 @@ case "${1:-}" in
     ;;
 esac
 
-packages=(emscripten cmake ninja-build dpkg-dev fonttools fonts-wqy-microhei python3 gzip)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "web: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
-  else
-    echo "web: these packages are missing; install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+source scripts/lib/packages.sh
+install_missing web emscripten cmake ninja-build dpkg-dev fonttools fonts-wqy-microhei python3 gzip
 
 # The toolchain's JavaScript tools need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
