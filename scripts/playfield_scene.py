@@ -109,6 +109,9 @@ def line_render():
         sprite('ring', [0.34, 0.34], [1, 1, 1, 0.35], 8),
     ], [
         obj('Dot', [sprite('circle', [0.09, 0.09], [1, 1, 1, 1], 9), {'type': 'LinePoint'}], active=False),
+        # Where the aim meets a piece; the aiming shows it there.
+        obj('AimMarker', [sprite('ring', [0.26, 0.26], [1, 1, 1, 1], 9)], [
+            obj('Centre', [sprite('circle', [0.07, 0.07], [1, 0.93, 0.55, 1], 9)])], active=False),
     ], position=[0, PADDLE_Y + 0.2, 0])
 
 
@@ -138,15 +141,19 @@ def ball_template():
 
 
 def gate_template():
+    """A falling gate reads on any picture: a light rim around a dark plate (one of the two
+    always stands apart from the piece behind it), a dark shadow under both, and the
+    number in gold on the plate."""
     return obj('Barrier', [
-        sprite('roundrect', [0.9, 0.42], [0.98, 0.36, 0.55, 1], 11),
+        sprite('roundrect', [0.96, 0.48], [1.0, 0.96, 0.86, 1], 12),
         {'type': 'Rigidbody2D', 'gravityScale': 0, 'freezeRotation': True},
         {'type': 'BoxCollider2D', 'size': [0.9, 0.42], 'isTrigger': True},
         {'type': 'Barrier', 'barrierType': 'MultipleBalls', 'dropSpeed': 1.6,
          'numberSpeite': ['sprites/gate_x2', 'sprites/gate_x4', 'sprites/gate_x6', 'sprites/gate_x8']},
     ], [
-        obj('Glow', [sprite('softcircle', [1.5, 0.9], [1.0, 0.4, 0.6, 0.35], 10)]),
-        obj('num', [sprite('sprites/gate_x2', [0.8, 0.44], [1, 1, 1, 1], 12)]),
+        obj('Shadow', [sprite('softcircle', [1.7, 1.05], [0.02, 0.02, 0.08, 0.6], 11)]),
+        obj('Plate', [sprite('roundrect', [0.86, 0.38], [0.17, 0.09, 0.3, 1], 13)]),
+        obj('num', [sprite('sprites/gate_x2', [0.8, 0.44], [1.0, 0.84, 0.3, 1], 14)]),
     ], tag='Barrier', active=False)
 
 
@@ -165,7 +172,10 @@ def environment():
     ], [
         background(),
         walls,
-        obj('Shape', [{'type': 'Animator', 'controller': {'asset': 'shapeAnim'}}]),
+        obj('Shape', [{'type': 'Animator', 'controller': {'asset': 'shapeAnim'}}], [
+            # The hidden picture's faint line drawing, drawn when a level's picture is ready.
+            obj('Outline', [sprite('', [0, 0], [1, 1, 1, 0.3], -2, enabled=False),
+                            {'type': 'PictureOutline', 'pixelsPerUnit': 40, 'color': [1, 1, 1, 0.3]}])]),
         paddle(),
         line_render(),
         obj('Spawn'),
@@ -176,7 +186,8 @@ def environment():
 def touch_area():
     return obj(N.TOUCH_ROOT, [
         {'type': 'DragArea', 'size': [0, 0]},
-        {'type': 'PaddleController', 'pointer': {'ref': ENV + '/LineRender/Dot'}, 'col': [1, 1, 1, 1]},
+        {'type': 'PaddleController', 'pointer': {'ref': ENV + '/LineRender/Dot'}, 'col': [1, 1, 1, 1],
+         'marker': {'ref': ENV + '/LineRender/AimMarker'}},
     ])
 
 

@@ -34,7 +34,7 @@ for shape in "${SHAPES[@]}"; do
   dir="$OUT${folder:+/$folder}"
   mkdir -p "$dir"
   for lang in cn en; do
-    for screen in home levels game win fail settings popup; do
+    for screen in home levels game win fail settings popup pause quit; do
       "$BIN" --headless --frames 60 --lang "$lang" --screen "$screen" --size "$size" \
         --safe-area "$insets" --data-dir "$DATA/$folder-$lang-$screen" \
         --screenshot "$dir/$screen-$lang.png"

@@ -176,6 +176,21 @@ def icon_close():
     return c
 
 
+def icon_pause():
+    c = Canvas(128)
+    c.fill(union(rrect(0.24, 0.18, 0.42, 0.82, 0.05), rrect(0.58, 0.18, 0.76, 0.82, 0.05)), WHITE)
+    return c
+
+
+def icon_touch():
+    """A fingertip on the glass: a dot with two ripples, for the play hints."""
+    c = Canvas(128)
+    c.fill(circle(0.5, 0.5, 0.14), WHITE)
+    c.fill(ring(0.5, 0.5, 0.24, 0.3), (255, 255, 255, 170))
+    c.fill(ring(0.5, 0.5, 0.38, 0.44), (255, 255, 255, 90))
+    return c
+
+
 def coin():
     c = Canvas(128)
     c.fill(circle(0.5, 0.5, 0.46), hexc("#E8A317"))
@@ -214,7 +229,7 @@ def level_current():
 
 # The slowest first, so that the processes finish close together.
 SPRITES = [level_locked, level_current, level_passed, icon_grid, icon_gear, coin, icon_home, icon_lock,
-           icon_restart, icon_check, icon_play, icon_close]
+           icon_restart, icon_check, icon_play, icon_close, icon_pause, icon_touch]
 
 
 def draw(job):

@@ -152,6 +152,19 @@ def window(name, layer, panel_comps, children, fade="WindowFade", show_delay=0.0
     return {"name": name, "components": [stretch()] + comps, "children": children}
 
 
+def back(button=None, open_window=None, quits=False):
+    """What back (Escape, a phone's back button) does while the window is on top:
+    press the control at path `button`, or open the window `open_window`."""
+    c = {"type": "BackAction"}
+    if button:
+        c["button"] = {"ref": button, "component": "Button"}
+    if open_window:
+        c["openWindow"] = open_window
+    if quits:
+        c["quits"] = True
+    return c
+
+
 def safe_area(children):
     return node("SafeArea", stretch(), [{"type": "SafeAreaFitter"}], children)
 
@@ -201,6 +214,8 @@ def home():
     tap = node("TapToPlay", rt((0.5, 0), size=(900, 120), pos=(0, 500)),
                [text("Tap to play", 84, WHITE, shadow=True),
                 {"type": "Animator", "controller": {"resource": "_Anim/Pulse"}, "updateMode": "UnscaledTime"}])
+    # The level the tap starts, between the prompt and the round buttons.
+    level = label("LevelText", "Level 1", 56, YELLOW, rt((0.5, 0), size=(700, 76), pos=(0, 372)), shadow=True)
     title = node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 360), pos=(0, -80)), [], [
         label("Name", "弹球揭画", 170, WHITE, rt((0, 0.4), (1, 1), size=(0, 0)), key="GameTitle", shadow=True),
         label("Tagline", "", 54, YELLOW, rt((0, 0), (1, 0.36), size=(0, 0)), key="Tagline", bold=False),
@@ -209,8 +224,10 @@ def home():
                       [image(BG), button([call("", "UIHomePage", "GameStart")], pressed=WHITE),
                        ui_btn((N.CLOSE, N.HOME), (N.OPEN, N.PLAY))],
                       spots())
-    return window(N.HOME, N.DYNAMIC, [{"type": "UIHomePage", "tapToPlay": {"ref": "SafeArea/TapToPlay"}}],
-                  [background, safe_area([title, emblem, tap, bottom])])
+    return window(N.HOME, N.DYNAMIC, [{"type": "UIHomePage", "tapToPlay": {"ref": "SafeArea/TapToPlay"},
+                                       "levelText": {"ref": "SafeArea/LevelText"}},
+                                      back(open_window=N.QUIT, quits=True)],
+                  [background, safe_area([title, emblem, tap, level, bottom])])
 
 
 def levels():
@@ -251,7 +268,8 @@ def levels():
     body = node("Background", stretch(), [image(BG)], spots())
     return window(N.LEVELS, N.DYNAMIC, [{
         "type": "UILevel", "pageLevel": per_page, "title": {"ref": "SafeArea/TopBar/Title"},
-        "allSprites": [SPRITES + "level_locked", SPRITES + "level_passed", SPRITES + "level_current"]}],
+        "allSprites": [SPRITES + "level_locked", SPRITES + "level_passed", SPRITES + "level_current"]},
+        back("SafeArea/TopBar/Back")],
         [body, view, dots, safe_area([top])], hidden=True, panel_first=True)
 
 
@@ -261,18 +279,33 @@ def hud():
                    calls=[call("", "UIGame", "OnGamePause")]),
         round_icon("Restart", rt((0, 0.5), pivot=(0, 0.5), size=(130, 130), pos=(186, 0)), PURPLE, "#7549D6",
                    "icon_restart", calls=[call("", "UIGame", "OnGameReset")]),
-        node("LevelPill", rt((0.5, 0.5), size=(330, 110), pos=(20, 0)), [image("#00000055", 55, raycast=False)], [
+        node("LevelPill", rt((0.5, 0.5), size=(330, 110), pos=(0, 0)), [image("#00000055", 55, raycast=False)], [
             label("LevelText", "Level 1", 60, WHITE, stretch(10), shadow=True)]),
-        pill("Skip", rt((1, 0.5), pivot=(1, 0.5), size=(250, 120), pos=(-36, 0)), GREEN, GREEN_DARK, "Skip",
+        round_icon("Pause", rt((1, 0.5), pivot=(1, 0.5), size=(130, 130), pos=(-36, 0)), ORANGE, ORANGE_DARK,
+                   "icon_pause", calls=[call("", "UIGame", "OnPause")]),
+        # Under the pause control, level with the revealed share.
+        pill("Skip", rt((1, 0.5), pivot=(1, 0.5), size=(250, 120), pos=(-36, -165)), GREEN, GREEN_DARK, "Skip",
              icon="icon_play", size=54, calls=[call("", "UIGame", "Skip")], text_name="SkipText"),
     ])
     progress = node("Progress", rt((0.5, 1), pivot=(0.5, 1), size=(260, 86), pos=(0, -210)),
                     [image("#00000055", 43, raycast=False)], [label("Percent", "0%", 56, YELLOW, stretch(6))])
+    # The first levels' hint, on the floor below the launcher, clear of the aim line.
+    # Only its close control takes presses: a drag that starts on the card aims as
+    # anywhere else.
+    hint = node("Hint", rt((0.5, 0), size=(940, 130), pos=(0, 100)), [image("#0B1020C8", 65, raycast=False)], [
+        node("Icon", rt((0, 0.5), pivot=(0, 0.5), size=(86, 86), pos=(28, 0)),
+             [image(WHITE, sprite=SPRITES + "icon_touch", raycast=False)]),
+        label("HintText", "Drag to aim", 52, WHITE, rt((0, 0), (1, 1), size=(-270, -20), pos=(-4, 0))),
+        round_icon("Close", rt((1, 0.5), pivot=(1, 0.5), size=(90, 90), pos=(-22, 0)), GREY_DARK, "#6E7588",
+                   "icon_close", calls=[call("", "PlayHints", "Skip")]),
+    ], active=False)
     return window(N.PLAY, N.STILL, [{
         "type": "UIGame", "levelText": {"ref": "SafeArea/TopBar/LevelPill/LevelText"},
         "percentText": {"ref": "SafeArea/Progress/Percent"}, "skip": {"ref": "SafeArea/TopBar/Skip"},
-        "skipGame": {"ref": "SafeArea/TopBar/Skip/SkipText"}}],
-        [safe_area([top, progress])])
+        "skipGame": {"ref": "SafeArea/TopBar/Skip/SkipText"}},
+        {"type": "PlayHints", "card": {"ref": "SafeArea/Hint"}, "text": {"ref": "SafeArea/Hint/HintText"}},
+        back("SafeArea/TopBar/Pause")],
+        [safe_area([top, progress, hint])])
 
 
 def win():
@@ -297,28 +330,38 @@ def win():
         "multipleCoinText": {"ref": "Panel/AdButton/Multiple"},
         "adBtn": {"ref": "Panel/AdButton", "component": "Button"},
         "amazing": {"ref": "Panel/Ribbon/Amazing"}, "levelComplete": {"ref": "Panel/LevelComplete"},
-        "Continue": {"ref": "Panel/ContinueButton/ContinueText"}}],
+        "Continue": {"ref": "Panel/ContinueButton/ContinueText"}},
+        back("Panel/ContinueButton")],
         [dim(), panel], fade="PopupFade")
 
 
+# The fail card's continue row: the card is this much shorter when no video is ready.
+FAIL_AD_ROW = 180
+
+
 def fail():
-    panel = card(880, 1000, [
+    """Retry and home always, under the countdown; the continue control (a rewarded
+    video) above them only when a video is ready: otherwise UIFail shortens the card
+    by FAIL_AD_ROW and the row hanging from its bottom edge comes up under the count."""
+    panel = card(880, 900, [
         node("Ribbon", rt((0.5, 1), size=(760, 170), pos=(0, 0)), [image(PINK, 85, raycast=False)], [
             label("Title", "Out of balls!", 80, WHITE, stretch(14), key="OutOfBalls", shadow=True)]),
         node("Countdown", rt((0.5, 1), size=(300, 300), pos=(0, -330)), [image(PANEL_SOFT, sprite="circle", raycast=False)], [
             node("Ring", stretch(), [image(ORANGE, sprite="ring", raycast=False)]),
             label("Time", "8", 150, INK, stretch(40))]),
-        pill("ContinueButton", rt((0.5, 0), size=(640, 150), pos=(0, 270)), GREEN, GREEN_DARK, "Continue",
+        pill("ContinueButton", rt((0.5, 0), size=(640, 150), pos=(0, 305)), GREEN, GREEN_DARK, "Continue",
              icon="icon_play", size=64, calls=[call("", "UIFail", "ContinueGame")], text_name="ContinueText"),
-        node("NoThanks", rt((0.5, 0), size=(520, 110), pos=(0, 110)),
-             [image("#00000000"), button([call("", "UIFail", "ReturnLobby")]),
-              ui_btn((N.CLOSE, N.FAIL), (N.OPEN, N.HOME))],
-             [label("NoThanksText", "No, thanks", 54, MUTED, stretch(), bold=False)]),
+        pill("Home", rt((0.5, 0), size=(330, 140), pos=(-180, 125)), BLUE, BLUE_DARK, "Home", key="Home",
+             icon="icon_home", size=56, calls=[call("", "UIFail", "ReturnLobby")],
+             actions=[(N.CLOSE, N.FAIL), (N.OPEN, N.HOME)]),
+        pill("Retry", rt((0.5, 0), size=(330, 140), pos=(180, 125)), ORANGE, ORANGE_DARK, "Retry", key="Retry",
+             icon="icon_restart", size=56, calls=[call("", "UIFail", "Retry")]),
     ], y=-20)
     return window(N.FAIL, N.DYNAMIC, [{
         "type": "UIFail", "continueGame": {"ref": "Panel/ContinueButton/ContinueText"},
-        "noThanks": {"ref": "Panel/NoThanks/NoThanksText"}, "time": {"ref": "Panel/Countdown/Time"},
-        "continueBtn": {"ref": "Panel/ContinueButton"}}],
+        "time": {"ref": "Panel/Countdown/Time"}, "continueBtn": {"ref": "Panel/ContinueButton"},
+        "panel": {"ref": "Panel", "component": "RectTransform"}, "adRowHeight": FAIL_AD_ROW},
+        back("Panel/Home")],
         [dim(), panel], fade="PopupFade")
 
 
@@ -345,7 +388,7 @@ def settings():
              calls=[call("", "UISetting", "ClickClose")]),
     ])
     return window(N.SETTINGS, N.POP, [{"type": "UISetting", "MusicGo": {"ref": "Panel/Sound/Toggle"},
-                                  "VibrationGo": {"ref": "Panel/Vibration/Toggle"}}],
+                                  "VibrationGo": {"ref": "Panel/Vibration/Toggle"}}, back("Panel/Close")],
                   [dim(), panel], fade="PopupFade")
 
 
@@ -360,7 +403,37 @@ def popup():
         pill("OK", rt((0.5, 0), size=(380, 130), pos=(0, 135)), ORANGE, ORANGE_DARK, "OK", key="OK", size=60,
              actions=[(N.CLOSE, N.POPUP)]),
     ])
-    return window(N.POPUP, N.POP, [], [dim(), panel], fade="PopupFade")
+    return window(N.POPUP, N.POP, [back("Panel/OK")], [dim(), panel], fade="PopupFade")
+
+
+def pause():
+    """Over a paused level: resume first and largest, then restart and home."""
+    panel = card(800, 780, [
+        node("Ribbon", rt((0.5, 1), size=(660, 160), pos=(0, 0)), [image(BLUE, 80, raycast=False)], [
+            label("Title", "Paused", 80, WHITE, stretch(14), key="Paused", shadow=True)]),
+        pill("Resume", rt((0.5, 1), size=(600, 160), pos=(0, -250)), GREEN, GREEN_DARK, "Resume", key="Resume",
+             icon="icon_play", size=68, calls=[call("", "UIPause", "Resume")]),
+        pill("Restart", rt((0.5, 1), size=(600, 140), pos=(0, -450)), PURPLE, "#7549D6", "Restart", key="Restart",
+             icon="icon_restart", size=60, calls=[call("", "UIPause", "Restart")]),
+        pill("Home", rt((0.5, 1), size=(600, 140), pos=(0, -630)), BLUE, BLUE_DARK, "Home", key="Home",
+             icon="icon_home", size=60, calls=[call("", "UIPause", "Home")]),
+    ])
+    return window(N.PAUSE, N.POP, [{"type": "UIPause"}, back("Panel/Resume")], [dim(), panel], fade="PopupFade")
+
+
+def quit_card():
+    """Back on the home screen asks first: stay is the safe answer and takes back."""
+    panel = card(800, 620, [
+        node("Ribbon", rt((0.5, 1), size=(660, 160), pos=(0, 0)), [image(PINK, 80, raycast=False)], [
+            label("Title", "Quit the game?", 72, WHITE, stretch(14), key="QuitTitle", shadow=True)]),
+        label("Message", "Your progress is saved.", 54, INK, rt((0.5, 1), size=(680, 120), pos=(0, -230)),
+              key="QuitMessage", bold=False),
+        pill("Cancel", rt((0.5, 0), size=(320, 140), pos=(-175, 125)), GREEN, GREEN_DARK, "Cancel", key="Cancel",
+             size=58, calls=[call("", "UIQuit", "Stay")]),
+        pill("Quit", rt((0.5, 0), size=(320, 140), pos=(175, 125)), PINK, "#D63C6E", "Quit", key="Quit",
+             size=58, calls=[call("", "UIQuit", "Quit")]),
+    ])
+    return window(N.QUIT, N.POP, [{"type": "UIQuit"}, back("Panel/Cancel")], [dim(), panel], fade="PopupFade")
 
 
 # ---- animations -----------------------------------------------------------------
@@ -396,7 +469,8 @@ def ui_root():
         # screen made for it overlaps on a short one; the longer side gains room.
         {"type": "Canvas", "referenceResolution": [1080, 1920], "screenMatchMode": "Expand",
          "matchWidthOrHeight": 0, "sortingOrder": 10},
-        {"type": "UIMgr", "layersList": [{"ref": n} for n in N.LAYERS]}],
+        {"type": "UIMgr", "layersList": [{"ref": n} for n in N.LAYERS]},
+        {"type": "BackNavigation"}],
         "children": [layers[n] for n in N.LAYERS]}
 
 
@@ -408,7 +482,7 @@ def main():
     write_json(out, "_Anim/WindowFade.json", fade_controller(False))
     write_json(out, "_Anim/PopupFade.json", fade_controller(True))
     write_json(out, "_Anim/Pulse.json", pulse_controller())
-    for w in (home(), levels(), hud(), win(), fail(), settings(), popup()):
+    for w in (home(), levels(), hud(), win(), fail(), settings(), popup(), pause(), quit_card()):
         write_json(out, "_UI/%s.json" % w["name"], {"generatedBy": GENERATOR, "root": w})
     write_json(out, "scenes/ui.json", {"generatedBy": GENERATOR, "root": ui_root()})
 

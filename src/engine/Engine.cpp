@@ -173,6 +173,10 @@ void Engine::run() {
     }
 }
 
+bool Engine::canQuit() {
+    return host::canQuit();
+}
+
 void Engine::setApplicationPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;

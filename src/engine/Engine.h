@@ -92,6 +92,8 @@ class Engine {
     // False once quit is requested or the frame budget is spent.
     bool running() const { return !quit_ && (config_.frames < 0 || framesRun_ < config_.frames); }
     void requestQuit() { quit_ = true; }
+    // Whether the application may end itself: a browser page may not, its visitor closes it.
+    static bool canQuit();
     bool quitRequested() const { return quit_; }
     // Calls the quit callbacks, flushes settings, stops modules. Idempotent.
     void shutdown();

@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -76,6 +78,13 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
             fail("needs a non-negative integer \"frame\"");
         int frame = j["frame"].get<int>();
         int found = 0;
+        if (auto it = j.find("key"); it != j.end()) {
+            ++found;
+            const SDL_Keycode code =
+                it->is_string() ? SDL_GetKeyFromName(it->get<std::string>().c_str()) : SDLK_UNKNOWN;
+            if (code == SDLK_UNKNOWN) fail("\"key\" needs the name of a key, such as \"Escape\"");
+            script.keys_[frame].push_back(static_cast<int>(code));
+        }
         for (auto [key, type] : {std::pair{"down", PointerEvent::Type::Down},
                                  std::pair{"move", PointerEvent::Type::Move},
                                  std::pair{"up", PointerEvent::Type::Up}}) {
@@ -91,21 +100,23 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
                      "\" has a coordinate that is not a finite pixel position");
             script.events_[frame].push_back({type, {static_cast<float>(x), static_cast<float>(y)}});
         }
-        if (found == 0) fail("needs one of \"down\", \"move\" or \"up\"");
+        if (found == 0) fail("needs one of \"down\", \"move\", \"up\" or \"key\"");
     }
     return script;
 }
 
 void InputScript::deliver(int frame) const {
-    auto it = events_.find(frame);
-    if (it == events_.end()) return;
     // Scripts are written in window pixels, as a player's pointer reports them.
-    for (auto& e : it->second) Input::push({e.type, Screen::windowToView(e.pixel)});
+    if (auto it = events_.find(frame); it != events_.end())
+        for (auto& e : it->second) Input::push({e.type, Screen::windowToView(e.pixel)});
+    if (auto it = keys_.find(frame); it != keys_.end())
+        for (int key : it->second) Input::pushKey(key);
 }
 
 size_t InputScript::size() const {
     size_t n = 0;
     for (auto& [f, list] : events_) n += list.size();
+    for (auto& [f, list] : keys_) n += list.size();
     return n;
 }
 

@@ -31,8 +31,10 @@ class Input {
     static void endFrame();
 };
 
-// A scripted input file: one JSON object per line, {"frame":N,"down"|"move"|"up":[x,y]},
-// in window pixels (the same as the view's unless the window shows a surround).
+// A scripted input file: one JSON object per line, {"frame":N,"down"|"move"|"up":[x,y]}
+// for the pointer, in window pixels (the same as the view's unless the window shows
+// a surround), or {"frame":N,"key":"Escape"} for a key press (a key's name as the
+// windowing library spells it: "Escape", "AC Back", "F11").
 class InputScript {
   public:
     // Reads the whole file; throws std::runtime_error naming the file and line on
@@ -42,10 +44,15 @@ class InputScript {
     // Queues the events of `frame` into Input.
     void deliver(int frame) const;
     size_t size() const;
-    int lastFrame() const { return events_.empty() ? 0 : events_.rbegin()->first; }
+    int lastFrame() const {
+        const int pointer = events_.empty() ? 0 : events_.rbegin()->first;
+        const int keys = keys_.empty() ? 0 : keys_.rbegin()->first;
+        return pointer > keys ? pointer : keys;
+    }
 
   private:
     std::map<int, std::vector<PointerEvent>> events_;
+    std::map<int, std::vector<int>> keys_;
 };
 
 }  // namespace engine

@@ -259,7 +259,7 @@ void AutoPlayer::handleScreens() {
     ++screenFrames_;
     if (screenFrames_ < kReadFrames) return;
     if (clickButton(WindowNames::kWin, "ContinueButton") ||
-        clickButton(WindowNames::kFail, "NoThanks")) {
+        clickButton(WindowNames::kFail, "Home")) {
         screenFrames_ = 0;
         return;
     }

@@ -9,6 +9,7 @@
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/async/Scheduler.h"
@@ -25,6 +26,7 @@
 #include "gameplay/GameConst.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "gameplay/PaddleController.h"
+#include "gameplay/PictureOutline.h"
 #include "gameplay/SceneNames.h"
 #include "media/AudioMgr.h"
 #include "media/LocalizeMgr.h"
@@ -91,6 +93,16 @@ void GameMgr::onAwake() {
         engine::Ref<engine::GameObject>(GetSceneObject(SceneNames::kPlayfield, SceneNames::kSpawn));
     lineRender = engine::Ref<engine::GameObject>(
         GetSceneObject(SceneNames::kPlayfield, SceneNames::kLineRender));
+    if (engine::GameObject* shape = objParent.get())
+        if (engine::GameObject* field = shape->parent()) {
+            // Only the gates' spacing uses the walls; a playfield without them spaces
+            // the gates without bounds.
+            leftWall_ = engine::Ref<engine::GameObject>(field->find(SceneNames::kLeftWall));
+            rightWall_ = engine::Ref<engine::GameObject>(field->find(SceneNames::kRightWall));
+        }
+    if (engine::GameObject* shape = objParent.get())
+        if (engine::GameObject* o = shape->find(SceneNames::kOutline))
+            outline_ = engine::Ref<PictureOutline>(o->getComponent<PictureOutline>());
 }
 
 engine::GameObject* GameMgr::GetSceneObject(const std::string& name, const std::string& path) {
@@ -191,6 +203,12 @@ void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
     if (auto* audio = Game::GetMgr<AudioMgr>()) audio->TryPlayRising("CollisionAudio");
 }
 
+int32_t GameMgr::RevealedPercent() const {
+    if (groupObjs.empty()) return 0;
+    const float groups = static_cast<float>(groupObjs.size());
+    return std::min(100, static_cast<int32_t>(std::floor(showedGroups / groups * 100.0f)));
+}
+
 bool GameMgr::CheckGameOver() const {
     for (const engine::MeshRenderer* r : allNodes)
         if (!r->enabled()) return false;
@@ -262,7 +280,51 @@ void GameMgr::CreateBarrier(engine::Vec3 position) {
     if (!pools) return;
     engine::GameObject* gate = pools->GetObject(PoolType::Barrier);
     if (auto* b = gate->getComponent<::Barrier>()) b->SetBarrierInfo(dropType);
-    gate->setPosition(position);
+    gate->setPosition(GateSpotApart(*gate, position));
+}
+
+namespace {
+// World size of an object's box collider; zero without one.
+engine::Vec2 boxSize(const engine::GameObject* o) {
+    auto* box = o ? o->getComponent<engine::BoxCollider2D>() : nullptr;
+    if (!box) return {0, 0};
+    const engine::Vec3 s = o->lossyScale();
+    return {box->size().x * std::fabs(s.x), box->size().y * std::fabs(s.y)};
+}
+}  // namespace
+
+engine::Vec3 GameMgr::GateSpotApart(const engine::GameObject& gate, engine::Vec3 at) {
+    ::ObjectPoolMgr* pools = objectPoolMgr.get();
+    const engine::Vec2 size = boxSize(&gate);
+    if (!pools || size.x <= 0 || size.y <= 0) return at;
+    // A little air between neighbours keeps their numbers apart.
+    const float stepX = size.x * 1.08f, stepY = size.y * 1.15f;
+    std::vector<engine::Vec3> others;
+    for (const auto& ref : pools->ActiveObjects(PoolType::Barrier))
+        if (engine::GameObject* o = ref.get(); o && o != &gate) others.push_back(o->position());
+    auto free = [&](float x, float y) {
+        for (const engine::Vec3& o : others)
+            if (std::fabs(o.x - x) < stepX && std::fabs(o.y - y) < stepY) return false;
+        return true;
+    };
+    float lo = -1e9f, hi = 1e9f;
+    if (engine::GameObject* l = leftWall_.get()) lo = l->position().x + boxSize(l).x / 2;
+    if (engine::GameObject* r = rightWall_.get()) hi = r->position().x - boxSize(r).x / 2;
+    lo += size.x / 2;
+    hi -= size.x / 2;
+    const float x0 = lo <= hi ? std::clamp(at.x, lo, hi) : at.x;
+    for (int row = 0; row < 4; ++row) {
+        const float y = at.y + static_cast<float>(row) * stepY;
+        for (int k = 0; k <= 12; ++k) {
+            // 0, +1, -1, +2, -2, ... steps from where it dropped.
+            const float offset =
+                static_cast<float>((k + 1) / 2) * stepX * (k % 2 == 1 ? 1.0f : -1.0f);
+            const float x = x0 + offset;
+            if (lo <= hi && (x < lo - 1e-4f || x > hi + 1e-4f)) continue;
+            if (free(x, y)) return {x, y, at.z};
+        }
+    }
+    return at;
 }
 
 void GameMgr::RecyleAllBarrier() {
@@ -310,11 +372,15 @@ void GameMgr::playSound(const char* name) {
 }
 
 void GameMgr::StartGame(int lv) {
+    stopWin();
+    if (levelPaused_) endPause();
     guoguan = false;
+    winRecorded_ = false;
     currentLevel = GameConst::PlayableLevel(lv);
     // A damaged stored progress below 1 is mended in the profile too, so that the
     // next win stores 2 rather than counting on from below 1.
     if (lv < 1 && playerManager && playerManager->Level() < 1) playerManager->Level(1);
+    levelInPlay_ = currentLevel;
     if (currentLevel != lv)
         if (auto* saver = Game::GetMgr<Vorn::SaverMgr>()) saver->SaveInt(GameConst::LevelKey, 1);
     sendAnalytics("StartLevel", "进入关卡", currentLevel);
@@ -383,6 +449,7 @@ engine::Routine GameMgr::showLevelError(int level) {
 }
 
 void GameMgr::destroyLevelObject() {
+    if (PictureOutline* o = outline_.get()) o->Clear();
     allNodes.clear();
     groupObjs.clear();
     if (engine::GameObject* old = curLevelObj.get()) engine::World::current().destroyImmediate(old);
@@ -461,6 +528,7 @@ engine::Routine GameMgr::Load(int lv) {
     importer = svgImporter.get();
     GetAllSvg(importer->svgs);
     if (!importer->ObjectPositions.empty()) curLevelObj->setPosition(importer->ObjectPositions[0]);
+    if (PictureOutline* o = outline_.get()) o->Build(allNodes);
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(true);
     currentState = GameState::Playing;
 }
@@ -477,13 +545,14 @@ void GameMgr::onUpdate() {
 
 void GameMgr::startWinCheck() {
     if (guoguan) return;
-    engine::startRoutine(lifetime(), CheckGameWin());
+    winCheck_ = engine::startRoutine(lifetime(), CheckGameWin());
 }
 
 engine::Routine GameMgr::CheckGameWin() {
     if (guoguan) co_return;
     currentState = GameState::GameOver;
     guoguan = true;
+    celebrating_ = true;
     co_await engine::delayMs(1000);
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);
     PaddleController::IsFire = false;
@@ -491,12 +560,24 @@ engine::Routine GameMgr::CheckGameWin() {
     RecyleAllBarrier();
     setPlayParameter(true);
     PlayWinEffect(true);
+    recordWin();
+    invoke("GameWin", 3.0f, [this] { GameWin(); });
+}
+
+void GameMgr::recordWin() {
+    if (winRecorded_) return;
+    winRecorded_ = true;
     if (playerManager && currentLevel >= playerManager->Level()) {
         sendAnalytics("FinishLevel", "过关", currentLevel);
         storeProgress();
     }
     currentLevel += 1;
-    invoke("GameWin", 3.0f, [this] { GameWin(); });
+}
+
+void GameMgr::stopWin() {
+    winCheck_.stop();
+    cancelInvoke("GameWin");
+    celebrating_ = false;
 }
 
 void GameMgr::storeProgress() {
@@ -528,6 +609,7 @@ void GameMgr::returnAllBalls(bool withEffect) {
 
 void GameMgr::GameWin() {
     if (currentState != GameState::GameOver) return;
+    celebrating_ = false;
     playSound("WinAudio");
     setPlayParameter(false);
     isPausing = false;
@@ -593,22 +675,37 @@ void GameMgr::SkipGame() {
     PlayWinEffect(true);
     if (playerManager && currentLevel >= playerManager->Level()) storeProgress();
     currentLevel += 1;
+    // The skip is its own win: no FinishLevel, and nothing left to record later.
+    winRecorded_ = true;
+    guoguan = true;
+    celebrating_ = true;
     invoke("GameWin", 3.0f, [this] { GameWin(); });
 }
 
 void GameMgr::GameReset() {
+    // A restart during the win celebration replays the level just won; the win
+    // still counts, whether or not its celebration got as far as recording it.
+    if (guoguan) recordWin();
+    stopWin();
+    if (levelPaused_) endPause();
     currentState = GameState::HomePage;
     PlayWinEffect(false);
+    setPlayParameter(false);
     guoguan = false;
     PaddleController::IsFire = false;
     RecyleAllBarrier();
     setActive(objParent, false);
     returnAllBalls(true);
-    StartGame(currentLevel);
+    StartGame(levelInPlay_);
 }
 
 void GameMgr::ReturnLobby() {
+    // Leaving during the win celebration keeps the win.
+    if (guoguan) recordWin();
+    stopWin();
+    if (levelPaused_) endPause();
     currentState = GameState::HomePage;
+    setPlayParameter(false);
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->ShowBannerAd();
     PaddleController::IsFire = false;
     PlayWinEffect(false);
@@ -631,4 +728,45 @@ void GameMgr::GamePause() {
         isPausing = true;
     }
     ShowSceneObject(false);
+}
+
+// ---------------------------------------------------------------- pause
+
+bool GameMgr::CanPause() const {
+    if (levelPaused_ || loading_) return false;
+    return currentState == GameState::Playing ||
+           (currentState == GameState::GameOver && celebrating_);
+}
+
+void GameMgr::PauseLevel() {
+    if (!CanPause()) return;
+    pausedFrom_ = currentState;
+    currentState = GameState::GamePause;
+    isPausing = true;
+    levelPaused_ = true;
+    // Game time stands still: physics, the falling gates and every timer of the
+    // level wait. The window fades run on unscaled time, and the pause card shows
+    // and closes without a scaled wait (every way out lets time run first).
+    engine::Time::setTimeScale(0);
+    engine::EventLog::write("level", "pause", {{"level", levelInPlay_}});
+    if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) ui->CreateMain(WindowNames::kPause);
+}
+
+void GameMgr::ResumeLevel() {
+    if (!levelPaused_) return;
+    endPause();
+    currentState = pausedFrom_;
+    engine::EventLog::write("level", "resume", {{"level", levelInPlay_}});
+}
+
+void GameMgr::endPause() {
+    levelPaused_ = false;
+    isPausing = false;
+    engine::Time::setTimeScale(1);
+    if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) ui->Close(WindowNames::kPause, false);
+}
+
+void GameMgr::onApplicationPause(bool paused) {
+    // The card waits for the player's return; resuming is theirs to choose.
+    if (paused) PauseLevel();
 }

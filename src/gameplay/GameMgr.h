@@ -3,7 +3,8 @@
 // finds the parts of the playfield under the scene root "环境", loads and groups
 // the level picture, reveals groups when balls touch them, drops multiplier
 // gates, watches every frame for the end of the level and carries out the
-// screens' requests (start, replay, skip, continue, give up, return home).
+// screens' requests (start, replay, skip, continue, give up, return home,
+// pause and resume).
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ class ParticleSystem;
 
 class Controller;
 class ObjectPoolMgr;
+class PictureOutline;
 class MySvg;
 class MySvgImporter;
 
@@ -89,6 +91,9 @@ class GameMgr : public engine::Component {
     bool CheckGameOver() const;
     // The reveal group count the picture is split into.
     int32_t GroupCount() const;
+    // The revealed share of the picture in whole percent, as the reveals report it;
+    // 0 while no picture is grouped.
+    int32_t RevealedPercent() const;
 
     // ---- gates
     void CreateBarrier(engine::Vec3 position);
@@ -96,6 +101,10 @@ class GameMgr : public engine::Component {
     std::vector<std::shared_ptr<const Brisko::Common::DropProConfig>> GetDropPro();
     float GetAddPro(int num);
     std::shared_ptr<const Brisko::Common::BeatLevelConfig> GetCurLevelConfig(int lv);
+    // Where a gate dropped at `at` goes so that it overlaps no gate in play: the
+    // nearest free place sideways within the walls (then a row higher); `at` when
+    // there is none. Gates fall at one speed, so gates apart stay apart.
+    engine::Vec3 GateSpotApart(const engine::GameObject& gate, engine::Vec3 at);
 
     // ---- level flow
     void StartGame(int lv);
@@ -112,16 +121,37 @@ class GameMgr : public engine::Component {
     void RecyleAllBarrier();
     void RecyleBall(engine::GameObject* ball);
 
+    // ---- pause
+    // A level in play, or in its win celebration, can be paused. A paused level
+    // stands still as a whole (game time stops: balls, gates, the win timers) with
+    // the pause card over it, until it is resumed, restarted or left.
+    bool CanPause() const;
+    bool LevelPaused() const { return levelPaused_; }
+    void PauseLevel();
+    void ResumeLevel();
+    // The level that StartGame started last: a restart replays it, even once a win
+    // has moved the current level on to the next.
+    int32_t LevelInPlay() const { return levelInPlay_; }
+
     void onAwake() override;
     void onStart() override;
     void onUpdate() override;
     void onFixedUpdate() override;
     void onDestroy() override;
+    // Leaving the game (minimised, hidden, focus lost) pauses a level in play.
+    void onApplicationPause(bool paused) override;
 
   private:
     engine::Routine Load(int lv);
     engine::Routine CheckGameWin();
     void startWinCheck();
+    // The progress of a won (or skipped) level, and the move to the next level;
+    // once per win, whether the celebration runs to its end or is cut short.
+    void recordWin();
+    // Stops a win celebration still running: its timers and its effects.
+    void stopWin();
+    // Game time runs again and the pause card closes; the state is the caller's.
+    void endPause();
     void returnAllBalls(bool withEffect);
     void destroyLevelObject();
     void setActive(const engine::Ref<engine::GameObject>& obj, bool on);
@@ -142,9 +172,20 @@ class GameMgr : public engine::Component {
     GameState currentState = GameState::HomePage;
     std::unique_ptr<::PlayerManager> playerManager;
     engine::Ref<::ObjectPoolMgr> objectPoolMgr;
+    // The faint drawing of the hidden picture: "Outline" under the picture's container.
+    engine::Ref<PictureOutline> outline_;
+    engine::Ref<engine::GameObject> leftWall_;
+    engine::Ref<engine::GameObject> rightWall_;
     // Bumped by every load and by leaving the level, so a stale second load step stops.
     uint64_t loadSerial_ = 0;
     bool loading_ = false;
+    int32_t levelInPlay_ = 1;
+    // Between a win (or a skip) and its win window.
+    bool celebrating_ = false;
+    bool winRecorded_ = false;
+    engine::RoutineHandle winCheck_;
+    bool levelPaused_ = false;
+    GameState pausedFrom_ = GameState::Playing;
 
     friend void registerGameplayComponents();
 };

@@ -13,6 +13,7 @@
 #include "gameplay/LinePoint.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "gameplay/PaddleController.h"
+#include "gameplay/PictureOutline.h"
 #include "gameplay/SetWallPos.h"
 
 void registerGameplayComponents() {
@@ -46,8 +47,12 @@ void registerGameplayComponents() {
     reg.add<PaddleController>("PaddleController")
         .field("pointer", &PaddleController::pointer)
         .field("col", &PaddleController::col)
-        .field("ball", &PaddleController::ball);
+        .field("ball", &PaddleController::ball)
+        .field("marker", &PaddleController::marker);
     reg.add<LinePoint>("LinePoint");
+    reg.add<PictureOutline>("PictureOutline")
+        .field("pixelsPerUnit", &PictureOutline::pixelsPerUnit)
+        .field("color", &PictureOutline::color);
     reg.add<Barrier>("Barrier")
         .field("barrierType", &Barrier::barrierType)
         .field("numberSpeite", &Barrier::numberSpeite)

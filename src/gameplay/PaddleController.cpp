@@ -87,6 +87,27 @@ void PaddleController::GeneratePoints() {
 void PaddleController::HidePoints() {
     for (auto& d : pointers) showDot(d, false);
     for (auto& d : pointers2) showDot(d, false);
+    showMarker(false);
+    Aiming = false;
+}
+
+void PaddleController::showMarker(bool on, engine::Vec2 at) {
+    engine::GameObject* m = marker.get();
+    if (!m) return;
+    if (on) m->setPosition({at.x, at.y, lineRenderPosition().z});
+    if (m->activeSelf() != on) m->setActive(on);
+}
+
+engine::Vec2 PaddleController::ShotDirection(engine::Vec2 aim) {
+    const float length = aim.length();
+    if (!(length > 0) || aim.y < 0) return {0, 0};
+    engine::Vec2 d = aim * (1.0f / length);
+    const float minY = std::sin(kMinElevationDegrees * 3.14159265358979f / 180.0f);
+    if (d.y < minY) {
+        const float x = std::sqrt(1 - minY * minY);
+        d = {d.x < 0 ? -x : x, minY};
+    }
+    return d;
 }
 
 void PaddleController::layOut(const std::vector<engine::Ref<engine::GameObject>>& dots,
@@ -160,17 +181,26 @@ void PaddleController::onDrag(const engine::PointerData& e) {
     engine::GameObject* p = paddle.get();
     if (!p) return;
     engine::Vec3 pos = p->position();
+    const float before = pos.x;
     pos.x += (f.x - lastFramPos.x) * kDragFactor;
     pos.x = std::clamp(pos.x, std::min(xMax, -xMax), std::max(xMax, -xMax));
     p->setPosition(pos);
+    if (std::fabs(pos.x - before) > 1e-4f) ++LauncherMoves;
     lastFramPos = {f.x, pos.y, pos.z};
 }
 
 void PaddleController::onEndDrag(const engine::PointerData&) {
     draw = false;
+    // A release while the level stands still (paused, over) fires nothing.
+    if (!playing()) {
+        HidePoints();
+        return;
+    }
     // A release that never aimed has no direction; shooting it would leave the ball
     // resting on the launcher for ever, so it fires nothing, like a downward release.
-    if (dir.y >= 0 && (dir.x != 0 || dir.y != 0)) {
+    // (A release after the shot sends its shot again; the launcher has none left.)
+    if (const engine::Vec2 shot = ShotDirection(dir); shot.x != 0 || shot.y != 0) {
+        dir = shot;
         ShootBall();
         HidePoints();
     }
@@ -202,8 +232,15 @@ void PaddleController::Aim(engine::Vec3 f) {
     const engine::Vec3 lp = lineRenderPosition();
     setLinePoint(0, lp);
     waypoints[0] = {lp.x, lp.y};
-    const engine::Vec2 a = (engine::Vec2{f.x, f.y} - waypoints[0]).normalized();
+    const engine::Vec2 a = ShotDirection(engine::Vec2{f.x, f.y} - waypoints[0]);
+    if (a.x == 0 && a.y == 0) {
+        // A release here fires nothing, so nothing is previewed.
+        HidePoints();
+        previewHidden_ = true;
+        return;
+    }
     const engine::Vec2 end = waypoints[0] + a * 10.0f;
+    bool onPiece = false;
     for (const engine::RaycastHit2D& hit : engine::Physics2D::linecastAll(waypoints[0], end)) {
         const engine::Vec2 h = hit.point;
         setLinePoint(1, {h.x, h.y, 0});
@@ -223,10 +260,14 @@ void PaddleController::Aim(engine::Vec3 f) {
         if (hit.tag == "Shape" || hit.tag == "Paddle") {
             waypoints[1] = h;
             waypoints[2] = h;
+            onPiece = hit.tag == "Shape";
             break;
         }
         waypoints[1] = end;
         waypoints[2] = end;
     }
-    if (!startAnim) GeneratePositionsPoints();
+    if (!startAnim || previewHidden_) GeneratePositionsPoints();
+    previewHidden_ = false;
+    showMarker(onPiece, waypoints[1]);
+    Aiming = true;
 }

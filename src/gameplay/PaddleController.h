@@ -1,8 +1,10 @@
 #pragma once
 // PaddleController: turns the player's finger into play. Before the shot a drag
 // aims (a dotted preview to the first thing met, reflected once off a side
-// wall) and the release fires; after the shot a drag moves the launcher
-// sideways between the walls.
+// wall, ending on a marker where it meets a piece) and the release fires; after
+// the shot a drag moves the launcher sideways between the walls. The preview
+// shows exactly the shot a release fires: none while aiming downwards, and a
+// shot no flatter than kMinElevationDegrees (flatter ones are raised to it).
 
 #include <array>
 #include <vector>
@@ -26,16 +28,28 @@ class PaddleController : public engine::Component,
     static constexpr int kReflectedDots = 3;
     static constexpr float kDotSpacing = 0.5f;
     static constexpr float kDragFactor = 1.5f;
+    // Flatter shots would cross the playfield for a long time without rising.
+    static constexpr float kMinElevationDegrees = 12.0f;
 
     // Whether the level's one shot has been fired.
     static inline bool IsFire = false;
     // [0] launch point, [1] end of the first segment, [2] end of the reflected one.
     static inline std::array<engine::Vec2, 3> waypoints{};
+    // The aim preview is on screen.
+    static inline bool Aiming = false;
+    // Drags that moved the launcher, counted over the run.
+    static inline int LauncherMoves = 0;
     // Forgets the shot and the aim of a run (the engine's shutdown calls it).
     static void ResetStatics() {
         IsFire = false;
         waypoints = {};
+        Aiming = false;
+        LauncherMoves = 0;
     }
+
+    // The direction a release fires for an aim towards `aim` (from the launch
+    // point), or (0, 0) when it fires nothing: downwards or no direction at all.
+    static engine::Vec2 ShotDirection(engine::Vec2 aim);
 
     engine::Vec3 targetPostion{0, 0, 0};
     engine::Ref<engine::GameObject> paddle;
@@ -55,10 +69,12 @@ class PaddleController : public engine::Component,
     bool startAnim = false;
     engine::Ref<engine::GameObject> ball;
     engine::Vec2 dir{0, 0};
+    // Put where the preview meets a piece; hidden otherwise.
+    engine::Ref<engine::GameObject> marker;
 
     PaddleController() = default;
     PaddleController(const PaddleController& o)
-        : Component(o), col(o.col), pointer(o.pointer), ball(o.ball) {}
+        : Component(o), col(o.col), pointer(o.pointer), ball(o.ball), marker(o.marker) {}
 
     void onBeginDrag(const engine::PointerData& e) override;
     void onDrag(const engine::PointerData& e) override;
@@ -83,4 +99,7 @@ class PaddleController : public engine::Component,
                 engine::Vec2 to);
     engine::Vec3 lineRenderPosition() const;
     void setLinePoint(int i, engine::Vec3 p);
+    void showMarker(bool on, engine::Vec2 at = {0, 0});
+    // The dots are hidden because the aim fires nothing; the next shown aim lays them out.
+    bool previewHidden_ = true;
 };

@@ -10,5 +10,8 @@ inline constexpr const char* kLeftWall = "Walls/Left";
 inline constexpr const char* kLineRender = "LineRender";
 inline constexpr const char* kShape = "Shape";
 inline constexpr const char* kSpawn = "Spawn";
+// Below kShape: the faint drawing of the hidden picture.
+inline constexpr const char* kOutline = "Outline";
+inline constexpr const char* kRightWall = "Walls/Right";
 
 }  // namespace SceneNames

@@ -1,7 +1,12 @@
 #include "screens/LevelFlow.h"
 
+#include <cmath>
 #include "framework/Game.h"
+
+#include "engine/render/SpriteRenderer.h"
+#include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
+#include "gameplay/PaddleController.h"
 #include "services/SaverMgr.h"
 #include "ui/WidgetActions.h"
 #include "ui/WindowNames.h"
@@ -47,4 +52,54 @@ void LevelFlow::PlayWinEffect(bool isShow) {
 
 void LevelFlow::SetGameOver() {
     if (GameMgr* mgr = GameMgr::Instance()) mgr->CurrentState(GameState::GameOver);
+}
+
+int32_t LevelFlow::RevealedPercent() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr ? mgr->RevealedPercent() : 0;
+}
+
+bool LevelFlow::CanPause() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->CanPause();
+}
+
+bool LevelFlow::Paused() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->LevelPaused();
+}
+
+void LevelFlow::Pause() {
+    if (GameMgr* mgr = GameMgr::Instance()) mgr->PauseLevel();
+}
+
+void LevelFlow::Resume() {
+    if (GameMgr* mgr = GameMgr::Instance()) mgr->ResumeLevel();
+}
+
+bool LevelFlow::Aiming() {
+    return PaddleController::Aiming;
+}
+
+bool LevelFlow::ShotFired() {
+    return PaddleController::IsFire;
+}
+
+int LevelFlow::LauncherMoves() {
+    return PaddleController::LauncherMoves;
+}
+
+bool LevelFlow::Playing() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->CurrentState() == GameState::Playing;
+}
+
+bool LevelFlow::Launcher(engine::Vec3& position, float& halfHeight) {
+    GameMgr* mgr = GameMgr::Instance();
+    Controller* c = mgr ? mgr->BallCntroller() : nullptr;
+    if (!c) return false;
+    position = c->gameObject().position();
+    auto* sprite = c->gameObject().getComponent<engine::SpriteRenderer>();
+    halfHeight = sprite ? sprite->drawSize().y * std::fabs(c->gameObject().lossyScale().y) / 2 : 0;
+    return true;
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "engine/Math.h"
+
 class LevelFlow {
   public:
     LevelFlow() = delete;
@@ -26,4 +28,21 @@ class LevelFlow {
     static void PlayWinEffect(bool isShow);
     // Marks the level as over (a skip completes it at once).
     static void SetGameOver();
+    // The revealed share of the picture in whole percent (0 without a level).
+    static int32_t RevealedPercent();
+    // Pausing: a level in play (or in its win celebration) can be paused; a paused
+    // level stands still under the pause card until it is resumed or left.
+    static bool CanPause();
+    static bool Paused();
+    static void Pause();
+    static void Resume();
+    // The level's one shot: aimed now (the preview is on screen), and fired.
+    static bool Aiming();
+    static bool ShotFired();
+    // Drags that moved the launcher so far in this run.
+    static int LauncherMoves();
+    // The state is Playing: the player can aim or move the launcher now.
+    static bool Playing();
+    // Where the launcher is in the world, and its half height; false without one.
+    static bool Launcher(engine::Vec3& position, float& halfHeight);
 };

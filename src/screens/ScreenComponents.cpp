@@ -1,13 +1,18 @@
 #include "screens/ScreenComponents.h"
 
 #include "engine/Reflection.h"
+#include "screens/BackAction.h"
+#include "screens/BackNavigation.h"
 #include "screens/LevelItem.h"
 #include "screens/PageView.h"
+#include "screens/PlayHints.h"
 #include "screens/ScreenPreview.h"
 #include "screens/UIFail.h"
 #include "screens/UIGame.h"
 #include "screens/UIHomePage.h"
 #include "screens/UILevel.h"
+#include "screens/UIPause.h"
+#include "screens/UIQuit.h"
 #include "screens/UISetting.h"
 #include "screens/UIWin.h"
 
@@ -15,6 +20,7 @@ void registerScreenComponents() {
     auto& r = engine::ComponentRegistry::global();
     r.add<UIHomePage>("UIHomePage")
         .field("tapToPlay", &UIHomePage::tapToPlay)
+        .field("levelText", &UIHomePage::levelText)
         .method("GameStart", &UIHomePage::GameStart);
     r.add<UILevel>("UILevel")
         .field("allSprites", &UILevel::allSprites)
@@ -41,6 +47,7 @@ void registerScreenComponents() {
         .method("Init", &UIGame::Init)
         .method("OnGamePause", &UIGame::OnGamePause)
         .method("OnGameReset", &UIGame::OnGameReset)
+        .method("OnPause", &UIGame::OnPause)
         .method("Skip", &UIGame::Skip);
     r.add<UIWin>("UIWin")
         .field("coinText", &UIWin::coinText)
@@ -56,7 +63,10 @@ void registerScreenComponents() {
         .field("noThanks", &UIFail::noThanks)
         .field("time", &UIFail::time)
         .field("continueBtn", &UIFail::continueBtn)
+        .field("panel", &UIFail::panel)
+        .field("adRowHeight", &UIFail::adRowHeight)
         .method("ContinueGame", &UIFail::ContinueGame)
+        .method("Retry", &UIFail::Retry)
         .method("ReturnLobby", &UIFail::ReturnLobby)
         .method("ReturnHomePage", &UIFail::ReturnHomePage);
     r.add<UISetting>("UISetting")
@@ -66,5 +76,19 @@ void registerScreenComponents() {
         .method("OpenOrCloseMusic", &UISetting::OpenOrCloseMusic)
         .method("OpenOrCloseVibration", &UISetting::OpenOrCloseVibration)
         .method("ClickClose", &UISetting::ClickClose);
+    r.add<UIPause>("UIPause")
+        .method("Resume", &UIPause::Resume)
+        .method("Restart", &UIPause::Restart)
+        .method("Home", &UIPause::Home);
+    r.add<UIQuit>("UIQuit").method("Quit", &UIQuit::Quit).method("Stay", &UIQuit::Stay);
+    r.add<PlayHints>("PlayHints")
+        .field("card", &PlayHints::card)
+        .field("text", &PlayHints::text)
+        .method("Skip", &PlayHints::Skip);
+    r.add<BackAction>("BackAction")
+        .field("button", &BackAction::button)
+        .field("openWindow", &BackAction::openWindow)
+        .field("quits", &BackAction::quits);
+    r.add<BackNavigation>("BackNavigation");
     r.add<ScreenPreview>("ScreenPreview").field("screen", &ScreenPreview::screen);
 }

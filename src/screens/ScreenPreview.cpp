@@ -5,12 +5,13 @@
 #include "engine/Errors.h"
 #include "engine/async/Scheduler.h"
 #include "gameplay/EventCenter.h"
+#include "screens/LevelFlow.h"
 #include "ui/WidgetActions.h"
 #include "ui/WindowNames.h"
 
 const std::vector<std::string>& ScreenPreview::names() {
-    static const std::vector<std::string> list = {"home", "levels",   "game", "win",
-                                                  "fail", "settings", "popup"};
+    static const std::vector<std::string> list = {"home",     "levels", "game",  "win", "fail",
+                                                  "settings", "popup",  "pause", "quit"};
     return list;
 }
 
@@ -18,8 +19,9 @@ void ScreenPreview::check(const std::string& name) {
     const auto& list = names();
     if (std::find(list.begin(), list.end(), name) == list.end())
         throw engine::InvalidArgument(
-            "--screen expects one of home, levels, game, win, fail, settings, popup; got '" + name +
-            "'");
+            "--screen expects one of home, levels, game, win, fail, settings, popup, pause, quit; "
+            "got '" +
+            name + "'");
 }
 
 void ScreenPreview::onStart() {
@@ -39,12 +41,21 @@ engine::Routine ScreenPreview::open() {
         startRoutine(popUp("AboutText"));
         co_return;
     }
+    if (screen == "quit") {
+        createWindow(WindowNames::kQuit);
+        co_return;
+    }
     closeWindow(WindowNames::kHome);
     if (screen == "levels") {
         createWindow(WindowNames::kLevelSelect);
-    } else if (screen == "game") {
+    } else if (screen == "game" || screen == "pause") {
         createWindow(WindowNames::kGame);
         EventCenter::Broadcast(MessageType::GameStart);
+        if (screen == "pause") {
+            // Once the level plays (its picture is ready the frame after the start).
+            for (int i = 0; i < 60 && !LevelFlow::CanPause(); ++i) co_await engine::nextFrame();
+            LevelFlow::Pause();
+        }
     } else if (screen == "win") {
         createWindow(WindowNames::kWin);
     } else if (screen == "fail") {

@@ -1,7 +1,8 @@
 #pragma once
 // ScreenPreview: opens one screen by a short name shortly after start-up, for
 // screenshots and for looking at a screen without playing up to it. Names:
-// home, levels, game, win, fail, settings, popup.
+// home, levels, game, win, fail, settings, popup, pause (a level under the
+// pause card), quit (the question before quitting).
 
 #include <string>
 #include <vector>

@@ -16,6 +16,18 @@ inline std::string localized(LocalizeKey key) {
     return mgr ? mgr->GetByKey(key) : std::string(Brisko::LocalizeMgr::kNotFound);
 }
 
+// A text of the string table by its key name, for texts beyond LocalizeKey's.
+inline std::string localized(const std::string& key) {
+    auto* mgr = Game::GetMgr<Brisko::LocalizeMgr>();
+    return mgr ? mgr->GetByKey(key) : std::string(Brisko::LocalizeMgr::kNotFound);
+}
+
+// `pattern` with "{0}" replaced by `value`.
+inline std::string format(std::string pattern, const std::string& value) {
+    if (auto at = pattern.find("{0}"); at != std::string::npos) pattern.replace(at, 3, value);
+    return pattern;
+}
+
 inline void set(const engine::Ref<engine::Text>& widget, std::string text) {
     if (engine::Text* t = widget.get()) t->setText(std::move(text));
 }

@@ -19,11 +19,22 @@ void UIFail::onStart() {
 void UIFail::OnShowing() {
     UISub::OnShowing();
     SdkMgr* sdk = SdkMgr::Instance();
-    if (engine::GameObject* btn = continueBtn.get()) btn->setActive(sdk && sdk->IsLoaded());
+    const bool offer = sdk && sdk->IsLoaded();
+    if (engine::GameObject* btn = continueBtn.get()) btn->setActive(offer);
+    fitCard(offer);
     isStart = true;
     allTime = 8;
     timer = 0;
     showTime();
+}
+
+void UIFail::fitCard(bool withContinue) {
+    engine::RectTransform* p = panel.get();
+    if (!p) return;
+    if (fullHeight_ < 0) fullHeight_ = p->sizeDelta.y;
+    // The controls below the countdown hang from the card's bottom edge, so a
+    // shorter card brings them up to the countdown.
+    p->setSizeDelta({p->sizeDelta.x, withContinue ? fullHeight_ : fullHeight_ - adRowHeight});
 }
 
 void UIFail::showTime() {
@@ -78,7 +89,17 @@ void UIFail::LoadAdFail() {
 
 void UIFail::ReturnLobby() {
     isStart = false;
+    cancelInvoke("ReturnHomePage");
     EventCenter::Broadcast(MessageType::ReturnLobby);
+}
+
+void UIFail::Retry() {
+    isStart = false;
+    cancelInvoke("ReturnHomePage");
+    // The level first, so that the in-game window opens on the replayed level.
+    EventCenter::Broadcast(MessageType::GameReset);
+    Brisko::WidgetActions::closeWindow(kWindowName);
+    Brisko::WidgetActions::createWindow(WindowNames::kGame);
 }
 
 void UIFail::ReturnHomePage() {

@@ -1,13 +1,16 @@
 #pragma once
 // UIFail: the panel of the fail window: an 8-second countdown during which the
 // player may continue the level through a rewarded video; at zero the loss is
-// final and the home window opens.
+// final and the home window opens. Retry replays the level at once and home
+// leaves it at once, so nobody has to wait for the countdown. Without a video
+// to offer, the card closes up over the continue control's row.
 
 #include "engine/Ref.h"
 #include "framework/TypeName.h"
 #include "ui/UISub.h"
 
 #include "engine/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/WindowNames.h"
 
@@ -22,6 +25,9 @@ class UIFail : public Vorn::UISub {
     float timer = 0;
     bool isStart = false;
     float allTime = 8;
+    // The card, and how much shorter it is without the continue control's row.
+    engine::Ref<engine::RectTransform> panel;
+    float adRowHeight = 0;
 
     UIFail() = default;
     UIFail(const UIFail& o)
@@ -29,7 +35,9 @@ class UIFail : public Vorn::UISub {
           continueGame(o.continueGame),
           noThanks(o.noThanks),
           time(o.time),
-          continueBtn(o.continueBtn) {}
+          continueBtn(o.continueBtn),
+          panel(o.panel),
+          adRowHeight(o.adRowHeight) {}
 
     void ContinueGame();
     void ReturnLobby();
@@ -37,6 +45,8 @@ class UIFail : public Vorn::UISub {
     void ContinueGameSuccess();
     void ContinueGameFail();
     void LoadAdFail();
+    // Ends the countdown and replays the lost level at once.
+    void Retry();
 
     void onStart() override;
     void onUpdate() override;
@@ -44,6 +54,8 @@ class UIFail : public Vorn::UISub {
 
   private:
     void showTime();
+    void fitCard(bool withContinue);
+    float fullHeight_ = -1;
 };
 
 VORN_TYPE_NAME(UIFail, "UIFail")

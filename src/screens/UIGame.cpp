@@ -20,7 +20,9 @@ void UIGame::onStart() {
 void UIGame::Init() {
     curLevel = LevelFlow::CurrentLevel();
     ScreenText::set(levelText, "Level " + std::to_string(curLevel));
-    ScreenText::set(percentText, "0%");
+    // The share revealed so far: 0 at a level's start, the real share when a level
+    // goes on after a continue.
+    UpdateCurGameProgress(LevelFlow::RevealedPercent());
     SdkMgr* sdk = SdkMgr::Instance();
     if (engine::GameObject* s = skip.get()) s->setActive(sdk && sdk->IsLoaded());
 }
@@ -36,9 +38,14 @@ void UIGame::OnGamePause() {
 }
 
 void UIGame::OnGameReset() {
-    Init();
     EventCenter::Broadcast(MessageType::GameReset);
+    // After the reset, so that the level number and share are the replayed level's.
+    Init();
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->ShowInterstitialAd();
+}
+
+void UIGame::OnPause() {
+    LevelFlow::Pause();
 }
 
 void UIGame::Skip() {

@@ -1,7 +1,7 @@
 #pragma once
 // UIGame: the panel of the in-game window: level number, revealed share of the
-// picture, and the home, restart and skip controls (skip only when a rewarded
-// video is ready).
+// picture, and the home, restart, pause and skip controls (skip only when a
+// rewarded video is ready).
 
 #include <cstdint>
 
@@ -36,6 +36,8 @@ class UIGame : public Vorn::UISub {
     void UpdateCurGameProgress(int32_t progress);
     void OnGamePause();
     void OnGameReset();
+    // The pause control: holds the level under the pause card.
+    void OnPause();
     void Skip();
     void SkipSuccess();
     void SkipFail();

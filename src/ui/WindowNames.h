@@ -10,5 +10,8 @@ inline constexpr const char* kGame = "qzt-游戏中";
 inline constexpr const char* kWin = "qtz-结算界面";
 inline constexpr const char* kFail = "失败界面";
 inline constexpr const char* kSetting = "设置界面";
+// The pause card of a level (resume, restart, home) and the question before quitting.
+inline constexpr const char* kPause = "暂停界面";
+inline constexpr const char* kQuit = "退出确认";
 
 }  // namespace WindowNames

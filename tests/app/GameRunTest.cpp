@@ -138,4 +138,33 @@ TEST_F(GameRunTest, TheFinalScreenshotShowsTheLastFrame) {
     EXPECT_GT(lit, 100) << "the home screen, not an empty frame";
 }
 
+// An input file's key presses reach the game as the window's do: Escape on the home
+// screen asks before quitting, and a second one takes the question away again.
+TEST_F(GameRunTest, ScriptedKeysGoBack) {
+    app::Options o = headless(dir / "data");
+    o.engine.inputFile = dir / "keys.jsonl";
+    o.engine.eventsFile = dir / "events.jsonl";
+    std::ofstream(o.engine.inputFile) << "{\"frame\":10,\"key\":\"Escape\"}\n"
+                                      << "{\"frame\":40,\"key\":\"AC Back\"}\n";
+    {
+        app::GameApp game(o);
+        std::string error;
+        ASSERT_TRUE(game.start(&error)) << error;
+        for (int i = 0; i < 70; ++i) game.frame();
+    }
+    std::ifstream in(o.engine.eventsFile);
+    std::vector<std::string> backs, quitCard;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"kind\":\"input\",\"name\":\"back\"") != std::string::npos)
+            backs.push_back(line);
+        if (line.find("\"name\":\"退出确认\"") != std::string::npos) quitCard.push_back(line);
+    }
+    ASSERT_EQ(backs.size(), 2u);
+    EXPECT_NE(backs[0].find("\"frame\":10,"), std::string::npos) << backs[0];
+    EXPECT_NE(backs[0].find("主界面"), std::string::npos) << "back on the home screen";
+    EXPECT_NE(backs[1].find("退出确认"), std::string::npos) << "back on the question";
+    ASSERT_FALSE(quitCard.empty());
+    EXPECT_NE(quitCard.back().find("closed"), std::string::npos) << quitCard.back();
+}
+
 }  // namespace

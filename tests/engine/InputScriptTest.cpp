@@ -1,6 +1,7 @@
-// The scripted pointer input: well-formed lines become events of their frame;
-// a malformed line is an error naming the line.
+// The scripted pointer and key input: well-formed lines become events of their
+// frame; a malformed line is an error naming the line.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/Input.h"
@@ -22,6 +23,23 @@ TEST(InputScript, EventsArriveAtTheirFrame) {
     EXPECT_FLOAT_EQ(events[1].pixel.x, 300);
 }
 
+TEST(InputScript, KeysArriveAtTheirFrameForThatFrameOnly) {
+    auto s = InputScript::parse(
+        "{\"frame\":5,\"key\":\"Escape\"}\n{\"frame\":9,\"key\":\"AC Back\"}\n", "in.jsonl");
+    EXPECT_EQ(s.size(), 2u);
+    EXPECT_EQ(s.lastFrame(), 9);
+    engine::Input::endFrame();
+    s.deliver(4);
+    EXPECT_FALSE(engine::Input::keyPressedThisFrame(SDLK_ESCAPE));
+    s.deliver(5);
+    EXPECT_TRUE(engine::Input::keyPressedThisFrame(SDLK_ESCAPE));
+    engine::Input::endFrame();
+    EXPECT_FALSE(engine::Input::keyPressedThisFrame(SDLK_ESCAPE)) << "a press lasts one frame";
+    s.deliver(9);
+    EXPECT_TRUE(engine::Input::keyPressedThisFrame(SDLK_AC_BACK));
+    engine::Input::endFrame();
+}
+
 TEST(InputScript, MalformedLinesNameTheLine) {
     const char* cases[][2] = {
         {"{\"frame\":1,\"down\":[1,2]}\n{\"frame\":2,\"down\":[1]}\n", "in.jsonl:2"},
@@ -29,6 +47,8 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"{\"frame\":-1,\"up\":[1,2]}\n", "in.jsonl:1"},
         {"{\"frame\":1,\"tap\":[1,2]}\n", "needs one of"},
         {"[1,2]\n", "not a JSON object"},
+        {"{\"frame\":1,\"key\":\"NoSuchKey\"}\n", "the name of a key"},
+        {"{\"frame\":1,\"key\":27}\n", "the name of a key"},
     };
     for (auto& c : cases) {
         try {

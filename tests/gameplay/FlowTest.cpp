@@ -177,11 +177,16 @@ TEST_F(FlowTest, AMinimisedLevelWaitsForThePlayer) {
     const engine::Vec3 where = ball->position();
     frames(60 * 60);  // a minute away from the game
     EXPECT_EQ(ball->position(), where);
-    EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_EQ(mgr().CurrentState(), GameState::GamePause);
     EXPECT_TRUE(events("window", "失败界面").empty());
 
     app->engine().setApplicationPaused(false);
+    frames(60);
+    EXPECT_EQ(ball->position(), where) << "back in the game, the level waits for the player";
+    EXPECT_TRUE(mgr().LevelPaused());
+    mgr().ResumeLevel();
     frames(2);
+    EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
     EXPECT_NE(ball->position(), where) << "play goes on where it stopped";
 }
 

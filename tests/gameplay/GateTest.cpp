@@ -1,5 +1,6 @@
 // Multiplier gates: the table-driven drop chances and the gates' pictures.
 
+#include <cmath>
 #include <set>
 
 #include "GameplayFixture.h"
@@ -105,6 +106,39 @@ TEST_F(GateTest, PicturesByHalfNumberAndRemovalOneFrameAfterTheBottom) {
     frames(1);
     EXPECT_TRUE(gates().empty());
     EXPECT_EQ(launcher().CurBallNum(), 1);
+}
+
+TEST_F(GateTest, GatesDroppedTogetherFallApartWithinTheWalls) {
+    table("BeatLevelConfig",
+          R"([{"Id": 1, "levelname": 1, "level": 1, "group": 4, "pro": 10000}])");
+    table("DropProConfig",
+          R"([{"Id": 1, "dropType": 2, "pro": 99}, {"Id": 2, "dropType": 8, "pro": 0},
+                               {"Id": 3, "dropType": 2, "pro": 0}, {"Id": 4, "dropType": 2, "pro": 0},
+                               {"Id": 5, "dropType": 2, "pro": 0}])");
+    const engine::Vec2 size{0.9f, 0.42f};  // the gate's collider
+    auto overlap = [&](engine::Vec3 a, engine::Vec3 b) {
+        return std::fabs(a.x - b.x) < size.x && std::fabs(a.y - b.y) < size.y;
+    };
+    // Six reveals at one spot, and three against the right wall.
+    for (engine::Vec3 at :
+         {engine::Vec3{0.2f, 2, 0}, engine::Vec3{0.25f, 2.1f, 0}, engine::Vec3{0.2f, 1.9f, 0},
+          engine::Vec3{0.1f, 2, 0}, engine::Vec3{0.3f, 2.05f, 0}, engine::Vec3{0.2f, 2, 0},
+          engine::Vec3{3.1f, 0, 0}, engine::Vec3{3.1f, 0.1f, 0}, engine::Vec3{3.15f, 0, 0}})
+        mgr().CreateBarrier(at);
+    ASSERT_EQ(gates().size(), 9u);
+    const float wall = engine::World::current().find("环境/Walls/Right")->position().x - 0.2f;
+    for (int step = 0; step < 3; ++step) {
+        for (size_t i = 0; i < gates().size(); ++i) {
+            const engine::Vec3 a = gates()[i]->position();
+            EXPECT_LE(a.x + size.x / 2, wall + 1e-3f) << "gate " << i << " inside the wall";
+            EXPECT_GE(a.x - size.x / 2, -wall - 1e-3f) << "gate " << i;
+            for (size_t j = i + 1; j < gates().size(); ++j)
+                EXPECT_FALSE(overlap(a, gates()[j]->position())) << i << " and " << j;
+        }
+        frames(20);  // falling at one speed, they stay apart
+    }
+    // The first gate of a spot stays where the reveal dropped it.
+    EXPECT_FLOAT_EQ(gates()[0]->position().x, 0.2f);
 }
 
 }  // namespace

@@ -85,4 +85,75 @@ TEST_F(PaddleTest, ReleaseAimingDownwardsFiresNothing) {
     EXPECT_EQ(launcher().CurFireTimes(), 0);
 }
 
+TEST_F(PaddleTest, ThePreviewShowsExactlyTheShotAReleaseFires) {
+    play(1);
+    PaddleController& p = pc();
+    const engine::Vec2 from = PaddleController::waypoints[0];
+    const float minRad = PaddleController::kMinElevationDegrees * 3.14159265f / 180;
+    struct Case {
+        float degrees;  // of the aim, from the right-hand horizontal
+        bool fires;
+        float shotDegrees;  // the direction fired and previewed
+    };
+    for (Case c :
+         {Case{-3, false, 0}, Case{-90, false, 0}, Case{183, false, 0}, Case{0, true, 12},
+          Case{3, true, 12}, Case{177, true, 168}, Case{30, true, 30}, Case{100, true, 100}}) {
+        SCOPED_TRACE(c.degrees);
+        PaddleController::IsFire = false;
+        launcher().OnGameStart();
+        const float rad = c.degrees * 3.14159265f / 180;
+        const engine::Vec2 aim{std::cos(rad) * 2, std::sin(rad) * 2};
+        p.Aim({from.x + aim.x, from.y + aim.y, 0});
+        EXPECT_EQ(shown(p.pointers) > 0, c.fires) << "a preview only for a shot";
+        EXPECT_EQ(PaddleController::Aiming, c.fires);
+        p.onBeginDrag(at(from.x, from.y));
+        p.onDrag(at(from.x + aim.x, from.y + aim.y));
+        const size_t before = events("message", "Fire").size();
+        p.onEndDrag(at(from.x + aim.x, from.y + aim.y));
+        EXPECT_EQ(PaddleController::IsFire, c.fires);
+        EXPECT_EQ(events("message", "Fire").size(), before + (c.fires ? 1 : 0));
+        if (!c.fires) continue;
+        const float shot = c.shotDegrees * 3.14159265f / 180;
+        EXPECT_NEAR(p.dir.x, std::cos(shot), 1e-4f);
+        EXPECT_NEAR(p.dir.y, std::sin(shot), 1e-4f);
+        EXPECT_GE(p.dir.y, std::sin(minRad) - 1e-5f);
+        // The preview's first segment runs along the shot.
+        const engine::Vec2 seg = (PaddleController::waypoints[1] - from).normalized();
+        EXPECT_NEAR(seg.x, p.dir.x, 1e-3f);
+        EXPECT_NEAR(seg.y, p.dir.y, 1e-3f);
+    }
+}
+
+TEST_F(PaddleTest, TheAimEndsOnAMarkerWhereItMeetsAPiece) {
+    play(1);
+    PaddleController& p = pc();
+    engine::GameObject* marker = p.marker.get();
+    ASSERT_NE(marker, nullptr);
+    const engine::Vec2 from = PaddleController::waypoints[0];
+    // Straight at the picture: the marker sits where the line ends, on a piece.
+    p.Aim({from.x, from.y + 5, 0});
+    ASSERT_TRUE(marker->activeSelf());
+    EXPECT_NEAR(marker->position().x, PaddleController::waypoints[1].x, 1e-4f);
+    EXPECT_NEAR(marker->position().y, PaddleController::waypoints[1].y, 1e-4f);
+    EXPECT_LT(PaddleController::waypoints[1].y, from.y + 10) << "the line stopped at a piece";
+    // At a side wall low down: no piece, no marker.
+    p.Aim({from.x - 3, from.y + 0.8f, 0});
+    EXPECT_FALSE(marker->activeSelf());
+    p.HidePoints();
+    EXPECT_FALSE(marker->activeSelf());
+}
+
+TEST_F(PaddleTest, AReleaseWhileTheLevelStandsStillFiresNothing) {
+    play(1);
+    PaddleController& p = pc();
+    p.onBeginDrag(at(0, -4));
+    p.onDrag(at(1, 0));
+    mgr().PauseLevel();
+    p.onEndDrag(at(1, 0));
+    EXPECT_FALSE(PaddleController::IsFire);
+    EXPECT_TRUE(events("message", "Fire").empty());
+    mgr().ResumeLevel();
+    EXPECT_EQ(launcher().CurFireTimes(), 1) << "the shot is still there";
+}
+
 }  // namespace

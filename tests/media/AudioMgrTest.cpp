@@ -106,12 +106,13 @@ class AudioMgrTest : public ::testing::Test {
 
 TEST_F(AudioMgrTest, GivesEveryClipItsOwnQuietSource) {
     AudioMgr* mgr = start();
-    EXPECT_TRUE(logged("Audio clip count: 6"));
+    EXPECT_TRUE(logged("Audio clip count: 7"));
     std::vector<std::string> keys;
     for (auto& [key, source] : mgr->asDict) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"BarrierAudio", "CollisionAudio", "FailAudio",
-                                              "FireAudio", "WinAudio", "fx_lose_1"}));
-    EXPECT_EQ(mgr->clipDict.size(), 6u);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"BarrierAudio", "CollisionAudio", "FailAudio", "FireAudio",
+                                        "LockedAudio", "WinAudio", "fx_lose_1"}));
+    EXPECT_EQ(mgr->clipDict.size(), 7u);
     for (AudioName name : {AudioName::FireAudio, AudioName::FailAudio, AudioName::WinAudio,
                            AudioName::CollisionAudio, AudioName::BarrierAudio}) {
         engine::AudioSource* source = nullptr;
@@ -177,7 +178,7 @@ TEST_F(AudioMgrTest, RepeatsOverlapUpToTheVoiceCapButOneFrameSoundsOnce) {
     EXPECT_EQ(capped.back(), "play FireAudio");
     EXPECT_EQ(capped[capped.size() - 2], "cut FireAudio");
     EXPECT_EQ(fire->volume(), 1);
-    EXPECT_EQ(mgr->gameObject().getComponents<engine::AudioSource>().size(), 6u);
+    EXPECT_EQ(mgr->gameObject().getComponents<engine::AudioSource>().size(), 7u);
 }
 
 TEST_F(AudioMgrTest, QuickRunsRiseASemitoneAPlayAndStartLowAfterAPause) {
@@ -234,7 +235,7 @@ TEST_F(AudioMgrTest, RemovedOrDestroyedSourcesAreNeverUsed) {
     EXPECT_FALSE(mgr->TryGetAudioSource("FailAudio", source));
     EXPECT_FALSE(mgr->TryPlay("FailAudio", true, 1, 1));
     world.flushDestroyed();
-    EXPECT_EQ(mgr->gameObject().getComponents<engine::AudioSource>().size(), 5u);
+    EXPECT_EQ(mgr->gameObject().getComponents<engine::AudioSource>().size(), 6u);
 
     // A source destroyed behind the manager's back reads as missing too.
     ASSERT_TRUE(mgr->TryGetAudioSource("WinAudio", source));
@@ -249,7 +250,7 @@ TEST_F(AudioMgrTest, RemovedOrDestroyedSourcesAreNeverUsed) {
     ASSERT_TRUE(mgr->TryGetAudioSource("CollisionAudio", source));
     EXPECT_EQ(source->clip(), clip);
     EXPECT_TRUE(source->loop());
-    EXPECT_EQ(mgr->gameObject().getComponents<engine::AudioSource>().size(), 5u);
+    EXPECT_EQ(mgr->gameObject().getComponents<engine::AudioSource>().size(), 6u);
 }
 
 TEST_F(AudioMgrTest, EmptyFolderOrClashingNamesLeaveTheMissingSoundsSilent) {
@@ -266,7 +267,7 @@ TEST_F(AudioMgrTest, EmptyFolderOrClashingNamesLeaveTheMissingSoundsSilent) {
     lines.clear();
     auto* clash = world.createObject("AudioMgr")->addComponent<AudioMgr>();
     auto& clips = *clash->clipArr;
-    ASSERT_EQ(clips.size(), 6u);
+    ASSERT_EQ(clips.size(), 7u);
     clips.insert(clips.begin() + 2, clips[0]);
     world.runStarts();
     std::vector<std::string> keys;

@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
@@ -126,9 +127,23 @@ TEST_F(AdPathsTest, TheFailCountdownPausesForAnAdAndResumesWhenItFails) {
     EXPECT_TRUE(panel.isStart);
 }
 
-TEST_F(AdPathsTest, AWatchedAdOnTheFailScreenContinuesTheLevel) {
+TEST_F(AdPathsTest, AWatchedAdOnTheFailScreenContinuesTheLevelWithItsShareShown) {
     phone("close");
-    loseLevel(1);
+    openLevel(1);
+    ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+    // One of level 1's four groups revealed before the loss.
+    mgr().ShowShape(&mgr().allNodes.front()->gameObject(), {0, 0, 0});
+    EXPECT_EQ(textOf(kHud, "SafeArea/Progress/Percent"), "25%");
+    mgr().BallCntroller()->CurBallNum(0);
+    mgr().BallCntroller()->CurFireTimes(0);
+    ASSERT_TRUE(runUntil([&] { return showing(kFail); }, 60)) << "no fail window";
+    // With a video to offer the card is full height: the continue control over retry and home.
+    EXPECT_FLOAT_EQ(find(kFail, "Panel")->getComponent<engine::RectTransform>()->sizeDelta.y, 900);
+    const engine::Rect cont =
+        find(kFail, "Panel/ContinueButton")->getComponent<engine::RectTransform>()->screenRect();
+    const engine::Rect retry =
+        find(kFail, "Panel/Retry")->getComponent<engine::RectTransform>()->screenRect();
+    EXPECT_GT(cont.y, retry.y + retry.height) << "continue above retry, apart";
     frames(2);
     tap(kFail, "Panel/ContinueButton");
     ASSERT_TRUE(runUntil([&] { return heard(MessageType::ContinueGame) > 0; }, 60 * 7));
@@ -137,6 +152,7 @@ TEST_F(AdPathsTest, AWatchedAdOnTheFailScreenContinuesTheLevel) {
     EXPECT_TRUE(showing(kHud));
     EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
     EXPECT_EQ(mgr().BallCntroller()->CurFireTimes(), 1) << "a new shot";
+    EXPECT_EQ(textOf(kHud, "SafeArea/Progress/Percent"), "25%") << "the share revealed so far";
 }
 
 TEST_F(AdPathsTest, WithNoAdToShowTheFailCountdownGoesOn) {

@@ -268,7 +268,7 @@ TEST_F(ScreensTest, FailDeclineReturnsHomeAndWinShowsItsTexts) {
     boot("cn");
     ui()->CreateMain("失败界面");
     frames(30);
-    tap("失败界面", "Panel/NoThanks");
+    tap("失败界面", "Panel/Home");
     EXPECT_TRUE(showing("主界面"));
     EXPECT_FALSE(showing("失败界面"));
     EXPECT_EQ(heard(MessageType::ReturnLobby), 1);

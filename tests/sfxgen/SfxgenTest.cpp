@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Game, PresetTest, testing::ValuesIn(gamePresets()),
                          [](const auto& param) { return param.param.name; });
 
 TEST(PresetsTest, EveryClipTheGameLoadsHasAPreset) {
-    for (const char* name :
-         {"FireAudio", "FailAudio", "WinAudio", "CollisionAudio", "BarrierAudio", "fx_lose_1"})
+    for (const char* name : {"FireAudio", "FailAudio", "WinAudio", "CollisionAudio", "BarrierAudio",
+                             "fx_lose_1", "LockedAudio"})
         EXPECT_NE(findPreset(name), nullptr) << name;
     EXPECT_EQ(findPreset("NoSuchClip"), nullptr);
 }

@@ -179,11 +179,40 @@ Sound loseSting() {
     return s;
 }
 
+// Tap on a locked level: two short, dull knocks, the second lower; a "no" that
+// does not scold.
+Sound locked() {
+    Sound s{.name = "LockedAudio"};
+    const float starts[] = {0.0f, 0.09f};
+    const float pitches[] = {E4 * 0.5f, Ds4 * 0.42f};
+    for (int i = 0; i < 2; ++i) {
+        s.voices.push_back(
+            {.wave = Waveform::Square,
+             .start = starts[i],
+             .duration = 0.07f,
+             .freq = pitches[i] * 2,
+             .freqEnd = pitches[i] * 1.7f,
+             .gain = 0.3f,
+             .lowpass = 1200,
+             .env = {.attack = 0.002f, .decay = 0.03f, .sustain = 0.3f, .release = 0.03f}});
+        s.voices.push_back(
+            {.wave = Waveform::Sine,
+             .start = starts[i],
+             .duration = 0.08f,
+             .freq = pitches[i],
+             .freqEnd = pitches[i] * 0.8f,
+             .gain = 0.7f,
+             .env = {.attack = 0.002f, .decay = 0.03f, .sustain = 0.3f, .release = 0.04f}});
+    }
+    s.fade = 0.003f;
+    return s;
+}
+
 }  // namespace
 
 const std::vector<Sound>& gamePresets() {
-    static const std::vector<Sound> presets{fire(),      fail(),    win(),
-                                            collision(), barrier(), loseSting()};
+    static const std::vector<Sound> presets{fire(),    fail(),      win(),   collision(),
+                                            barrier(), loseSting(), locked()};
     return presets;
 }
 

@@ -19,6 +19,10 @@ bool runFrameLoop(Engine& engine);
 // canvas); where it does not, the engine fits the first window to the display.
 bool placesWindow();
 
+// Whether the application may end itself (a desktop process may; a browser page
+// is closed by its visitor, never by the page).
+bool canQuit();
+
 // The settings file was replaced or set aside: where storage needs an explicit
 // commit (a browser's), it is made now.
 void settingsStored();

@@ -90,8 +90,9 @@ TEST_F(AudioTest, ClipsLoadFromTheAudioFolder) {
     std::vector<std::string> names;
     for (auto& a : all)
         if (std::dynamic_pointer_cast<AudioClip>(a)) names.push_back(a->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"BarrierAudio", "CollisionAudio", "FailAudio",
-                                               "FireAudio", "WinAudio", "fx_lose_1"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"BarrierAudio", "CollisionAudio", "FailAudio", "FireAudio",
+                                        "LockedAudio", "WinAudio", "fx_lose_1"}));
 }
 
 TEST_F(AudioTest, DamagedSoundFileIsReportedByName) {

@@ -42,6 +42,10 @@ bool placesWindow() {
     return false;
 }
 
+bool canQuit() {
+    return true;
+}
+
 void settingsStored() {}
 
 std::string cjkFontPath() {

@@ -74,6 +74,10 @@ bool placesWindow() {
     return true;
 }
 
+bool canQuit() {
+    return false;
+}
+
 void settingsStored() {
     EM_ASM({
         if (Module["persistStorage"]) Module["persistStorage"]();

@@ -1,0 +1,192 @@
+#include "gameplay/PictureOutline.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "gameplay/GameMgr.h"
+#include "gameplay/PaddleController.h"
+
+namespace {
+
+// Larger pictures are drawn at a lower resolution rather than into a larger image.
+constexpr int kMaxSide = 1024;
+constexpr int kPad = 2;
+// Traced at this many samples per pixel across, then averaged: smooth lines.
+constexpr int kSamples = 2;
+
+// Colours a little apart count as one: gradient rows of one shape draw no lines.
+uint32_t colourKey(engine::Color c) {
+    auto q = [](float v) {
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 31.0f + 0.5f);
+    };
+    return 0x8000u | q(c.r) << 10 | q(c.g) << 5 | q(c.b);
+}
+
+float edge(engine::Vec2 a, engine::Vec2 b, float x, float y) {
+    return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+}
+
+}  // namespace
+
+std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangles,
+                                           engine::Vec2 origin, float ppu, int width, int height) {
+    std::vector<uint8_t> lines;
+    if (width <= 0 || height <= 0) return lines;
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    std::vector<uint32_t> keys(w * h, 0);
+    // Pixel space: x to the right from origin, y downwards from it.
+    auto toPixel = [&](engine::Vec2 p) {
+        return engine::Vec2{(p.x - origin.x) * ppu, (origin.y - p.y) * ppu};
+    };
+    for (const Triangle& t : triangles) {
+        const engine::Vec2 a = toPixel(t.a), b = toPixel(t.b), c = toPixel(t.c);
+        const float area = edge(a, b, c.x, c.y);
+        if (std::fabs(area) < 1e-6f) continue;
+        const float sign = area > 0 ? 1.0f : -1.0f;
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+        const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+        const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        for (int y = y0; y <= y1; ++y) {
+            const float py = static_cast<float>(y) + 0.5f;
+            uint32_t* row = keys.data() + static_cast<size_t>(y) * w;
+            for (int x = x0; x <= x1; ++x) {
+                const float px = static_cast<float>(x) + 0.5f;
+                if (edge(b, c, px, py) * sign >= 0 && edge(c, a, px, py) * sign >= 0 &&
+                    edge(a, b, px, py) * sign >= 0)
+                    row[x] = t.key;
+            }
+        }
+    }
+    lines.assign(w * h, 0);
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x) {
+            const size_t i = y * w + x;
+            const uint32_t k = keys[i];
+            // Both pixels across a border: the line is two pixels wide, centred on it.
+            if (x + 1 < w && keys[i + 1] != k) lines[i] = lines[i + 1] = 255;
+            if (y + 1 < h && keys[i + w] != k) lines[i] = lines[i + w] = 255;
+        }
+    return lines;
+}
+
+void PictureOutline::Build(const std::vector<engine::MeshRenderer*>& pieces) {
+    std::vector<Triangle> triangles;
+    engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (engine::MeshRenderer* r : pieces) {
+        if (!r) continue;
+        engine::GameObject& piece = r->gameObject();
+        auto* filter = piece.getComponent<engine::MeshFilter>();
+        if (!filter || !filter->mesh) continue;
+        const engine::Mesh& mesh = *filter->mesh;
+        engine::Color shade = engine::Color::white();
+        if (const auto& m = r->sharedMaterial()) {
+            engine::MaterialPropertyBlock block;
+            r->getPropertyBlock(block);
+            shade = m->shade(r->hasPropertyBlock() ? &block : nullptr, engine::Color::white());
+        }
+        const uint32_t key = colourKey(shade);
+        const auto& v = mesh.vertices();
+        const auto& idx = mesh.indices();
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+            engine::Vec2 p[3];
+            for (int k = 0; k < 3; ++k) {
+                const engine::Vec3 local = v[static_cast<size_t>(idx[i + static_cast<size_t>(k)])];
+                p[k] = piece.transformPoint({local.x, local.y});
+                lo = {std::min(lo.x, p[k].x), std::min(lo.y, p[k].y)};
+                hi = {std::max(hi.x, p[k].x), std::max(hi.y, p[k].y)};
+            }
+            triangles.push_back({p[0], p[1], p[2], key});
+        }
+    }
+    if (triangles.empty() || !(hi.x > lo.x) || !(hi.y > lo.y)) {
+        Clear();
+        return;
+    }
+    float ppu = std::max(1.0f, pixelsPerUnit);
+    const float side = std::max(hi.x - lo.x, hi.y - lo.y);
+    ppu = std::min(ppu, static_cast<float>(kMaxSide - 2 * kPad) / side);
+    const int width = static_cast<int>(std::ceil((hi.x - lo.x) * ppu)) + 2 * kPad;
+    const int height = static_cast<int>(std::ceil((hi.y - lo.y) * ppu)) + 2 * kPad;
+    const float padUnits = static_cast<float>(kPad) / ppu;
+    const engine::Vec2 origin{lo.x - padUnits, hi.y + padUnits};
+    const std::vector<uint8_t> fine =
+        Trace(triangles, origin, ppu * kSamples, width * kSamples, height * kSamples);
+
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Clear();
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = row + x * 4;
+            p[0] = p[1] = p[2] = 255;
+            int sum = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    sum += fine[static_cast<size_t>(y * kSamples + sy) *
+                                    static_cast<size_t>(width * kSamples) +
+                                static_cast<size_t>(x * kSamples + sx)];
+            p[3] = static_cast<uint8_t>(sum / (kSamples * kSamples));
+        }
+    }
+    sprite_ = std::make_shared<engine::Sprite>(std::make_shared<engine::Texture>(surface), ppu);
+    sprite_->setName("picture outline");
+    const engine::Vec2 centre{origin.x + static_cast<float>(width) / ppu / 2,
+                              origin.y - static_cast<float>(height) / ppu / 2};
+    const engine::Vec3 at = gameObject().position();
+    gameObject().setPosition({centre.x, centre.y, at.z});
+    if (auto* s = gameObject().getComponent<engine::SpriteRenderer>()) {
+        s->setSprite(sprite_);
+        s->size = {0, 0};
+    }
+    visibility_ = 1;
+    apply();
+}
+
+void PictureOutline::onUpdate() {
+    if (!sprite_) return;
+    GameMgr* mgr = GameMgr::Instance();
+    if (!mgr) return;
+    const GameState state = mgr->CurrentState();
+    if (state == GameState::GamePause) return;  // as it was, until the level goes on
+    const bool waiting = state == GameState::Playing && !PaddleController::IsFire;
+    const float target = waiting ? 1.0f : 0.0f;
+    if (visibility_ == target) return;
+    const float step = engine::Time::deltaTime() / kFadeSeconds;
+    visibility_ = target > visibility_ ? std::min(target, visibility_ + step)
+                                       : std::max(target, visibility_ - step);
+    apply();
+}
+
+void PictureOutline::apply() {
+    auto* s = gameObject().getComponent<engine::SpriteRenderer>();
+    if (!s) return;
+    s->color = color;
+    s->color.a = color.a * visibility_;
+    // Faded out, it is not drawn at all.
+    show(visibility_ > 0);
+}
+
+void PictureOutline::Clear() {
+    sprite_.reset();
+    visibility_ = 0;
+    if (auto* s = gameObject().getComponent<engine::SpriteRenderer>()) s->setSprite(nullptr);
+    show(false);
+}
+
+void PictureOutline::show(bool on) {
+    if (auto* s = gameObject().getComponent<engine::SpriteRenderer>()) s->setEnabled(on);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// PictureOutline: a faint line drawing of the hidden picture, so the player can
+// see where the pieces wait while aiming. When a level's picture is ready it
+// is drawn once, on the CPU, into a small image (the borders between pieces of
+// different colour and the picture's outer edge), which the sprite renderer on
+// this object shows as one quad behind the pieces while the level waits for
+// its shot; once the ball flies it fades out and is not drawn at all, so it
+// never adds to the busy frames of a level.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+class MeshRenderer;
+class Sprite;
+}  // namespace engine
+
+class PictureOutline : public engine::Component {
+  public:
+    // Resolution of the drawing, pixels per world unit.
+    float pixelsPerUnit = 40.0f;
+    // The colour of the lines; its alpha is how faint they are.
+    engine::Color color{1, 1, 1, 0.3f};
+    // Seconds to fade out once the shot is fired, and in again when one waits.
+    static constexpr float kFadeSeconds = 0.4f;
+
+    PictureOutline() = default;
+    PictureOutline(const PictureOutline& o)
+        : Component(o), pixelsPerUnit(o.pixelsPerUnit), color(o.color) {}
+
+    // Draws the outline of these pieces (as they stand in the world now) and shows it.
+    void Build(const std::vector<engine::MeshRenderer*>& pieces);
+    // Shows nothing until the next Build.
+    void Clear();
+    // The drawing shown, or null: its pixels are the lines.
+    const std::shared_ptr<engine::Sprite>& sprite() const { return sprite_; }
+    // How much of `color`'s alpha shows now: 1 while a shot waits, 0 once faded out.
+    float Visibility() const { return visibility_; }
+
+    void onUpdate() override;
+
+    // One piece, in world units, with its colour, for the drawing.
+    struct Triangle {
+        engine::Vec2 a, b, c;
+        uint32_t key;  // the piece's colour, 0 for none
+    };
+    // Rasterises the triangles (later ones cover earlier ones) over the box from
+    // `origin` of `width` x `height` pixels at `ppu`, and returns the line pixels as
+    // one byte each (255 on a line, 0 elsewhere), rows from the top.
+    static std::vector<uint8_t> Trace(const std::vector<Triangle>& triangles, engine::Vec2 origin,
+                                      float ppu, int width, int height);
+
+  private:
+    void show(bool on);
+    void apply();
+    std::shared_ptr<engine::Sprite> sprite_;
+    float visibility_ = 0;
+};
