@@ -40,12 +40,6 @@ class AdPathsTest : public ScreensTest {
     static void outcome(platform::AdOutcome o) {
         platform::PlatformServices::instance().demoAdNetwork()->setOutcome(o);
     }
-    template <class F>
-    bool runUntil(F done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) app->frame();
-        return done();
-    }
-    GameMgr& mgr() const { return *GameMgr::Instance(); }
     // As a level-select button does; the windows it closes are gone after their fades.
     void openLevel(int level) {
         LevelFlow::OpenLevel(level);

@@ -31,12 +31,6 @@ constexpr const char* kWin = WindowNames::kWin;
 
 class FirstPlayTest : public ScreensTest {
   protected:
-    GameMgr& mgr() const { return *GameMgr::Instance(); }
-    template <class F>
-    bool runUntil(F done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) app->frame();
-        return done();
-    }
     void play() {
         tap(kHome, "Background");
         ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));

@@ -38,12 +38,6 @@ constexpr const char* kPopup = "弹窗";
 
 class PauseBackTest : public ScreensTest {
   protected:
-    GameMgr& mgr() const { return *GameMgr::Instance(); }
-    template <class F>
-    bool runUntil(F done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) app->frame();
-        return done();
-    }
     // A key pressed for one frame, then time for the windows' fades.
     void key(int code) {
         engine::Input::pushKey(code);

@@ -21,6 +21,7 @@
 #include "engine/Platform.h"
 #include "framework/Game.h"
 #include "gameplay/EventCenter.h"
+#include "gameplay/GameMgr.h"
 #include "ui/UIMain.h"
 #include "ui/UIMgr.h"
 
@@ -79,6 +80,13 @@ class ScreensTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) app->frame();
     }
     void seconds(double s) { frames(static_cast<int>(s * 60) + 1); }
+    // Runs frames until the condition holds, at most `limit`; whether it came to hold.
+    template <class F>
+    bool runUntil(F done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) app->frame();
+        return done();
+    }
+    GameMgr& mgr() const { return *GameMgr::Instance(); }
 
     Vorn::UIMgr* ui() const { return Game::GetMgr<Vorn::UIMgr>(); }
     static Vorn::UIMain* window(const std::string& name) { return screens_test::window(name); }
