@@ -85,8 +85,9 @@ def background():
     floor = obj('Floor', [sprite('square', [8, 3], [0.05, 0.06, 0.12, 1], -7)], position=[0, PADDLE_Y - 1.6, 1])
     floor_line = obj('FloorLine', [sprite('square', [8, 0.02], [0.45, 0.85, 1.0, 0.25], -6)],
                      position=[0, PADDLE_Y - 0.1, 1])
-    return obj('Background', [sprite('square', [12, 16], BG, -10)], dots + stars + [floor, floor_line],
-               position=[0, 0, 3])
+    # A still picture: drawn once into a texture and copied each frame.
+    return obj('Background', [sprite('square', [12, 16], BG, -10), {'type': 'BackdropCache'}],
+               dots + stars + [floor, floor_line], position=[0, 0, 3])
 
 
 def paddle():

@@ -14,7 +14,26 @@ void GeometryBatch::use(SDL_Texture* texture) {
 
 void GeometryBatch::quad(const Vec2 corners[4], SDL_Color color, const Vec2 uvs[4]) {
     int b = base();
-    for (int i = 0; i < 4; ++i) vertex(corners[i], color, uvs[i]);
+    // An upright rectangle goes top-left, top-right, bottom-right, bottom-left, split
+    // along the diagonal from the top-left: SDL's software renderer copies such a
+    // pair of triangles as one rectangle (a plain blit), where any other order is
+    // drawn as triangles or through its flipping copy, several times slower.
+    const Vec2* c = corners;
+    const bool upright =
+        (c[0].x == c[3].x && c[1].x == c[2].x && c[0].y == c[1].y && c[2].y == c[3].y) ||
+        (c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y);
+    if (upright) {
+        const float x0 = std::min({c[0].x, c[1].x, c[2].x}),
+                    y0 = std::min({c[0].y, c[1].y, c[2].y});
+        int at[4] = {0, 0, 0, 0};  // top-left, top-right, bottom-right, bottom-left
+        for (int i = 0; i < 4; ++i) {
+            const bool left = c[i].x == x0, top = c[i].y == y0;
+            at[top ? (left ? 0 : 1) : (left ? 3 : 2)] = i;
+        }
+        for (int i : at) vertex(c[i], color, uvs[i]);
+    } else {
+        for (int i = 0; i < 4; ++i) vertex(c[i], color, uvs[i]);
+    }
     triangle(b, b + 1, b + 2);
     triangle(b, b + 2, b + 3);
 }

@@ -1,6 +1,7 @@
 #include "engine/render/RenderComponents.h"
 
 #include "engine/Reflection.h"
+#include "engine/render/BackdropCache.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -64,6 +65,7 @@ void registerRenderComponents() {
         .field("glowColor", &WindowSurround::glowColor)
         .field("edgeColor", &WindowSurround::edgeColor)
         .field("glowWidth", &WindowSurround::glowWidth);
+    reg.add<BackdropCache>("BackdropCache");
     reg.add<Renderer>("Renderer").field("sortingOrder", &Renderer::sortingOrder);
     reg.add<SpriteRenderer>("SpriteRenderer")
         .base("Renderer")

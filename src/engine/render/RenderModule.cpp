@@ -63,6 +63,7 @@ bool RenderModule::start(Engine& engine, std::string* error) {
         rendererMs_ = msSince(t1);
     }
     Texture::setActiveRenderer(renderer_);
+    scene_.setTargetFormat(target_ ? target_->format->format : SDL_GetWindowPixelFormat(window_));
     resized();
     if (const char* file = std::getenv("BRISKO_FRAME_TIMES"); file && *file && window_) {
         frameTimes_ = std::fopen(file, "w");
@@ -147,6 +148,8 @@ void RenderModule::handleEvent(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                       e.window.event == SDL_WINDOWEVENT_RESIZED)) {
         resized();
+    } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        scene_.invalidate();
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         // The window owns the keyboard, so its keys reach the input state here.
         Input::pushKey(e.key.keysym.sym);
@@ -262,6 +265,7 @@ void RenderModule::shutdown() {
         saveScreenshot(engine_->config().screenshot);
     }
     if (renderer_) {
+        scene_.releaseTextures();
         if (Texture::activeRenderer() == renderer_) Texture::setActiveRenderer(nullptr);
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;

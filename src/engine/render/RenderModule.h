@@ -43,6 +43,7 @@ class RenderModule : public EngineModule {
     // Draws the world now (without presenting); the frame loop calls this through render().
     void drawFrame();
     const RenderStats& lastStats() const { return stats_; }
+    const SceneRenderer& sceneRenderer() const { return scene_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
 

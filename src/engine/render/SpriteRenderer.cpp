@@ -49,4 +49,15 @@ void SpriteRenderer::draw(RenderContext& ctx) {
     ctx.batch.quad(c, GeometryBatch::toSdl(color), uv);
 }
 
+bool SpriteRenderer::appendDrawKey(std::vector<uint64_t>& key) const {
+    const auto& s = sprite();
+    key.push_back(reinterpret_cast<uintptr_t>(s.get()));
+    keyPlacement(key);
+    keyFloats(key, color.r, color.g);
+    keyFloats(key, color.b, color.a);
+    keyFloats(key, size.x, size.y);
+    key.push_back((flipX ? 1u : 0u) | (flipY ? 2u : 0u));
+    return true;
+}
+
 }  // namespace engine

@@ -38,6 +38,7 @@ class SpriteRenderer : public Renderer {
 
     Bounds bounds() const override;
     void draw(RenderContext& ctx) override;
+    bool appendDrawKey(std::vector<uint64_t>& key) const override;
 
   private:
     void corners(Vec2 out[4]) const;
