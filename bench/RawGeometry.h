@@ -17,13 +17,14 @@ struct RawGeometry {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
-    // A textured square of half-size `half` around the world point `c`.
+    // A textured square of half-size `half` around the world point `c`, corners from the
+    // top-left on the screen, the order SDL's software renderer copies as a rectangle.
     void addSquare(const engine::Affine2& worldToWindow, engine::Vec2 c, float half,
                    SDL_Color color) {
         using engine::Vec2;
-        const Vec2 q[4] = {c + Vec2{-half, -half}, c + Vec2{half, -half}, c + Vec2{half, half},
-                           c + Vec2{-half, half}};
-        const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        const Vec2 q[4] = {c + Vec2{-half, half}, c + Vec2{half, half}, c + Vec2{half, -half},
+                           c + Vec2{-half, -half}};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         const int base = static_cast<int>(vertices.size());
         for (int i = 0; i < 4; ++i) {
             Vec2 p = worldToWindow.apply(q[i]);

@@ -57,8 +57,16 @@ void GeometryBatch::flush() {
     if (indices_.empty() || !renderer_) {
         vertices_.clear();
         indices_.clear();
+        translucent_ = false;
         return;
     }
+    // Opaque flat triangles replace what is under them whether blended or not; unblended,
+    // SDL's software renderer fills them in place instead of through a blended copy.
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    const bool replace = !texture_ && !translucent_ &&
+                         SDL_GetRenderDrawBlendMode(renderer_, &blend) == 0 &&
+                         blend == SDL_BLENDMODE_BLEND;
+    if (replace) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size())) != 0) {
@@ -66,6 +74,8 @@ void GeometryBatch::flush() {
         if (!reported) EngineLog::error(std::string("drawing geometry failed: ") + SDL_GetError());
         reported = true;
     }
+    if (replace) SDL_SetRenderDrawBlendMode(renderer_, blend);
+    translucent_ = false;
     ++stats_.geometryCalls;
     stats_.triangles += static_cast<int>(indices_.size() / 3);
     vertices_.clear();

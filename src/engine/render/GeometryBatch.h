@@ -31,6 +31,7 @@ class GeometryBatch {
     int base() const { return static_cast<int>(vertices_.size()); }
     void vertex(Vec2 pixel, SDL_Color color, Vec2 uv = {}) {
         vertices_.push_back({{pixel.x, pixel.y}, color, {uv.x, uv.y}});
+        translucent_ |= color.a != 255;
     }
     void index(int i) { indices_.push_back(i); }
     void triangle(int a, int b, int c) {
@@ -54,6 +55,7 @@ class GeometryBatch {
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    bool translucent_ = false;  // a vertex of the run is not opaque
     RenderStats stats_;
 };
 

@@ -73,6 +73,7 @@ void registerRenderComponents() {
         .field("flipX", &SpriteRenderer::flipX)
         .field("flipY", &SpriteRenderer::flipY)
         .field("size", &SpriteRenderer::size)
+        .field("pixelExact", &SpriteRenderer::pixelExact)
         .field("sprite",
                std::function<void(SpriteRenderer&, const Json&, ReadContext&)>(readSpriteName));
     reg.add<MeshFilter>("MeshFilter")

@@ -92,8 +92,14 @@ TEST_F(Backdrop, CopiedFromItsCacheWithTheSamePixelsAndRedrawnOnlyOnChange) {
     };
     const Change changes[] = {
         {"color", [&] { glow_->color.r = 1; }},
-        {"size", [&] { glow_->size = {2, 2}; }},
-        {"moved", [&] { glow_->gameObject().setPosition({1, -1, 0}); }},
+        {"size",
+         [&] {
+             glow_->size = {2, 2};
+         }},
+        {"moved",
+         [&] {
+             glow_->gameObject().setPosition({1, -1, 0});
+         }},
         {"hidden", [&] { glow_->setEnabled(false); }},
         {"camera", [&] { camera_->orthographicSize = 4; }},
     };
