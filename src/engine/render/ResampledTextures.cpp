@@ -62,7 +62,8 @@ std::vector<Span> spans(int from, int to) {
             }
             continue;
         }
-        int lo = static_cast<int>(std::floor(a)), hi = std::min(from, static_cast<int>(std::ceil(b)));
+        int lo = static_cast<int>(std::floor(a)),
+            hi = std::min(from, static_cast<int>(std::ceil(b)));
         Span& s = out[static_cast<size_t>(i)];
         s.first = lo;
         for (int k = lo; k < hi; ++k) {
@@ -105,7 +106,8 @@ SDL_Surface* ResampledTextures::resample(SDL_Surface* source, int width, int hei
             const Span& s = across[static_cast<size_t>(x)];
             float* out = &mid[static_cast<size_t>((y * width + x) * 4)];
             for (size_t k = 0; k < s.weights.size(); ++k) {
-                const float* in = &pre[static_cast<size_t>((y * sw + s.first + static_cast<int>(k)) * 4)];
+                const float* in =
+                    &pre[static_cast<size_t>((y * sw + s.first + static_cast<int>(k)) * 4)];
                 for (int c = 0; c < 4; ++c) out[c] += in[c] * s.weights[k];
             }
         }
@@ -119,7 +121,8 @@ SDL_Surface* ResampledTextures::resample(SDL_Surface* source, int width, int hei
         for (int x = 0; x < width; ++x) {
             float v[4] = {0, 0, 0, 0};
             for (size_t k = 0; k < s.weights.size(); ++k) {
-                const float* in = &mid[static_cast<size_t>(((s.first + static_cast<int>(k)) * width + x) * 4)];
+                const float* in =
+                    &mid[static_cast<size_t>(((s.first + static_cast<int>(k)) * width + x) * 4)];
                 for (int c = 0; c < 4; ++c) v[c] += in[c] * s.weights[k];
             }
             const float a = std::clamp(v[3], 0.0f, 1.0f);
