@@ -43,14 +43,22 @@ void BM_Simulation(benchmark::State& state) {
                      [](const bench::PlayedLevel::StepTimes&, double whole) { return whole; });
     state.counters["pieces"] = static_cast<double>(g.mgr().allNodes.size());
 }
+// Steps of a few microseconds need more of them for a figure that holds still.
+int simulationSteps(int balls) {
+    return balls < 30 ? 6000 : 600;
+}
 BENCHMARK(BM_Simulation)
     ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(simulationSteps(1));
+BENCHMARK(BM_Simulation)
     ->Arg(30)
     ->Arg(241)
     ->Arg(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(600);
+    ->Iterations(simulationSteps(30));
 
 // Halfway through the level (every other piece shown) with 241 balls spread out.
 void prepareFrame(bench::PlayedLevel& g) {
@@ -131,8 +139,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::PairReporter reporter;
     for (int n : kBallCounts) {
-        const std::string name =
-            "BM_Simulation/" + std::to_string(n) + "/iterations:600/manual_time";
+        const std::string name = "BM_Simulation/" + std::to_string(n) +
+                                 "/iterations:" + std::to_string(simulationSteps(n)) +
+                                 "/manual_time";
         reporter.add(
             {"simulation " + std::to_string(n) + " balls", name, "Box2D step", "", "box2d_ms"});
     }
