@@ -73,8 +73,13 @@ class RenderModule : public EngineModule {
     bool drewFrame_ = false;
     SceneRenderer scene_;
     RenderStats stats_;
+    void watchPacing(uint64_t presented);
+
     std::FILE* frameTimes_ = nullptr;
     uint64_t frameStart_ = 0, lastPresent_ = 0;
+    // Whether presenting waits for the display, as seen over the first frames.
+    uint64_t pacingSince_ = 0;
+    int pacingFrames_ = 0;
     double windowMs_ = 0, rendererMs_ = 0;
 };
 
