@@ -50,6 +50,8 @@ class MySvg : public engine::Component {
     void Import(bool isCrerate);
     // The piece joining the outline's end to its start.
     void CreateLastObject();
+    // Soft edges along the sides of the shape's cells (see EdgeFringe).
+    void AddEdgeFringe(size_t first, const std::vector<std::array<engine::Vec3, 4>>& pieces);
     void ChangeColor();
     void DeleteChildren();
     // After an inspector edit: recolour and hand the settings back to the importer.

@@ -3,6 +3,7 @@
 #include "engine/Reflection.h"
 #include "engine/render/BackdropCache.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EdgeFringe.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -76,6 +77,7 @@ void registerRenderComponents() {
         .field("pixelExact", &SpriteRenderer::pixelExact)
         .field("sprite",
                std::function<void(SpriteRenderer&, const Json&, ReadContext&)>(readSpriteName));
+    reg.add<EdgeFringe>("EdgeFringe").base("Renderer");
     reg.add<MeshFilter>("MeshFilter")
         .field("mesh", std::function<void(MeshFilter&, const Json&, ReadContext&)>(
                            [](MeshFilter& f, const Json& j, ReadContext& ctx) {

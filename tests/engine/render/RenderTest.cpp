@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include "engine/Template.h"
+#include "engine/render/EdgeFringe.h"
 #include "engine/render/GeometryBatch.h"
 #include "engine/render/HeadlessRender.h"
 #include "engine/render/LineRenderer.h"
@@ -324,4 +325,46 @@ TEST(ResampledTextures, AverageCoveredAreaOnPremultipliedColors) {
         SDL_FreeSurface(out);
     }
     SDL_FreeSurface(src);
+}
+
+TEST_F(HeadlessRender, EdgeFringeSoftensASlopedEdgeOfAShownPiece) {
+    boot();
+    auto* o = world().createObject("piece");
+    auto* f = o->addComponent<MeshFilter>();
+    // Its right side slopes: corners 1 and 2.
+    f->mesh = std::make_shared<Mesh>(std::vector<Vec3>{{-1, -1}, {1, -1}, {1.6f, 1}, {-1, 1}},
+                                     std::vector<int>{0, 1, 2, 0, 2, 3});
+    auto* piece = o->addComponent<MeshRenderer>();
+    piece->setSharedMaterial(flat({1, 0, 0, 1}));
+    auto* fringe = world().createObject("edges")->addComponent<EdgeFringe>();
+    fringe->add(*piece, 1, 2, 0);
+    fringe->add(*piece, 0, 1, 2);  // level: left alone
+    // Pixels neither red nor black, along the sloped side and along the bottom.
+    auto halfTones = [&](Vec2 from, Vec2 to) {
+        SDL_Surface* s = render_->readPixels();
+        Vec2 a = camera_->worldToWindow({from.x, from.y, 0}),
+             b = camera_->worldToWindow({to.x, to.y, 0});
+        int n = 0;
+        for (int y = static_cast<int>(std::min(a.y, b.y));
+             y <= static_cast<int>(std::max(a.y, b.y)); ++y)
+            for (int x = static_cast<int>(std::min(a.x, b.x));
+                 x <= static_cast<int>(std::max(a.x, b.x)); ++x) {
+                const uint8_t r = static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4];
+                n += r > 20 && r < 235;
+            }
+        SDL_FreeSurface(s);
+        return n;
+    };
+    frame();
+    EXPECT_GT(halfTones({1.1f, -0.5f}, {1.7f, 0.5f}), 20);
+    EXPECT_EQ(halfTones({-0.5f, -1.2f}, {0.5f, -1.05f}), 0);
+    // A hidden piece has no edge either.
+    piece->setEnabled(false);
+    frame();
+    EXPECT_EQ(halfTones({1.1f, -0.5f}, {1.7f, 0.5f}), 0);
+    // Without the fringe the sloped side is a stair of whole pixels.
+    piece->setEnabled(true);
+    fringe->setEnabled(false);
+    frame();
+    EXPECT_EQ(halfTones({1.1f, -0.5f}, {1.7f, 0.5f}), 0);
 }
