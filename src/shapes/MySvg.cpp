@@ -154,6 +154,17 @@ void MySvg::ChangeColor() {
     if (auto m = mat()) m->setColor("_ColorOne", colorOne());
 }
 
+engine::EdgeFringe* MySvg::edgeFringe(bool make) {
+    // The picture's one fringe sits on the importer's object (the picture's root).
+    engine::GameObject* at = nullptr;
+    if (MySvgImporter* p = parent.get()) at = p->ownerOrNull();
+    if (!at) at = ownerOrNull();
+    if (!at) return nullptr;
+    auto* fringe = at->getComponent<engine::EdgeFringe>();
+    if (!fringe && make) fringe = at->addComponent<engine::EdgeFringe>();
+    return fringe;
+}
+
 namespace {
 
 // Whether `p` lies in the convex cell with corners `q` (in order around it).
@@ -178,8 +189,7 @@ void MySvg::AddEdgeFringe(size_t first, const std::vector<std::array<engine::Vec
     // (at the shape's outline) nothing lies beyond it, and that rung gets a soft edge.
     // The sides along the bands run level in the artwork: they have no stairs.
     if (pieces.size() < 1) return;
-    auto* fringe = gameObject().getComponent<engine::EdgeFringe>();
-    if (!fringe) fringe = gameObject().addComponent<engine::EdgeFringe>();
+    engine::EdgeFringe* fringe = edgeFringe(true);
     auto cell = [&](size_t k) {
         const auto& c = pieces[k];
         return std::array<engine::Vec2, 4>{c[0].xy(), c[2].xy(), c[3].xy(), c[1].xy()};
@@ -205,14 +215,13 @@ void MySvg::AddEdgeFringe(size_t first, const std::vector<std::array<engine::Vec
             bool covered = false;
             for (size_t n : {k - 2, k + 2})
                 if (n < pieces.size() && insideCell(cell(n), probe)) covered = true;
-            if (!covered) fringe->add(*piece, r.from, r.to, r.inside);
+            if (!covered) fringe->add(*piece, r.from, r.to, r.inside, this);
         }
     }
 }
 
 void MySvg::DeleteChildren() {
-    if (engine::GameObject* o = ownerOrNull())
-        if (auto* fringe = o->getComponent<engine::EdgeFringe>()) fringe->clear();
+    if (engine::EdgeFringe* fringe = edgeFringe(false)) fringe->clear(this);
     for (auto& r : children)
         if (engine::MeshRenderer* mr = r.get()) {
             GameObject& o = mr->gameObject();

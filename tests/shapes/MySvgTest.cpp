@@ -196,7 +196,8 @@ TEST_F(MySvgTest, SoftEdgesGoOnTheRungsWhereTheStripEnds) {
     // first and the last rung are on the outline.
     for (int rungs = 2; rungs <= 5; ++rungs) {
         MySvg* svg = build(record("p", ladder(rungs)), false);
-        auto* fringe = svg->gameObject().getComponent<EdgeFringe>();
+        // One fringe for the picture, on the importer's object.
+        auto* fringe = svg->parent->gameObject().getComponent<EdgeFringe>();
         ASSERT_NE(fringe, nullptr);
         EXPECT_EQ(fringe->edgeCount(), 2u) << rungs << " rungs";
         svg->DeleteChildren();

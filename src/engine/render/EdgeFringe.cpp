@@ -7,8 +7,12 @@
 
 namespace engine {
 
-void EdgeFringe::add(MeshRenderer& piece, int from, int to, int inside) {
-    edges_.push_back({Ref<MeshRenderer>(&piece), from, to, inside});
+void EdgeFringe::add(MeshRenderer& piece, int from, int to, int inside, const void* source) {
+    edges_.push_back({Ref<MeshRenderer>(&piece), from, to, inside, source});
+}
+
+void EdgeFringe::clear(const void* source) {
+    std::erase_if(edges_, [source](const Edge& e) { return e.source == source; });
 }
 
 Bounds EdgeFringe::bounds() const {

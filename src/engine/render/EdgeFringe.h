@@ -5,7 +5,9 @@
 // transparent, so sloped edges no longer show as stairs of pixels. Edges that run
 // along a pixel row or column are left alone (they have no stairs). The edges are
 // listed once, when the pieces are built; the fringe follows the pieces' colors,
-// placement and visibility every frame.
+// placement and visibility every frame. One fringe serves a whole picture, drawn
+// before (under) its pieces in one run, so that it adds one geometry call and
+// softens edges only where nothing else is drawn over them.
 
 #include <vector>
 
@@ -19,15 +21,17 @@ class EdgeFringe : public Renderer {
   public:
     struct Edge {
         Ref<MeshRenderer> piece;
-        int from = 0, to = 0;  // corners of the piece's mesh
-        int inside = 0;        // a corner on the inner side of the edge
+        int from = 0, to = 0;          // corners of the piece's mesh
+        int inside = 0;                // a corner on the inner side of the edge
+        const void* source = nullptr;  // who listed it
     };
 
     EdgeFringe() = default;
     EdgeFringe(const EdgeFringe& o) : Renderer(o), edges_(o.edges_) {}
 
-    void add(MeshRenderer& piece, int from, int to, int inside);
-    void clear() { edges_.clear(); }
+    void add(MeshRenderer& piece, int from, int to, int inside, const void* source = nullptr);
+    // Forgets the edges `source` listed.
+    void clear(const void* source);
     size_t edgeCount() const { return edges_.size(); }
 
     Bounds bounds() const override;
