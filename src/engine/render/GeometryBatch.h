@@ -39,8 +39,17 @@ class GeometryBatch {
         indices_.push_back(b);
         indices_.push_back(c);
     }
-    // A quad from four corners in order (0-1-2-3 around), with uvs.
+    // A quad from four corners in order (0-1-2-3 around), with uvs. An upright one is
+    // cut to the view first (see setView).
     void quad(const Vec2 corners[4], SDL_Color color, const Vec2 uvs[4]);
+    // The size of the view in pixels, to which upright quads are cut: SDL's software
+    // renderer copies a rectangle that reaches past the view through a scaled copy of
+    // all of it (a wall thirty units tall is drawn whole for its visible strip).
+    // 0 x 0: nothing is cut.
+    void setView(int width, int height) {
+        viewW_ = static_cast<float>(width);
+        viewH_ = static_cast<float>(height);
+    }
     void reserve(size_t vertices, size_t indices);
     void flush();
 
@@ -51,11 +60,16 @@ class GeometryBatch {
     static SDL_Color toSdl(Color c);
 
   private:
+    // Cuts an upright quad (corners from the top-left, with uvs) to the view; false when
+    // nothing of it is in view.
+    bool cutToView(Vec2 p[4], Vec2 t[4]) const;
+
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     bool translucent_ = false;  // a vertex of the run is not opaque
+    float viewW_ = 0, viewH_ = 0;
     RenderStats stats_;
 };
 

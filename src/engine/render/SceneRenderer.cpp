@@ -167,6 +167,14 @@ size_t SceneRenderer::drawBackdrop(SDL_Renderer* renderer, GeometryBatch& batch,
 
 RenderStats SceneRenderer::render(World& world, SDL_Renderer* renderer) {
     GeometryBatch batch(renderer);
+    {
+        SDL_Rect view{};
+        float sx = 1, sy = 1;
+        SDL_RenderGetViewport(renderer, &view);
+        SDL_RenderGetScale(renderer, &sx, &sy);
+        // Only a plain view is cut to; a scaled one is left to SDL.
+        if (sx == 1 && sy == 1) batch.setView(view.w, view.h);
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer, nullptr);
 

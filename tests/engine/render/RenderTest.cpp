@@ -368,3 +368,22 @@ TEST_F(HeadlessRender, EdgeFringeSoftensASlopedEdgeOfAShownPiece) {
     frame();
     EXPECT_EQ(halfTones({1.1f, -0.5f}, {1.7f, 0.5f}), 0);
 }
+
+TEST_F(HeadlessRender, SpritesReachingPastTheViewAreCutWithTheirPictureInPlace) {
+    boot();
+    // A circle 4 units across centred on the left edge of the view: only its right half
+    // is drawn, and it stays a circle (its texture is cut with it, not squeezed).
+    const float edge = -camera_->viewSize().x / 2;
+    auto* o = world().createObject("big");
+    o->setPosition({edge, 0, 0});
+    auto* s = o->addComponent<SpriteRenderer>();
+    s->setSpriteName("circle");
+    s->size = {4, 4};
+    s->color = {1, 1, 0, 1};
+    frame();
+    EXPECT_TRUE(isColor(at({edge + 0.05f, 0, 0}), 255, 255, 0));
+    EXPECT_TRUE(isColor(at({edge + 1.9f, 0, 0}), 255, 255, 0));
+    EXPECT_TRUE(isColor(at({edge + 1.0f, 1.5f, 0}), 255, 255, 0));
+    EXPECT_TRUE(isColor(at({edge + 1.5f, 1.5f, 0}), 0, 0, 0)) << "outside the circle";
+    EXPECT_TRUE(isColor(at({edge + 2.1f, 0, 0}), 0, 0, 0));
+}
