@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <fcntl.h>
@@ -292,6 +293,65 @@ TEST_F(AudioTest, DummyDeviceMixesResampledClips) {
     EXPECT_EQ(clip->chunk(1), nullptr);
     ASSERT_TRUE(AudioDevice::open(true));
     EXPECT_NE(clip->chunk(1), nullptr);
+}
+
+TEST_F(AudioTest, AnOpeningPutOffHappensAtItsTimeOrAtTheFirstQuestion) {
+    // Asked for later, nothing is opened until the time comes.
+    AudioDevice::openLater(true);
+    EXPECT_TRUE(AudioDevice::pending());
+    // Setting up a source before anything plays needs no device yet.
+    source("FailAudio")->setVolume(0.5f);
+    EXPECT_TRUE(AudioDevice::pending());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    AudioDevice::openPending();
+    EXPECT_FALSE(AudioDevice::pending());
+    EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Dummy);
+    AudioDevice::close();
+
+    // A question before then opens it at once: the sound asked for is mixed, not lost.
+    AudioDevice::openLater(true);
+    AudioSource* s = source("FailAudio");
+    at(1);
+    s->play();
+    EXPECT_FALSE(AudioDevice::pending());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    s->stop();
+    AudioDevice::close();
+
+    // Closed while it waits, it stays closed, and nothing opens it afterwards.
+    AudioDevice::openLater(true);
+    AudioDevice::close();
+    EXPECT_FALSE(AudioDevice::pending());
+    EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST_F(AudioTest, AWindowsGameOpensTheDeviceAfterItsFirstFrame) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        EngineConfig config;
+        config.headless = false;
+        config.dataDir = fs::temp_directory_path() / "brisko-audio-window-data";
+        config.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+        Engine engine(config);
+        engine.addModule(std::make_unique<AudioModule>());
+        std::string error;
+        ASSERT_TRUE(engine.start(&error)) << error;
+        EXPECT_TRUE(AudioDevice::pending());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "opened before the first frame";
+        engine.frame();
+        EXPECT_FALSE(AudioDevice::pending());
+        EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Dummy);
+        engine.shutdown();
+    }
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
+    fs::remove_all(fs::temp_directory_path() / "brisko-audio-window-data");
 }
 
 TEST_F(AudioTest, ModuleRunsSilentWhenNoDeviceOpens) {
