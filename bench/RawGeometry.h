@@ -44,15 +44,18 @@ struct RawGeometry {
         for (int i : mesh.indices()) indices.push_back(base + i);
     }
 
+    // One cleared frame with the single geometry call.
+    void draw(SDL_Renderer* r, SDL_Texture* tex) const {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderGeometry(r, tex, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        SDL_RenderFlush(r);
+    }
+
     // Times one cleared frame with the single geometry call.
     void run(benchmark::State& state, SDL_Renderer* r, SDL_Texture* tex) const {
-        for (auto _ : state) {
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            SDL_RenderClear(r);
-            SDL_RenderGeometry(r, tex, vertices.data(), static_cast<int>(vertices.size()),
-                               indices.data(), static_cast<int>(indices.size()));
-            SDL_RenderFlush(r);
-        }
+        for (auto _ : state) draw(r, tex);
         state.counters["triangles"] = static_cast<double>(indices.size() / 3);
     }
 };
