@@ -16,7 +16,8 @@ namespace engine {
 struct RenderStats {
     int geometryCalls = 0;
     int triangles = 0;
-    int renderers = 0;  // renderers that emitted geometry
+    int renderers = 0;        // renderers that emitted geometry
+    int screenRenderers = 0;  // of them, those of the screens (canvases)
 };
 
 class GeometryBatch {

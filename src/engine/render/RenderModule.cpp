@@ -201,6 +201,7 @@ void RenderModule::render() {
     const uint64_t now = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer_);
     const uint64_t presented = SDL_GetPerformanceCounter();
+    if (stats_.screenRenderers > 0) presentedScreens_ = true;
     watchPacing(presented);
     if (frameTimes_) {
         const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());

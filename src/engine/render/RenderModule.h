@@ -43,6 +43,8 @@ class RenderModule : public EngineModule {
     // Draws the world now (without presenting); the frame loop calls this through render().
     void drawFrame();
     const RenderStats& lastStats() const { return stats_; }
+    // A frame that showed the screens (something of a canvas) has been presented.
+    bool presentedScreens() const { return presentedScreens_; }
     const SceneRenderer& sceneRenderer() const { return scene_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
@@ -71,6 +73,7 @@ class RenderModule : public EngineModule {
     bool videoStarted_ = false;
     bool screenshotRequested_ = false;
     bool drewFrame_ = false;
+    bool presentedScreens_ = false;
     SceneRenderer scene_;
     RenderStats stats_;
     void watchPacing(uint64_t presented);

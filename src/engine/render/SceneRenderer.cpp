@@ -208,6 +208,7 @@ RenderStats SceneRenderer::render(World& world, SDL_Renderer* renderer) {
         batch.flush();
     }
 
+    const int worldRenderers = batch.stats().renderers;
     for (Canvas* canvas : Canvas::rootCanvases()) {
         if (!canvas->isActiveAndEnabled()) continue;
         UiPass pass{batch, renderer, canvas->scaleFactor(), canvas->canvasToWindow(), {}, false};
@@ -215,7 +216,9 @@ RenderStats SceneRenderer::render(World& world, SDL_Renderer* renderer) {
         batch.flush();
     }
     SDL_RenderSetClipRect(renderer, nullptr);
-    return batch.stats();
+    RenderStats stats = batch.stats();
+    stats.screenRenderers = stats.renderers - worldRenderers;
+    return stats;
 }
 
 }  // namespace engine

@@ -30,6 +30,10 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -326,7 +330,7 @@ TEST_F(AudioTest, AnOpeningPutOffHappensAtItsTimeOrAtTheFirstQuestion) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
-TEST_F(AudioTest, AWindowsGameOpensTheDeviceAfterItsFirstFrame) {
+TEST_F(AudioTest, WithoutARendererAWindowsGameOpensTheDeviceAfterItsFirstFrame) {
     const char* old = std::getenv("SDL_AUDIODRIVER");
     std::string saved = old ? old : "";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -352,6 +356,50 @@ TEST_F(AudioTest, AWindowsGameOpensTheDeviceAfterItsFirstFrame) {
         unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
     fs::remove_all(fs::temp_directory_path() / "brisko-audio-window-data");
+}
+
+TEST_F(AudioTest, AWindowsGameOpensTheDeviceOnceItsScreensHaveBeenShown) {
+    auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::make_pair(v != nullptr, std::string(v ? v : ""));
+    };
+    const auto audio = keep("SDL_AUDIODRIVER"), video = keep("SDL_VIDEODRIVER");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        EngineConfig config;
+        config.headless = false;
+        config.dataDir = fs::temp_directory_path() / "brisko-audio-screens-data";
+        config.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+        Engine engine(config);
+        engine.addModule(std::make_unique<RenderModule>());
+        engine.addModule(std::make_unique<AudioModule>());
+        std::string error;
+        ASSERT_TRUE(engine.start(&error)) << error;
+        World::setCurrent(&engine.world());
+        engine.frame();
+        engine.frame();
+        EXPECT_TRUE(AudioDevice::pending()) << "frames of the scene alone";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        GameObject* canvas = engine.world().createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        canvas->addComponent<RectTransform>();
+        GameObject* panel = engine.world().createObject("Panel", canvas);
+        panel->addComponent<RectTransform>()->sizeDelta = {200, 200};
+        panel->addComponent<Image>()->color = {1, 1, 1, 1};
+        engine.frame();
+        EXPECT_FALSE(AudioDevice::pending());
+        EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Dummy);
+        engine.shutdown();
+    }
+    for (auto [name, was] :
+         {std::make_pair("SDL_AUDIODRIVER", audio), std::make_pair("SDL_VIDEODRIVER", video)}) {
+        if (was.first)
+            setenv(name, was.second.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    fs::remove_all(fs::temp_directory_path() / "brisko-audio-screens-data");
 }
 
 TEST_F(AudioTest, ModuleRunsSilentWhenNoDeviceOpens) {
