@@ -17,13 +17,14 @@ struct RawGeometry {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
-    // A textured square of half-size `half` around the world point `c`.
+    // A textured square of half-size `half` around the world point `c`, corners from the
+    // top-left on the screen, the order SDL's software renderer copies as a rectangle.
     void addSquare(const engine::Affine2& worldToWindow, engine::Vec2 c, float half,
                    SDL_Color color) {
         using engine::Vec2;
-        const Vec2 q[4] = {c + Vec2{-half, -half}, c + Vec2{half, -half}, c + Vec2{half, half},
-                           c + Vec2{-half, half}};
-        const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        const Vec2 q[4] = {c + Vec2{-half, half}, c + Vec2{half, half}, c + Vec2{half, -half},
+                           c + Vec2{-half, -half}};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         const int base = static_cast<int>(vertices.size());
         for (int i = 0; i < 4; ++i) {
             Vec2 p = worldToWindow.apply(q[i]);
@@ -43,15 +44,18 @@ struct RawGeometry {
         for (int i : mesh.indices()) indices.push_back(base + i);
     }
 
+    // One cleared frame with the single geometry call.
+    void draw(SDL_Renderer* r, SDL_Texture* tex) const {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderGeometry(r, tex, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        SDL_RenderFlush(r);
+    }
+
     // Times one cleared frame with the single geometry call.
     void run(benchmark::State& state, SDL_Renderer* r, SDL_Texture* tex) const {
-        for (auto _ : state) {
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            SDL_RenderClear(r);
-            SDL_RenderGeometry(r, tex, vertices.data(), static_cast<int>(vertices.size()),
-                               indices.data(), static_cast<int>(indices.size()));
-            SDL_RenderFlush(r);
-        }
+        for (auto _ : state) draw(r, tex);
         state.counters["triangles"] = static_cast<double>(indices.size() / 3);
     }
 };

@@ -3,7 +3,8 @@
 //   per-frame callbacks and routines) with 1, 30, 241 and 1,000 balls in play,
 //   against Box2D's own step on the same state in the same steps;
 // - the in-play frame drawn (software renderer, 540 x 960, the in-game screen over
-//   the level) against one raw SDL_RenderGeometry call of the same pieces and balls;
+//   the level) against one raw SDL_RenderGeometry call of the same pieces and balls,
+//   the two drawn in turn;
 // - the start of the level (StartGame until the first frame of play, after a level
 //   whose balls the game has taken back) against parsing the level file alone.
 
@@ -43,14 +44,22 @@ void BM_Simulation(benchmark::State& state) {
                      [](const bench::PlayedLevel::StepTimes&, double whole) { return whole; });
     state.counters["pieces"] = static_cast<double>(g.mgr().allNodes.size());
 }
+// Steps of a few microseconds need more of them for a figure that holds still.
+int simulationSteps(int balls) {
+    return balls < 30 ? 6000 : 600;
+}
 BENCHMARK(BM_Simulation)
     ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(simulationSteps(1));
+BENCHMARK(BM_Simulation)
     ->Arg(30)
     ->Arg(241)
     ->Arg(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(600);
+    ->Iterations(simulationSteps(30));
 
 // Halfway through the level (every other piece shown) with 241 balls spread out.
 void prepareFrame(bench::PlayedLevel& g) {
@@ -60,26 +69,8 @@ void prepareFrame(bench::PlayedLevel& g) {
     g.keep();
 }
 
-void BM_GameplayRender(benchmark::State& state) {
-    bench::PlayedLevel& g = game();
-    prepareFrame(g);
-    RenderModule* render = g.app().engine().module<RenderModule>();
-    render->drawFrame();
-    for (auto _ : state) {
-        render->drawFrame();
-        SDL_RenderFlush(render->sdlRenderer());
-    }
-    state.counters["geometry_calls"] = render->lastStats().geometryCalls;
-    state.counters["triangles"] = render->lastStats().triangles;
-    state.counters["balls"] = static_cast<double>(g.ballsInPlay());
-}
-BENCHMARK(BM_GameplayRender)->Unit(benchmark::kMillisecond);
-
-// The shown pieces and the balls of the same frame as one textured geometry call.
-void BM_RawGeometryCall(benchmark::State& state) {
-    bench::PlayedLevel& g = game();
-    RenderModule* render = g.app().engine().module<RenderModule>();
-    SDL_Renderer* r = render->sdlRenderer();
+// The shown pieces and the balls of the frame as one textured geometry call.
+bench::RawGeometry rawFrame(bench::PlayedLevel& g) {
     Affine2 m = Camera::main()->worldToWindowMatrix();
     bench::RawGeometry raw;
     for (MeshRenderer* mr : g.mgr().allNodes) {
@@ -90,40 +81,69 @@ void BM_RawGeometryCall(benchmark::State& state) {
     }
     for (auto& ref : g.pools().ActiveObjects(PoolType::Ball))
         raw.addSquare(m, ref->position().xy(), 0.09f, {255, 240, 140, 255});
-    raw.run(state, r, SpriteLibrary::builtin("circle")->texture()->handle());
+    return raw;
 }
-BENCHMARK(BM_RawGeometryCall)->Unit(benchmark::kMillisecond);
+
+// The in-play frame drawn, and after each one the raw call of the same triangles
+// ("raw_ms"): the two sides alternate, so a machine that speeds up or slows down
+// meanwhile moves both alike.
+void BM_GameplayRender(benchmark::State& state) {
+    bench::PlayedLevel& g = game();
+    prepareFrame(g);
+    RenderModule* render = g.app().engine().module<RenderModule>();
+    SDL_Renderer* r = render->sdlRenderer();
+    render->drawFrame();
+    const bench::RawGeometry raw = rawFrame(g);
+    SDL_Texture* tex = SpriteLibrary::builtin("circle")->texture()->handle();
+    raw.draw(r, tex);
+    double rawSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        render->drawFrame();
+        SDL_RenderFlush(r);
+        state.SetIterationTime(bench::secondsSince(t0));
+        auto t1 = std::chrono::steady_clock::now();
+        raw.draw(r, tex);
+        rawSeconds += bench::secondsSince(t1);
+    }
+    state.counters["raw_ms"] =
+        benchmark::Counter(rawSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["raw_triangles"] = static_cast<double>(raw.indices.size() / 3);
+    state.counters["geometry_calls"] = render->lastStats().geometryCalls;
+    state.counters["triangles"] = render->lastStats().triangles;
+    state.counters["balls"] = static_cast<double>(g.ballsInPlay());
+}
+BENCHMARK(BM_GameplayRender)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The level is started again the way the win screen's continue starts the next one:
-// the game has taken the balls and gates back, the old picture is still there.
+// the game has taken the balls and gates back, the old picture is still there. After
+// each start the level file is parsed alone ("parse_ms"), the two in turn.
 void BM_StartGameToPlaying(benchmark::State& state) {
     bench::PlayedLevel& g = game();
     g.play(241, 50);
+    const auto file =
+        bench::fs::path(BRISKO_SOURCE_DIR) / "assets/Levels" / (std::to_string(g.level) + ".json");
+    double parseSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         g.mgr().BallCntroller()->PutAllBalls();
         g.mgr().RecyleAllBarrier();
         g.mgr().CurrentState(GameState::GameOver);
         g.app().frame();
-        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
         g.mgr().StartGame(g.level);
         while (g.mgr().CurrentState() != GameState::Playing) g.app().frame();
+        state.SetIterationTime(bench::secondsSince(t0));
+        auto t1 = std::chrono::steady_clock::now();
+        auto t = Template::parse(readTextFile(file), file.string());
+        benchmark::DoNotOptimize(t);
+        parseSeconds += bench::secondsSince(t1);
     }
+    state.counters["parse_ms"] =
+        benchmark::Counter(parseSeconds * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["level"] = g.level;
     state.counters["pieces"] = static_cast<double>(g.mgr().allNodes.size());
 }
-BENCHMARK(BM_StartGameToPlaying)->Unit(benchmark::kMillisecond);
-
-void BM_ParseLevelFile(benchmark::State& state) {
-    bench::PlayedLevel& g = game();
-    const auto file =
-        bench::fs::path(BRISKO_SOURCE_DIR) / "assets/Levels" / (std::to_string(g.level) + ".json");
-    for (auto _ : state) {
-        auto t = Template::parse(readTextFile(file), file.string());
-        benchmark::DoNotOptimize(t);
-    }
-}
-BENCHMARK(BM_ParseLevelFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartGameToPlaying)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -131,14 +151,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::PairReporter reporter;
     for (int n : kBallCounts) {
-        const std::string name =
-            "BM_Simulation/" + std::to_string(n) + "/iterations:600/manual_time";
+        const std::string name = "BM_Simulation/" + std::to_string(n) +
+                                 "/iterations:" + std::to_string(simulationSteps(n)) +
+                                 "/manual_time";
         reporter.add(
             {"simulation " + std::to_string(n) + " balls", name, "Box2D step", "", "box2d_ms"});
     }
-    reporter.add({"rendering", "BM_GameplayRender", "raw geometry call", "BM_RawGeometryCall", ""});
-    reporter.add({"StartGame to Playing", "BM_StartGameToPlaying", "parsing the level file",
-                  "BM_ParseLevelFile", ""});
+    reporter.add({"rendering", "BM_GameplayRender/manual_time", "raw geometry call", "", "raw_ms"});
+    reporter.add({"StartGame to Playing", "BM_StartGameToPlaying/manual_time",
+                  "parsing the level file", "", "parse_ms"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_game.reset();
     benchmark::Shutdown();

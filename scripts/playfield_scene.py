@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes the playfield of the first scene: assets/scenes/playfield.json, the
 camera, the playfield, the touch area and the level manager as roots, with the
-assets they share. The file is wholly generated: change this script, not it; the
-first scene (assets/scenes/main.json) includes it by reference. Run after
-changing the playfield (--out DIR writes elsewhere).
+assets they share, and the ball's picture assets/sprites/ball.png. The files are
+wholly generated: change this script, not them; the first scene
+(assets/scenes/main.json) includes the playfield by reference. Run after changing
+the playfield (--out DIR writes elsewhere).
 """
+import os
+
 from authoring import names as N
-from authoring.output import out_dir, write_json
+from authoring.output import out_dir, write_json, write_png
 
 GENERATOR = 'scripts/playfield_scene.py'
 ENV = N.PLAYFIELD_ROOT
@@ -85,8 +88,9 @@ def background():
     floor = obj('Floor', [sprite('square', [8, 3], [0.05, 0.06, 0.12, 1], -7)], position=[0, PADDLE_Y - 1.6, 1])
     floor_line = obj('FloorLine', [sprite('square', [8, 0.02], [0.45, 0.85, 1.0, 0.25], -6)],
                      position=[0, PADDLE_Y - 0.1, 1])
-    return obj('Background', [sprite('square', [12, 16], BG, -10)], dots + stars + [floor, floor_line],
-               position=[0, 0, 3])
+    # A still picture: drawn once into a texture and copied each frame.
+    return obj('Background', [sprite('square', [12, 16], BG, -10), {'type': 'BackdropCache'}],
+               dots + stars + [floor, floor_line], position=[0, 0, 3])
 
 
 def paddle():
@@ -130,14 +134,49 @@ def shape_controller():
             ]}
 
 
+# The ball: a bright core inside a soft halo, one picture (one quad per ball).
+BALL_CORE = (1.0, 0.93, 0.55)
+BALL_CORE_RADIUS = 0.09
+BALL_HALO = (1.0, 0.85, 0.4, 0.35)
+BALL_HALO_RADIUS = 0.21
+BALL_PIXELS = 128
+
+
+def ball_picture():
+    """RGBA bytes of the ball: the halo (alpha falling off as (1 - r)^1.5) with the core
+    over it, as the two would look drawn one over the other, sampled 4 x 4 per pixel."""
+    n, ss = BALL_PIXELS, 4
+    out = bytearray(n * n * 4)
+    hr, hg, hb, ha = BALL_HALO
+    core = BALL_CORE_RADIUS / BALL_HALO_RADIUS
+    for py in range(n):
+        for px in range(n):
+            halo = cover = 0.0
+            for sy in range(ss):
+                for sx in range(ss):
+                    x = (px + (sx + 0.5) / ss) / n * 2 - 1
+                    y = (py + (sy + 0.5) / ss) / n * 2 - 1
+                    r = (x * x + y * y) ** 0.5
+                    halo += ha * (1 - r) ** 1.5 if r < 1 else 0.0
+                    cover += 1.0 if r <= core else 0.0
+            halo /= ss * ss
+            cover /= ss * ss
+            a = 1 - (1 - halo) * (1 - cover)
+            rgb = [(c * cover + h * halo * (1 - cover)) / a if a > 0 else 0.0
+                   for c, h in zip(BALL_CORE, (hr, hg, hb))]
+            i = (py * n + px) * 4
+            out[i:i + 4] = bytes([round(v * 255) for v in rgb] + [round(a * 255)])
+    return out
+
+
 def ball_template():
+    size = 2 * BALL_HALO_RADIUS
     return obj('Ball', [
-        sprite('circle', [0.18, 0.18], [1.0, 0.93, 0.55, 1], 10),
+        sprite('sprites/ball', [size, size], [1, 1, 1, 1], 10, pixelExact=True),
         {'type': 'Rigidbody2D', 'gravityScale': 0, 'continuous': True, 'freezeRotation': True},
-        {'type': 'CircleCollider2D', 'radius': 0.09, 'sharedMaterial': {'asset': 'bouncy'}},
+        {'type': 'CircleCollider2D', 'radius': BALL_CORE_RADIUS, 'sharedMaterial': {'asset': 'bouncy'}},
         {'type': 'Ball', 'ballType': 'Recyle', 'minSpeed': 5.5, 'aVelcity': 0.5},
-    ], [obj('Halo', [sprite('softcircle', [0.42, 0.42], [1.0, 0.85, 0.4, 0.35], 9)])],
-        tag='Ball', layer=BALL_LAYER, active=False)
+    ], tag='Ball', layer=BALL_LAYER, active=False)
 
 
 def gate_template():
@@ -216,6 +255,7 @@ def main():
     write_json(out, 'scenes/playfield.json', {
         'generatedBy': GENERATOR, 'assets': ASSETS,
         'roots': [camera(), environment(), touch_area(), game_mgr()]})
+    write_png(os.path.join(out, 'sprites', 'ball.png'), BALL_PIXELS, BALL_PIXELS, ball_picture())
 
 
 if __name__ == '__main__':

@@ -30,7 +30,7 @@ run_level() {
       --soak-report "$out/$lv.tsv" --soak-levels 1 --frames 20000 \
       --data-dir "$data" >"$out/$lv.log" 2>&1; then
     echo "level $lv: the run failed (see $out/$lv.log)" >&2
-    echo -e "$lv\t-\t-\tcrashed\t-\t-" >"$out/$lv.tsv.crash"
+    echo -e "$lv\t-\t-\tcrashed\t-\t-\t-\t-" >"$out/$lv.tsv.crash"
   fi
   rm -rf "$data"
 }
@@ -39,11 +39,11 @@ export -f run_level
 seq "$first" "$last" | xargs -P "$jobs" -I{} bash -c 'run_level {} '"$out"
 
 table=build-debug/soak.tsv
-echo -e "level\tgroups\tpieces\tresult\tframes\tpeak_balls" >"$table"
+echo -e "level\tgroups\tpieces\tresult\tframes\tpeak_balls\tgates\tcaught" >"$table"
 for lv in $(seq "$first" "$last"); do
   if [[ -f "$out/$lv.tsv.crash" ]]; then cat "$out/$lv.tsv.crash"
   elif [[ -f "$out/$lv.tsv" ]] && [[ $(wc -l <"$out/$lv.tsv") -ge 2 ]]; then tail -n +2 "$out/$lv.tsv"
-  else echo -e "$lv\t-\t-\tunfinished\t-\t-"; fi
+  else echo -e "$lv\t-\t-\tunfinished\t-\t-\t-\t-"; fi
 done >>"$table"
 
 # The same table as markdown, for the record.
@@ -53,9 +53,10 @@ done >>"$table"
   echo "scripts/soak.sh, seed 1, AddressSanitizer and UndefinedBehaviorSanitizer build."
   echo "A start of level 113 plays level 1 (the game wraps there), so that row repeats level 1."
   echo
-  echo "| level | groups | pieces | result | frames | peak balls |"
-  echo "|---|---|---|---|---|---|"
-  tail -n +2 "$table" | awk -F'\t' '{ printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6 }'
+  echo "| level | groups | pieces | result | frames | peak balls | gates | caught |"
+  echo "|---|---|---|---|---|---|---|---|"
+  tail -n +2 "$table" |
+    awk -F'\t' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
 } >docs/soak.md
 
 sanitizer=$(grep -l "ERROR: AddressSanitizer\|runtime error:" "$out"/*.log 2>/dev/null | wc -l || true)

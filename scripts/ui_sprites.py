@@ -7,27 +7,11 @@ generated: change this script, not them."""
 
 import math
 import os
-import struct
-import zlib
 from concurrent.futures import ProcessPoolExecutor
 
-from authoring.output import out_dir
+from authoring.output import out_dir, write_png
 
 SS = 4
-
-
-def png(path, w, h, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
 
 
 def hexc(s, a=255):
@@ -64,7 +48,7 @@ class Canvas:
         data = []
         for p in self.px:
             data += [round(p[0] * 255), round(p[1] * 255), round(p[2] * 255), round(p[3] * 255)]
-        png(os.path.join(folder, name + ".png"), self.n, self.n, data)
+        write_png(os.path.join(folder, name + ".png"), self.n, self.n, data)
 
 
 def rrect(x0, y0, x1, y1, r):

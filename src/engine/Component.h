@@ -66,8 +66,12 @@ class Component : public std::enable_shared_from_this<Component> {
     void invoke(const std::string& name, float seconds, std::function<void()> fn);
     void cancelInvoke(const std::string& name);
     bool isInvoking(const std::string& name) const;
-    // Token that expires when the component is destroyed.
-    std::weak_ptr<void> lifetime() const { return lifetime_; }
+    // Token that expires when the component is destroyed (made on first use: most
+    // components never start a routine).
+    std::weak_ptr<void> lifetime() const {
+        if (!lifetime_ && !destroyed_) lifetime_ = std::make_shared<int>(0);
+        return lifetime_;
+    }
     // Keeps a subscription until the component is destroyed, then ends it (after
     // onDestroy, so a component still hears its messages while it tears down).
     void keepUntilDestroyed(Connection connection);
@@ -95,7 +99,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool startQueued_ = false;
     bool failureLogged_ = false;
     uint64_t sequence_ = 0;
-    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    mutable std::shared_ptr<int> lifetime_;
     std::vector<Connection> connections_;
 };
 

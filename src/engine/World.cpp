@@ -375,7 +375,9 @@ void World::destroyComponentNow(Component* c) {
     auto connections = std::move(c->connections_);
     c->connections_.clear();
     connections.clear();
-    c->stopAllRoutines();
+    // Its routines and delayed calls are owned by its lifetime: once that is gone they
+    // never run again and are dropped on the scheduler's next pass (no search per
+    // component through every routine of the game).
     c->destroyed_ = true;
     c->lifetime_.reset();
     orderCompactNeeded_ = true;

@@ -57,6 +57,26 @@ class World {
         return out;
     }
 
+    // While one is alive nothing destroyed is freed, so that callers can walk raw
+    // pointers to components across callbacks that destroy some of them.
+    class HoldDestroyed {
+      public:
+        explicit HoldDestroyed(World& world) : world_(world), outer_(!world.dispatching_) {
+            world.dispatching_ = true;
+        }
+        ~HoldDestroyed() {
+            if (!outer_) return;
+            world_.dispatching_ = false;
+            world_.releaseGraveyard();
+        }
+        HoldDestroyed(const HoldDestroyed&) = delete;
+        HoldDestroyed& operator=(const HoldDestroyed&) = delete;
+
+      private:
+        World& world_;
+        bool outer_;
+    };
+
     // Destruction at the end of the frame, or at once.
     void destroy(GameObject* object);
     void destroy(Component* component);

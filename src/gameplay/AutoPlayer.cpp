@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/EventLog.h"
@@ -11,6 +12,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Game.h"
@@ -80,7 +82,7 @@ void AutoPlayer::onStart() {
 }
 
 void AutoPlayer::writeHeader() {
-    *report_ << "level\tgroups\tpieces\tresult\tframes\tpeak_balls\n";
+    *report_ << "level\tgroups\tpieces\tresult\tframes\tpeak_balls\tgates\tcaught\n";
     report_->flush();
 }
 
@@ -124,11 +126,20 @@ std::optional<float> AutoPlayer::TargetX() const {
     ObjectPoolMgr* pools = mgr ? mgr->ObjectPoolMgr() : nullptr;
     engine::Camera* cam = engine::Camera::main();
     if (!launcher || !pools || !cam) return std::nullopt;
+    const float paddleX = launcher->gameObject().position().x;
     const float paddleY = launcher->gameObject().position().y;
     const float limit = cam->viewSize().x / 2 - 0.1f;
-    float bestT = 1e9f;
-    std::optional<float> best;
-    for (auto& ref : pools->ActiveObjects(PoolType::Ball)) {
+    const float lag = static_cast<float>(reactionFrames) / 60.0f;
+    auto reachable = [&](float fromX, float toX, float seconds) {
+        return std::fabs(toX - fromX) <= maxPaddleSpeed * std::max(0.0f, seconds - lag) + 0.45f;
+    };
+
+    // The ball that comes down first, where it will cross the launcher's line: the
+    // first one the launcher can still get under, else the first of all.
+    float ballT = 1e9f, anyT = 1e9f;
+    std::optional<float> ballX, anyX;
+    const auto& balls = pools->ActiveObjects(PoolType::Ball);
+    for (auto& ref : balls) {
         engine::GameObject* ball = ref.get();
         if (!ball) continue;
         auto* rb = ball->getComponent<engine::Rigidbody2D>();
@@ -137,25 +148,48 @@ std::optional<float> AutoPlayer::TargetX() const {
         const engine::Vec3 p = ball->position();
         if (v.y >= -0.01f || p.y < paddleY) continue;
         const float t = (p.y - paddleY) / -v.y;
-        if (t < bestT) {
-            bestT = t;
-            best = fold(p.x + v.x * t, limit);
+        const float x = fold(p.x + v.x * t, limit);
+        if (t < anyT) {
+            anyT = t;
+            anyX = x;
+        }
+        if (t < ballT && reachable(paddleX, x, t)) {
+            ballT = t;
+            ballX = x;
         }
     }
+    if (!ballX) {
+        ballT = anyT;
+        ballX = anyX;
+    }
+
+    // The gate worth most among those the launcher can still get under in time: a
+    // gate multiplies every ball in play, so it beats saving one ball.
+    float gateT = 1e9f;
+    int gateNum = 0;
+    std::optional<float> gateX;
     for (auto& ref : pools->ActiveObjects(PoolType::Barrier)) {
         engine::GameObject* gate = ref.get();
         if (!gate) continue;
         auto* b = gate->getComponent<Barrier>();
         const engine::Vec3 p = gate->position();
         if (!b || b->dropSpeed <= 0 || p.y < paddleY) continue;
-        // A gate is worth a little detour: it multiplies every ball in play.
-        const float t = (p.y - paddleY) / b->dropSpeed - 0.35f;
-        if (t < bestT) {
-            bestT = t;
-            best = p.x;
+        const float t = (p.y - paddleY) / b->dropSpeed;
+        if (!reachable(paddleX, p.x, t)) continue;
+        if (b->BallNum() > gateNum || (b->BallNum() == gateNum && t < gateT)) {
+            gateNum = b->BallNum();
+            gateT = t;
+            gateX = p.x;
         }
     }
-    return best;
+    if (!gateX) return ballX;
+    if (!ballX || ballT >= gateT) return gateX;
+    // A ball comes first: with few balls left it is saved when the gate can still be
+    // reached afterwards, or when losing it could end the level.
+    const bool few = balls.size() <= 3;
+    if (reachable(paddleX, *ballX, ballT) && reachable(*ballX, *gateX, gateT - ballT + lag))
+        return ballX;
+    return few ? ballX : gateX;
 }
 
 void AutoPlayer::planShot() {
@@ -165,10 +199,23 @@ void AutoPlayer::planShot() {
     const engine::Vec3 from = lr->position();
     float degrees;
     const float r = uniform(0, 1);
-    if (r < 0.25f)
+    // Mostly straight at a piece still hidden: every reveal may drop a gate.
+    std::vector<engine::Vec3> hidden;
+    for (engine::MeshRenderer* piece : mgr->allNodes)
+        if (piece && !piece->enabled()) {
+            const engine::Vec2 c = piece->bounds().center();
+            hidden.push_back({c.x, c.y, 0});
+        }
+    if (!hidden.empty() && r < 0.8f) {
+        const auto pick = static_cast<size_t>(uniform(0, 1) * static_cast<float>(hidden.size()));
+        const engine::Vec3 at = hidden[std::min(pick, hidden.size() - 1)];
+        degrees = std::atan2(at.y - from.y, at.x - from.x) * 180 / kPi;
+        degrees = std::clamp(degrees, 20.0f, 160.0f);
+    } else if (r < 0.9f) {
         degrees = uniform(0, 1) < 0.5f ? uniform(24, 38) : uniform(142, 156);
-    else
+    } else {
         degrees = uniform(52, 128);
+    }
     const float rad = degrees * kPi / 180;
     const engine::Vec3 to{from.x + std::cos(rad) * 3.0f, from.y + std::sin(rad) * 3.0f, from.z};
     aimFrom_ = toWindow(from);
@@ -229,6 +276,24 @@ void AutoPlayer::trackStep() {
     moveTo(next);
 }
 
+// Gates as they come and go: one that leaves at the launcher's height was caught.
+void AutoPlayer::watchGates() {
+    GameMgr* mgr = GameMgr::Instance();
+    Controller* launcher = mgr ? mgr->BallCntroller() : nullptr;
+    ObjectPoolMgr* pools = mgr ? mgr->ObjectPoolMgr() : nullptr;
+    if (!launcher || !pools) return;
+    const float paddleY = launcher->gameObject().position().y;
+    std::map<const engine::GameObject*, float> now;
+    for (auto& ref : pools->ActiveObjects(PoolType::Barrier))
+        if (engine::GameObject* gate = ref.get()) {
+            now[gate] = gate->position().y;
+            if (!gatesFalling_.count(gate)) ++gatesDropped_;
+        }
+    for (auto& [gate, y] : gatesFalling_)
+        if (!now.count(gate) && y > paddleY - 0.6f && y < paddleY + 0.6f) ++gatesCaught_;
+    gatesFalling_ = std::move(now);
+}
+
 void AutoPlayer::levelEnded(const char* result) {
     release();
     phase_ = Phase::Idle;
@@ -238,10 +303,13 @@ void AutoPlayer::levelEnded(const char* result) {
                             {{"level", levelNumber_},
                              {"result", result},
                              {"frames", levelFrames_},
-                             {"peakBalls", peakBalls_}});
+                             {"peakBalls", peakBalls_},
+                             {"gates", gatesDropped_},
+                             {"caught", gatesCaught_}});
     if (report_) {
         *report_ << levelNumber_ << '\t' << groups_ << '\t' << pieces_ << '\t' << result << '\t'
-                 << levelFrames_ << '\t' << peakBalls_ << '\n';
+                 << levelFrames_ << '\t' << peakBalls_ << '\t' << gatesDropped_ << '\t'
+                 << gatesCaught_ << '\n';
         report_->flush();
         if (played_ >= reportLevels) {
             // Long enough for the win or loss sequence to run to its window.
@@ -297,9 +365,12 @@ void AutoPlayer::onUpdate() {
         pieces_ = static_cast<int>(mgr->allNodes.size());
         phase_ = Phase::Idle;
         waitFrames_ = 20;
+        gatesDropped_ = gatesCaught_ = 0;
+        gatesFalling_.clear();
     }
     if (inLevel_) {
         ++levelFrames_;
+        watchGates();
         if (pools)
             peakBalls_ =
                 std::max(peakBalls_, static_cast<int>(pools->ActiveObjects(PoolType::Ball).size()));

@@ -1,18 +1,20 @@
 #pragma once
 // AutoPlayer: a built-in player that plays through the same pointer input as a
-// person. It drags from the launcher and releases upwards at a chosen angle
-// (sometimes off a side wall), then slides the launcher under whatever falls
-// first, and presses the win screen's continue and the fail screen's decline so
-// that it plays level after level. Its choices come from its own seeded source,
-// so a run with one seed always plays the same way.
+// person. It drags from the launcher and releases upwards, mostly straight at a
+// piece still hidden (sometimes off a side wall), then slides the launcher under
+// the best gate it can still reach (a gate multiplies every ball), else under the
+// first ball it can reach; with few balls left it saves a ball first. It presses the win screen's
+// continue and the fail screen's decline so that it plays level after level. Its choices come from
+// its own seeded source, so a run with one seed always plays the same way.
 //
 // In report mode it writes one line per finished level (level, groups, pieces,
-// result, frames, peak balls) and moves on to the next level by itself, also
-// after a loss; it quits once it has played the requested number of levels.
+// result, frames, peak balls, gates dropped, gates caught) and moves on to the next level by
+// itself, also after a loss; it quits once it has played the requested number of levels.
 
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +67,7 @@ class AutoPlayer : public engine::Component {
     void handleScreens();
     void levelEnded(const char* result);
     void writeHeader();
+    void watchGates();
 
     uint64_t state_ = 0;
     Phase phase_ = Phase::Idle;
@@ -85,6 +88,8 @@ class AutoPlayer : public engine::Component {
     int pieces_ = 0;
     int played_ = 0;
     int pendingNext_ = 0;
+    int gatesDropped_ = 0, gatesCaught_ = 0;
+    std::map<const engine::GameObject*, float> gatesFalling_;  // last height of each
     int quitIn_ = 0;
     std::unique_ptr<std::ofstream> report_;
     std::deque<float> seen_;

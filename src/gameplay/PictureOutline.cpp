@@ -56,15 +56,35 @@ std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangle
         const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
         const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        const engine::Vec2 corners[3] = {a, b, c};
         for (int y = y0; y <= y1; ++y) {
             const float py = static_cast<float>(y) + 0.5f;
             uint32_t* row = keys.data() + static_cast<size_t>(y) * w;
-            for (int x = x0; x <= x1; ++x) {
-                const float px = static_cast<float>(x) + 0.5f;
-                if (edge(b, c, px, py) * sign >= 0 && edge(c, a, px, py) * sign >= 0 &&
-                    edge(a, b, px, py) * sign >= 0)
-                    row[x] = t.key;
+            // The run of the row the edges leave open, a pixel wider on both sides than
+            // worked out, is narrowed to its first and last pixel inside, and the pixels
+            // between them are the piece's (a row of a triangle is one run).
+            double from = x0, to = x1;
+            for (int k = 0; k < 3; ++k) {
+                const engine::Vec2 p = corners[k], q = corners[(k + 1) % 3];
+                const double d = static_cast<double>(q.y - p.y) * sign;
+                if (d == 0) continue;
+                const double at = static_cast<double>(q.x - p.x) * (py - p.y) / (q.y - p.y) + p.x;
+                if (d > 0)
+                    to = std::min(to, at + 0.5);
+                else
+                    from = std::max(from, at - 1.5);
             }
+            if (!(from <= to)) continue;
+            int left = std::max(x0, static_cast<int>(std::floor(from)));
+            int right = std::min(x1, static_cast<int>(std::ceil(to)));
+            auto inside = [&](int x) {
+                const float px = static_cast<float>(x) + 0.5f;
+                return edge(b, c, px, py) * sign >= 0 && edge(c, a, px, py) * sign >= 0 &&
+                       edge(a, b, px, py) * sign >= 0;
+            };
+            while (left <= right && !inside(left)) ++left;
+            while (right > left && !inside(right)) --right;
+            if (left <= right) std::fill(row + left, row + right + 1, t.key);
         }
     }
     lines.assign(w * h, 0);

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/EdgeFringe.h"
 #include "engine/render/Mesh.h"
 #include "shapes/MySvgImporter.h"
 
@@ -77,14 +79,19 @@ void MySvg::Import(bool isCrerate) {
     const auto& v = svgTest.Vertices;
     const size_t n = v.size();
     if (n >= 4) children.reserve(children.size() + (n - 3) + (isCrerate ? 1 : 0));
+    const size_t first = children.size();
     const std::string& shapeName = gameObject().name();
+    std::vector<std::array<Vec3, 4>> built;
+    if (n >= 4) built.reserve(n - 3);
     for (size_t k = 0; k + 3 < n; ++k) {
         std::array<Vec3, 4> corners = {TransformPoint(v[k]), TransformPoint(v[k + 1]),
                                        TransformPoint(v[k + 2]), TransformPoint(v[k + 3])};
+        built.push_back(corners);
         float strength = static_cast<float>(k) / static_cast<float>(n);
         BuildPiece(corners, kPieceIndices, shapeName + "-[" + std::to_string(k) + "]", k % 2 == 0,
                    true, strength);
     }
+    AddEdgeFringe(first, built);
     if (isCrerate) CreateLastObject();
     ChangeColor();
 }
@@ -147,7 +154,74 @@ void MySvg::ChangeColor() {
     if (auto m = mat()) m->setColor("_ColorOne", colorOne());
 }
 
+engine::EdgeFringe* MySvg::edgeFringe(bool make) {
+    // The picture's one fringe sits on the importer's object (the picture's root).
+    engine::GameObject* at = nullptr;
+    if (MySvgImporter* p = parent.get()) at = p->ownerOrNull();
+    if (!at) at = ownerOrNull();
+    if (!at) return nullptr;
+    auto* fringe = at->getComponent<engine::EdgeFringe>();
+    if (!fringe && make) fringe = at->addComponent<engine::EdgeFringe>();
+    return fringe;
+}
+
+namespace {
+
+// Whether `p` lies in the convex cell with corners `q` (in order around it).
+bool insideCell(const std::array<engine::Vec2, 4>& q, engine::Vec2 p) {
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vec2 a = q[static_cast<size_t>(i)], b = q[static_cast<size_t>((i + 1) % 4)];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (cross == 0) continue;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+
+}  // namespace
+
+void MySvg::AddEdgeFringe(size_t first, const std::vector<std::array<engine::Vec3, 4>>& pieces) {
+    // The even pieces are the cells of the strip, each between two rungs (corners 0-1
+    // and 2-3). Along a span a rung is shared with the next cell; where the span ends
+    // (at the shape's outline) nothing lies beyond it, and that rung gets a soft edge.
+    // The sides along the bands run level in the artwork: they have no stairs.
+    if (pieces.size() < 1) return;
+    engine::EdgeFringe* fringe = edgeFringe(true);
+    auto cell = [&](size_t k) {
+        const auto& c = pieces[k];
+        return std::array<engine::Vec2, 4>{c[0].xy(), c[2].xy(), c[3].xy(), c[1].xy()};
+    };
+    for (size_t k = 0; k < pieces.size() && first + k < children.size(); k += 2) {
+        engine::MeshRenderer* piece = children[first + k].get();
+        if (!piece) continue;
+        const auto q = cell(k);  // p_i, p_i+1, q_i+1, q_i
+        const engine::Vec2 centre = (q[0] + q[1] + q[2] + q[3]) * 0.25f;
+        struct Rung {
+            engine::Vec2 a, b;
+            int from, to, inside;
+        };
+        const Rung rungs[2] = {{q[0], q[3], 0, 1, 2}, {q[1], q[2], 2, 3, 0}};
+        for (const Rung& r : rungs) {
+            const engine::Vec2 mid = (r.a + r.b) * 0.5f;
+            const engine::Vec2 away = mid - centre;
+            const float len = away.length();
+            if (len <= 0) continue;
+            // A little past the rung, away from this cell: inside a neighbouring cell of
+            // the strip when the span goes on.
+            const engine::Vec2 probe = mid + away * (0.05f * (r.b - r.a).length() / len + 0.02f);
+            bool covered = false;
+            for (size_t n : {k - 2, k + 2})
+                if (n < pieces.size() && insideCell(cell(n), probe)) covered = true;
+            if (!covered) fringe->add(*piece, r.from, r.to, r.inside, this);
+        }
+    }
+}
+
 void MySvg::DeleteChildren() {
+    if (engine::EdgeFringe* fringe = edgeFringe(false)) fringe->clear(this);
     for (auto& r : children)
         if (engine::MeshRenderer* mr = r.get()) {
             GameObject& o = mr->gameObject();

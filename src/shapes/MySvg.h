@@ -14,6 +14,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/physics/PhysicsMaterial2D.h"
+#include "engine/render/EdgeFringe.h"
 #include "engine/render/MeshRenderer.h"
 #include "shapes/MySvgSettings.h"
 #include "shapes/SVGTest.h"
@@ -50,6 +51,10 @@ class MySvg : public engine::Component {
     void Import(bool isCrerate);
     // The piece joining the outline's end to its start.
     void CreateLastObject();
+    // Soft edges along the sides of the shape's cells (see EdgeFringe).
+    void AddEdgeFringe(size_t first, const std::vector<std::array<engine::Vec3, 4>>& pieces);
+    // The picture's soft edges (see EdgeFringe), made when asked for.
+    engine::EdgeFringe* edgeFringe(bool make);
     void ChangeColor();
     void DeleteChildren();
     // After an inspector edit: recolour and hand the settings back to the importer.

@@ -9,7 +9,10 @@ namespace {
 
 class FramePacerTest : public ::testing::Test {
   protected:
-    ~FramePacerTest() override { engine::FramePacer::setTargetFrameRate(0); }
+    ~FramePacerTest() override {
+        engine::FramePacer::setTargetFrameRate(0);
+        engine::FramePacer::setPresentPaced(false);
+    }
 
     // Runs frames that each take `work` seconds, waiting as the pacer says; the start times.
     std::vector<double> run(int frames, double work) {
@@ -55,6 +58,18 @@ TEST_F(FramePacerTest, SlowFramesAreNeitherDelayedNorRushed) {
     // After a stall of half a second, quick frames go back to the grid, not faster.
     EXPECT_EQ(pacer.waitAfterFrame(1.5), 0);
     EXPECT_NEAR(pacer.waitAfterFrame(1.505), 1.0 / 60 - 0.005, 1e-9);
+}
+
+TEST_F(FramePacerTest, APresentThatWaitsForTheDisplayIsNotWaitedOutAgain) {
+    engine::FramePacer::setTargetFrameRate(60);
+    engine::FramePacer::setPresentPaced(true);
+    // A display at 62.5 Hz: the loop follows it instead of sleeping to a 60 Hz grid.
+    for (double end = 0.016; end < 1; end += 0.016) EXPECT_EQ(pacer.waitAfterFrame(end), 0);
+    // Once presenting is found not to wait, quick frames are held again, on a grid
+    // that starts at the last frame that followed the display.
+    const double last = 0.016 * 62;
+    engine::FramePacer::setPresentPaced(false);
+    EXPECT_NEAR(pacer.waitAfterFrame(last + 0.004), 1.0 / 60 - 0.004, 1e-6);
 }
 
 }  // namespace

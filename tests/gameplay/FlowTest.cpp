@@ -5,7 +5,10 @@
 #include "engine/Settings.h"
 #include "engine/render/MeshRenderer.h"
 #include "gameplay/AutoPlayer.h"
+#include "gameplay/Barrier.h"
+#include "gameplay/Controller.h"
 #include "gameplay/EventCenter.h"
+#include "gameplay/ObjectPoolMgr.h"
 #include "services/SaverMgr.h"
 
 namespace {
@@ -202,6 +205,34 @@ TEST_F(FlowTest, BuiltInPlayerWinsTheFirstLevelThroughPointerInput) {
     EXPECT_EQ(progress.back(), 100);
     EXPECT_EQ(events("analytics", "FinishLevel").size(), 1u);
     EXPECT_EQ(stored(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlowTest, BuiltInPlayerGoesForTheBestGateItCanStillReach) {
+    play(1);
+    auto* player = engine::World::current().createObject("Player")->addComponent<AutoPlayer>();
+    ObjectPoolMgr* pools = mgr().ObjectPoolMgr();
+    const engine::Vec3 paddle = mgr().BallCntroller()->gameObject().position();
+    auto gate = [&](int num, float x, float above) {
+        engine::GameObject* g = pools->GetObject(PoolType::Barrier);
+        g->getComponent<Barrier>()->SetBarrierInfo(num);
+        g->setPosition({x, paddle.y + above, 0});
+        return g;
+    };
+    // The waiting ball is not falling: nothing to do.
+    EXPECT_FALSE(player->TargetX().has_value());
+    // Two gates in reach: the higher number wins though it lands later.
+    gate(2, -1.0f, 1.0f);
+    gate(6, 1.5f, 3.0f);
+    ASSERT_TRUE(player->TargetX().has_value());
+    EXPECT_FLOAT_EQ(*player->TargetX(), 1.5f);
+    // A gate that lands before the launcher could get there is left alone.
+    engine::GameObject* far = gate(8, -2.8f, 0.05f);
+    EXPECT_FLOAT_EQ(*player->TargetX(), 1.5f);
+    pools->PutObject(PoolType::Barrier, far);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // loses it when the level is left.
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 #include "GameplayFixture.h"
 #include "engine/render/MeshRenderer.h"
@@ -51,6 +53,50 @@ TEST(PictureOutlineTrace, LinesRunAlongColourBordersAndTheOuterEdgeOnly) {
     square(covered, 2, 2, 8, 3);
     EXPECT_EQ(PictureOutline::Trace(covered, {0, 12}, 1, 12, 12), once);
     EXPECT_TRUE(PictureOutline::Trace({}, {0, 0}, 1, 0, 0).empty());
+}
+
+TEST(PictureOutlineTrace, EveryPixelOfEveryPieceIsFilledWhateverItsShape) {
+    // Thin slivers, flat and steep edges, both windings and pieces past the box, against
+    // a plain test of every pixel of the box.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coord(-3, 27);
+    std::vector<Tri> tris;
+    for (uint32_t i = 1; i <= 80; ++i) {
+        engine::Vec2 a{coord(random), coord(random)}, b{coord(random), coord(random)};
+        engine::Vec2 c = i % 3 ? engine::Vec2{coord(random), coord(random)}
+                               : a + (b - a) * 0.5f + engine::Vec2{0.05f, -0.03f};  // a sliver
+        if (i % 7 == 0) c.y = b.y;                                                  // a flat edge
+        if (i % 11 == 0) c.x = a.x;  // an upright edge
+        tris.push_back({a, b, c, i % 5 + 1});
+    }
+    const int w = 24, h = 24;
+    const engine::Vec2 origin{0, 24};
+    std::vector<uint32_t> keys(static_cast<size_t>(w * h), 0);
+    auto edge = [](engine::Vec2 a, engine::Vec2 b, float x, float y) {
+        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    };
+    for (const Tri& t : tris) {
+        auto px = [&](engine::Vec2 p) { return engine::Vec2{p.x - origin.x, origin.y - p.y}; };
+        const engine::Vec2 a = px(t.a), b = px(t.b), c = px(t.c);
+        const float area = edge(a, b, c.x, c.y);
+        if (std::fabs(area) < 1e-6f) continue;
+        const float sign = area > 0 ? 1.0f : -1.0f;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+                if (edge(b, c, fx, fy) * sign >= 0 && edge(c, a, fx, fy) * sign >= 0 &&
+                    edge(a, b, fx, fy) * sign >= 0)
+                    keys[static_cast<size_t>(y * w + x)] = t.key;
+            }
+    }
+    std::vector<uint8_t> expected(keys.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y * w + x);
+            if (x + 1 < w && keys[i + 1] != keys[i]) expected[i] = expected[i + 1] = 255;
+            if (y + 1 < h && keys[i + w] != keys[i]) expected[i] = expected[i + w] = 255;
+        }
+    EXPECT_EQ(PictureOutline::Trace(tris, origin, 1, w, h), expected);
 }
 
 TEST_F(GameplayTest, ALevelsHiddenPictureShowsItsOutlineUntilTheLevelIsLeft) {

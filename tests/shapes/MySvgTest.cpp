@@ -9,6 +9,7 @@
 
 #include "ShapeFixture.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/EdgeFringe.h"
 #include "engine/render/Mesh.h"
 
 using namespace engine;
@@ -188,6 +189,20 @@ TEST_F(MySvgTest, DeleteChildrenRemovesPiecesAtTheEndOfTheFrame) {
     EXPECT_TRUE(svg->children.empty());
     world.flushDestroyed();
     EXPECT_EQ(shape.childCount(), 0u);
+}
+
+TEST_F(MySvgTest, SoftEdgesGoOnTheRungsWhereTheStripEnds) {
+    // Ladders of 1 to 4 cells: the inner rungs are shared by two cells, so only the
+    // first and the last rung are on the outline.
+    for (int rungs = 2; rungs <= 5; ++rungs) {
+        MySvg* svg = build(record("p", ladder(rungs)), false);
+        // One fringe for the picture, on the importer's object.
+        auto* fringe = svg->parent->gameObject().getComponent<EdgeFringe>();
+        ASSERT_NE(fringe, nullptr);
+        EXPECT_EQ(fringe->edgeCount(), 2u) << rungs << " rungs";
+        svg->DeleteChildren();
+        EXPECT_EQ(fringe->edgeCount(), 0u);
+    }
 }
 
 }  // namespace

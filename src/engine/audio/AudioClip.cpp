@@ -59,7 +59,7 @@ AudioClip::~AudioClip() {
 }
 
 void AudioClip::release() {
-    if (AudioDevice::mixing() && generation_ == AudioDevice::generation()) {
+    if (AudioDevice::mixingNow() && generation_ == AudioDevice::generation()) {
         // A channel still playing this clip must not read freed samples.
         int count = Mix_AllocateChannels(-1);
         for (auto& [key, c] : converted_)

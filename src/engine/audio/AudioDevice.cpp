@@ -27,6 +27,8 @@ struct DeviceState {
     int channels = 2;
     uint64_t generation = 0;
     bool subsystem = false;
+    bool pending = false;  // asked for with openLater, not opened yet
+    bool pendingHeadless = false;
 };
 
 DeviceState& st() {
@@ -65,9 +67,28 @@ void goSilent(const std::string& why) {
 
 }  // namespace
 
+void AudioDevice::openLater(bool headless) {
+    DeviceState& s = st();
+    if (s.mode == Mode::Dummy || s.mode == Mode::Live) return;
+    s.pending = true;
+    s.pendingHeadless = headless;
+}
+
+void AudioDevice::openPending() {
+    DeviceState& s = st();
+    if (!s.pending) return;
+    s.pending = false;
+    open(s.pendingHeadless);
+}
+
+bool AudioDevice::pending() {
+    return st().pending;
+}
+
 bool AudioDevice::open(bool headless) {
     DeviceState& s = st();
-    if (mixing()) return true;
+    s.pending = false;
+    if (s.mode == Mode::Dummy || s.mode == Mode::Live) return true;
     if (headless && !std::getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     quietSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -97,7 +118,8 @@ bool AudioDevice::open(bool headless) {
 
 void AudioDevice::close() {
     DeviceState& s = st();
-    if (mixing()) {
+    s.pending = false;  // nothing to open for a close
+    if (s.mode == Mode::Dummy || s.mode == Mode::Live) {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
     }
@@ -106,19 +128,30 @@ void AudioDevice::close() {
     s.mode = Mode::Closed;
 }
 
+bool AudioDevice::mixingNow() {
+    return st().mode == Mode::Dummy || st().mode == Mode::Live;
+}
+
+// A question about the device while its opening waits opens it at once: no caller
+// sees a device that is about to change, and a sound asked for meanwhile plays.
 AudioDevice::Mode AudioDevice::mode() {
+    openPending();
     return st().mode;
 }
 int AudioDevice::frequency() {
+    openPending();
     return st().frequency;
 }
 uint16_t AudioDevice::format() {
+    openPending();
     return st().format;
 }
 int AudioDevice::channels() {
+    openPending();
     return st().channels;
 }
 uint64_t AudioDevice::generation() {
+    openPending();
     return st().generation;
 }
 

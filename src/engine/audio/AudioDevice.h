@@ -4,6 +4,11 @@
 // warning. With no real device (silent, or the "dummy" driver of headless
 // runs) sources follow their clips' lengths on the engine's clock instead of
 // asking the mixer, so what plays stays deterministic.
+//
+// Finding a sound device can take a tenth of a second (sound servers and cards
+// probed one after another), so a window's game asks for it to be opened later,
+// once its first frame is shown; any question about the device before then opens
+// it at once. All of it runs on the main thread.
 
 #include <cstdint>
 
@@ -16,11 +21,21 @@ class AudioDevice {
     // Opens the device; `headless` picks the dummy driver unless SDL_AUDIODRIVER
     // names another. Returns true when the mixer is open (dummy or live).
     static bool open(bool headless);
+    // Asks for open(headless) later: at openPending() or at the first question about
+    // the device below, whichever comes first.
+    static void openLater(bool headless);
+    // Opens the device asked for by openLater; nothing when none waits.
+    static void openPending();
+    // An opening asked for by openLater still waits.
+    static bool pending();
     static void close();
 
     static Mode mode();
     // The mixer takes chunks (dummy or live device).
     static bool mixing() { return mode() == Mode::Dummy || mode() == Mode::Live; }
+    // The mixer is open already, without opening one that waits: for the callers that
+    // only act on what plays (nothing plays on a device not yet opened).
+    static bool mixingNow();
     // The mixer's playing state can be trusted (a live device).
     static bool live() { return mode() == Mode::Live; }
     // Output format while mixing.

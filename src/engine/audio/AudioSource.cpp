@@ -50,7 +50,7 @@ void AudioSource::setMaxVoices(int n) {
 
 void AudioSource::setVolume(float v) {
     volume_ = v;
-    if (!AudioDevice::mixing()) return;
+    if (!AudioDevice::mixingNow()) return;
     for (const Voice& voice : voices_)
         if (voice.channel >= 0 && Mix_GetChunk(voice.channel) == voice.chunk)
             Mix_Volume(voice.channel, mixVolume(v));
@@ -76,7 +76,7 @@ void AudioSource::cut(const Voice& v, std::string_view by) {
 }
 
 void AudioSource::release(const Voice& v) {
-    if (v.channel >= 0 && AudioDevice::mixing() && Mix_GetChunk(v.channel) == v.chunk)
+    if (v.channel >= 0 && AudioDevice::mixingNow() && Mix_GetChunk(v.channel) == v.chunk)
         Mix_HaltChannel(v.channel);
 }
 

@@ -661,17 +661,20 @@ void Physics2DWorld::findKinematicOverlaps() {
 
 namespace {
 
-// The objects told about a contact of `c`: its own and its body's.
+// The objects told about a contact of `c`: its own and its body's. Callbacks may add
+// or remove components, so a copy of the list is walked (raw pointers: the caller
+// holds what is destroyed meanwhile).
 template <typename F>
-void forEachReceiver(Collider2D& c, F&& call) {
+void forEachReceiver(Collider2D& c, std::vector<Component*>& scratch, F&& call) {
     GameObject* own = c.ownerOrNull();
     if (!own || own->isDestroyed()) return;
     GameObject* bodyObject = nullptr;
     if (Rigidbody2D* rb = c.attachedRigidbody()) bodyObject = rb->ownerOrNull();
     for (GameObject* o : {own, bodyObject == own ? nullptr : bodyObject}) {
         if (!o || o->isDestroyed()) continue;
-        auto components = o->components();  // callbacks may add or remove components
-        for (auto& comp : components)
+        scratch.clear();
+        for (auto& comp : o->components()) scratch.push_back(comp.get());
+        for (Component* comp : scratch)
             if (!comp->isDestroyed()) call(*comp);
     }
 }
@@ -679,6 +682,9 @@ void forEachReceiver(Collider2D& c, F&& call) {
 }  // namespace
 
 void Physics2DWorld::deliver(std::vector<Begin>& begins) {
+    if (begins.empty()) return;
+    World::HoldDestroyed hold(world_);
+    std::vector<Component*> scratch;
     for (Begin& ev : begins) {
         for (int side = 0; side < 2; ++side) {
             Collider2D* self = (side == 0 ? ev.a : ev.b).get();
@@ -686,7 +692,7 @@ void Physics2DWorld::deliver(std::vector<Begin>& begins) {
             // A collider removed by an earlier callback takes no further part.
             if (!self || !other || !self->physics_ || !other->physics_) break;
             if (ev.trigger) {
-                forEachReceiver(*self, [&](Component& comp) {
+                forEachReceiver(*self, scratch, [&](Component& comp) {
                     callGuarded(comp, "onTriggerBegin", [&] { comp.onTriggerBegin(*other); });
                 });
                 continue;
@@ -702,7 +708,7 @@ void Physics2DWorld::deliver(std::vector<Begin>& begins) {
                 side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
             for (size_t i = 0; i < ev.points.size(); ++i)
                 col.contacts.push_back({ev.points[i], col.normal, ev.separations[i]});
-            forEachReceiver(*self, [&](Component& comp) {
+            forEachReceiver(*self, scratch, [&](Component& comp) {
                 callGuarded(comp, "onCollisionBegin", [&] { comp.onCollisionBegin(col); });
             });
         }

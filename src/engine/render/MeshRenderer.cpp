@@ -72,6 +72,19 @@ Bounds MeshRenderer::bounds() const {
     return worldBounds_;
 }
 
+const std::vector<Vec2>* MeshRenderer::worldCorners() const {
+    auto* filter = gameObject().getComponent<MeshFilter>();
+    if (!filter || !filter->mesh || filter->mesh->vertices().empty()) return nullptr;
+    refresh(*filter->mesh);
+    return &world_;
+}
+
+bool MeshRenderer::shadedColor(SDL_Color& out) const {
+    if (!worldCorners() || colors_.empty()) return false;
+    out = colors_.front();
+    return true;
+}
+
 void MeshRenderer::draw(RenderContext& ctx) {
     auto* filter = gameObject().getComponent<MeshFilter>();
     if (!filter || !filter->mesh) return;

@@ -39,6 +39,10 @@ class MeshRenderer : public Renderer {
 
     Bounds bounds() const override;
     void draw(RenderContext& ctx) override;
+    // The mesh's corners in world units, brought up to date (nullptr without a mesh).
+    const std::vector<Vec2>* worldCorners() const;
+    // The shaded color of the first corner; false without a mesh.
+    bool shadedColor(SDL_Color& out) const;
 
   private:
     friend void registerRenderComponents();

@@ -1,7 +1,9 @@
 #include "engine/render/RenderComponents.h"
 
 #include "engine/Reflection.h"
+#include "engine/render/BackdropCache.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EdgeFringe.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -64,6 +66,7 @@ void registerRenderComponents() {
         .field("glowColor", &WindowSurround::glowColor)
         .field("edgeColor", &WindowSurround::edgeColor)
         .field("glowWidth", &WindowSurround::glowWidth);
+    reg.add<BackdropCache>("BackdropCache");
     reg.add<Renderer>("Renderer").field("sortingOrder", &Renderer::sortingOrder);
     reg.add<SpriteRenderer>("SpriteRenderer")
         .base("Renderer")
@@ -71,8 +74,10 @@ void registerRenderComponents() {
         .field("flipX", &SpriteRenderer::flipX)
         .field("flipY", &SpriteRenderer::flipY)
         .field("size", &SpriteRenderer::size)
+        .field("pixelExact", &SpriteRenderer::pixelExact)
         .field("sprite",
                std::function<void(SpriteRenderer&, const Json&, ReadContext&)>(readSpriteName));
+    reg.add<EdgeFringe>("EdgeFringe").base("Renderer");
     reg.add<MeshFilter>("MeshFilter")
         .field("mesh", std::function<void(MeshFilter&, const Json&, ReadContext&)>(
                            [](MeshFilter& f, const Json& j, ReadContext& ctx) {

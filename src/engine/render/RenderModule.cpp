@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -61,8 +62,13 @@ bool RenderModule::start(Engine& engine, std::string* error) {
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return fail("cannot make a renderer for the window");
         rendererMs_ = msSince(t1);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        FramePacer::setPresentPaced((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+        pacingFrames_ = 0;
     }
     Texture::setActiveRenderer(renderer_);
+    scene_.setTargetFormat(target_ ? target_->format->format : SDL_GetWindowPixelFormat(window_));
     resized();
     if (const char* file = std::getenv("BRISKO_FRAME_TIMES"); file && *file && window_) {
         frameTimes_ = std::fopen(file, "w");
@@ -147,6 +153,8 @@ void RenderModule::handleEvent(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                       e.window.event == SDL_WINDOWEVENT_RESIZED)) {
         resized();
+    } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        scene_.invalidate();
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         // The window owns the keyboard, so its keys reach the input state here.
         Input::pushKey(e.key.keysym.sym);
@@ -190,11 +198,13 @@ void RenderModule::render() {
         if (saveScreenshot(file)) EngineLog::info("screenshot written to " + file.string());
     }
     if (!window_) return;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    SDL_RenderPresent(renderer_);
+    const uint64_t presented = SDL_GetPerformanceCounter();
+    if (stats_.screenRenderers > 0) presentedScreens_ = true;
+    watchPacing(presented);
     if (frameTimes_) {
-        const uint64_t now = SDL_GetPerformanceCounter();
         const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-        SDL_RenderPresent(renderer_);
-        const uint64_t presented = SDL_GetPerformanceCounter();
         if (!lastPresent_) {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(renderer_, &info);
@@ -208,8 +218,30 @@ void RenderModule::render() {
                          static_cast<double>(presented - lastPresent_) * ms,
                          static_cast<double>(now - frameStart_) * ms);
         lastPresent_ = presented;
-    } else {
-        SDL_RenderPresent(renderer_);
+    }
+}
+
+void RenderModule::watchPacing(uint64_t presented) {
+    // The renderer asked for vsync; whether presenting really waits for the display
+    // shows in how fast frames come while the loop does not sleep: a frame rate well
+    // above the target means it does not (or the display is much faster), and the
+    // loop paces itself.
+    constexpr int kWatched = 60;
+    if (pacingFrames_ > kWatched || !FramePacer::presentPaced()) return;
+    if (pacingFrames_++ == 0) {
+        pacingSince_ = presented;
+        return;
+    }
+    if (pacingFrames_ <= kWatched) return;
+    const double seconds = static_cast<double>(presented - pacingSince_) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    const double fps = (kWatched - 1) / seconds;
+    const int target = FramePacer::targetFrameRate();
+    if (target > 0 && fps > 1.25 * target) {
+        FramePacer::setPresentPaced(false);
+        EngineLog::info("presenting does not wait for the display here (" +
+                        std::to_string(static_cast<int>(fps)) +
+                        " frames a second): " + "the frame loop keeps the pace");
     }
 }
 
@@ -262,11 +294,15 @@ void RenderModule::shutdown() {
         saveScreenshot(engine_->config().screenshot);
     }
     if (renderer_) {
+        scene_.releaseTextures();
         if (Texture::activeRenderer() == renderer_) Texture::setActiveRenderer(nullptr);
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        FramePacer::setPresentPaced(false);
+    }
     window_ = nullptr;
     if (target_) SDL_FreeSurface(target_);
     target_ = nullptr;

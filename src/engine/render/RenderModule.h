@@ -43,6 +43,9 @@ class RenderModule : public EngineModule {
     // Draws the world now (without presenting); the frame loop calls this through render().
     void drawFrame();
     const RenderStats& lastStats() const { return stats_; }
+    // A frame that showed the screens (something of a canvas) has been presented.
+    bool presentedScreens() const { return presentedScreens_; }
+    const SceneRenderer& sceneRenderer() const { return scene_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
 
@@ -70,10 +73,16 @@ class RenderModule : public EngineModule {
     bool videoStarted_ = false;
     bool screenshotRequested_ = false;
     bool drewFrame_ = false;
+    bool presentedScreens_ = false;
     SceneRenderer scene_;
     RenderStats stats_;
+    void watchPacing(uint64_t presented);
+
     std::FILE* frameTimes_ = nullptr;
     uint64_t frameStart_ = 0, lastPresent_ = 0;
+    // Whether presenting waits for the display, as seen over the first frames.
+    uint64_t pacingSince_ = 0;
+    int pacingFrames_ = 0;
     double windowMs_ = 0, rendererMs_ = 0;
 };
 

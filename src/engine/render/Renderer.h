@@ -2,6 +2,9 @@
 // Renderer: the base of everything drawn in the world. Renderers draw back to
 // front by `sortingOrder`, then farther z first, then scene order.
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/render/GeometryBatch.h"
@@ -40,6 +43,19 @@ class Renderer : public Component {
     virtual Bounds bounds() const = 0;
     // Appends this renderer's triangles to the batch.
     virtual void draw(RenderContext& ctx) = 0;
+    // Appends to `key` everything that decides what draw() puts on the screen, for
+    // caches of drawn pictures; false when the renderer cannot tell, so that what it
+    // draws is never cached.
+    virtual bool appendDrawKey(std::vector<uint64_t>& key) const {
+        (void)key;
+        return false;
+    }
+
+  protected:
+    // Two floats as one key entry, by their bits.
+    static void keyFloats(std::vector<uint64_t>& key, float a, float b);
+    // The object's world placement and the sorting order.
+    void keyPlacement(std::vector<uint64_t>& key) const;
 };
 
 }  // namespace engine

@@ -3,6 +3,12 @@
 // `color`. The sprite is given directly or by name (a built-in procedural
 // sprite or an image of the resource store); `size` in world units overrides
 // the sprite's natural size when it is not zero.
+//
+// A `pixelExact` sprite drawn upright is drawn at whole pixels from a copy of its
+// texture resampled to its size on the screen with `color` baked in: smooth edges
+// at any size, and for the software renderer a plain copy of pixels instead of a
+// scaled, tinted one. Meant for sprites drawn many times at one size and color
+// (balls); each size and color is a texture of its own.
 
 #include <memory>
 #include <string>
@@ -18,6 +24,7 @@ class SpriteRenderer : public Renderer {
     bool flipX = false;
     bool flipY = false;
     Vec2 size{0, 0};
+    bool pixelExact = false;
 
     SpriteRenderer() = default;
     SpriteRenderer(const SpriteRenderer& o)
@@ -26,6 +33,7 @@ class SpriteRenderer : public Renderer {
           flipX(o.flipX),
           flipY(o.flipY),
           size(o.size),
+          pixelExact(o.pixelExact),
           sprite_(o.sprite_) {}
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_.get(); }
@@ -38,9 +46,11 @@ class SpriteRenderer : public Renderer {
 
     Bounds bounds() const override;
     void draw(RenderContext& ctx) override;
+    bool appendDrawKey(std::vector<uint64_t>& key) const override;
 
   private:
     void corners(Vec2 out[4]) const;
+    bool drawExact(RenderContext& ctx, const Vec2 window[4], SDL_Color tint);
     SpriteSlot sprite_;
 };
 

@@ -1,29 +1,40 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include <typeinfo>
+
 #include "engine/GameObject.h"
 
 namespace engine {
 
+template <typename F>
+void CanvasGroup::forEachGroup(const GameObject& object, F&& f) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        for (const auto& c : o->components()) {
+            // The class is final: comparing types is exact, and cheaper than a cast.
+            if (c->isDestroyed() || !c->enabled() || typeid(*c) != typeid(CanvasGroup)) continue;
+            if (!f(static_cast<const CanvasGroup&>(*c))) return;
+        }
+}
+
 float CanvasGroup::alphaOf(const GameObject& object) {
     float a = 1;
-    for (const GameObject* o = &object; o; o = o->parent())
-        for (auto* g : o->getComponents<CanvasGroup>())
-            if (g->enabled()) a *= g->alpha;
+    forEachGroup(object, [&](const CanvasGroup& g) {
+        a *= g.alpha;
+        return true;
+    });
     return a;
 }
 
 bool CanvasGroup::interactableOf(const GameObject& object) {
-    for (const GameObject* o = &object; o; o = o->parent())
-        for (auto* g : o->getComponents<CanvasGroup>())
-            if (g->enabled() && !g->interactable) return false;
-    return true;
+    bool yes = true;
+    forEachGroup(object, [&](const CanvasGroup& g) { return yes = g.interactable; });
+    return yes;
 }
 
 bool CanvasGroup::blocksRaycastsOf(const GameObject& object) {
-    for (const GameObject* o = &object; o; o = o->parent())
-        for (auto* g : o->getComponents<CanvasGroup>())
-            if (g->enabled() && !g->blocksRaycasts) return false;
-    return true;
+    bool yes = true;
+    forEachGroup(object, [&](const CanvasGroup& g) { return yes = g.blocksRaycasts; });
+    return yes;
 }
 
 }  // namespace engine

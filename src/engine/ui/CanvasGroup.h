@@ -8,7 +8,7 @@ namespace engine {
 
 class GameObject;
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
   public:
     float alpha = 1.0f;
     bool interactable = true;
@@ -25,6 +25,12 @@ class CanvasGroup : public Component {
     static float alphaOf(const GameObject& object);
     static bool interactableOf(const GameObject& object);
     static bool blocksRaycastsOf(const GameObject& object);
+
+  private:
+    // Calls `f` with every enabled group on the object and its ancestors, nearest
+    // first, until it returns false; without allocating (buttons ask every frame).
+    template <typename F>
+    static void forEachGroup(const GameObject& object, F&& f);
 };
 
 }  // namespace engine

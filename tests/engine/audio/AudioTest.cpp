@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <fcntl.h>
@@ -29,6 +30,10 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -292,6 +297,109 @@ TEST_F(AudioTest, DummyDeviceMixesResampledClips) {
     EXPECT_EQ(clip->chunk(1), nullptr);
     ASSERT_TRUE(AudioDevice::open(true));
     EXPECT_NE(clip->chunk(1), nullptr);
+}
+
+TEST_F(AudioTest, AnOpeningPutOffHappensAtItsTimeOrAtTheFirstQuestion) {
+    // Asked for later, nothing is opened until the time comes.
+    AudioDevice::openLater(true);
+    EXPECT_TRUE(AudioDevice::pending());
+    // Setting up a source before anything plays needs no device yet.
+    source("FailAudio")->setVolume(0.5f);
+    EXPECT_TRUE(AudioDevice::pending());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    AudioDevice::openPending();
+    EXPECT_FALSE(AudioDevice::pending());
+    EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Dummy);
+    AudioDevice::close();
+
+    // A question before then opens it at once: the sound asked for is mixed, not lost.
+    AudioDevice::openLater(true);
+    AudioSource* s = source("FailAudio");
+    at(1);
+    s->play();
+    EXPECT_FALSE(AudioDevice::pending());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    s->stop();
+    AudioDevice::close();
+
+    // Closed while it waits, it stays closed, and nothing opens it afterwards.
+    AudioDevice::openLater(true);
+    AudioDevice::close();
+    EXPECT_FALSE(AudioDevice::pending());
+    EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST_F(AudioTest, WithoutARendererAWindowsGameOpensTheDeviceAfterItsFirstFrame) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        EngineConfig config;
+        config.headless = false;
+        config.dataDir = fs::temp_directory_path() / "brisko-audio-window-data";
+        config.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+        Engine engine(config);
+        engine.addModule(std::make_unique<AudioModule>());
+        std::string error;
+        ASSERT_TRUE(engine.start(&error)) << error;
+        EXPECT_TRUE(AudioDevice::pending());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "opened before the first frame";
+        engine.frame();
+        EXPECT_FALSE(AudioDevice::pending());
+        EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Dummy);
+        engine.shutdown();
+    }
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
+    fs::remove_all(fs::temp_directory_path() / "brisko-audio-window-data");
+}
+
+TEST_F(AudioTest, AWindowsGameOpensTheDeviceOnceItsScreensHaveBeenShown) {
+    auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::make_pair(v != nullptr, std::string(v ? v : ""));
+    };
+    const auto audio = keep("SDL_AUDIODRIVER"), video = keep("SDL_VIDEODRIVER");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        EngineConfig config;
+        config.headless = false;
+        config.dataDir = fs::temp_directory_path() / "brisko-audio-screens-data";
+        config.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+        Engine engine(config);
+        engine.addModule(std::make_unique<RenderModule>());
+        engine.addModule(std::make_unique<AudioModule>());
+        std::string error;
+        ASSERT_TRUE(engine.start(&error)) << error;
+        World::setCurrent(&engine.world());
+        engine.frame();
+        engine.frame();
+        EXPECT_TRUE(AudioDevice::pending()) << "frames of the scene alone";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        GameObject* canvas = engine.world().createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        canvas->addComponent<RectTransform>();
+        GameObject* panel = engine.world().createObject("Panel", canvas);
+        panel->addComponent<RectTransform>()->sizeDelta = {200, 200};
+        panel->addComponent<Image>()->color = {1, 1, 1, 1};
+        engine.frame();
+        EXPECT_FALSE(AudioDevice::pending());
+        EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Dummy);
+        engine.shutdown();
+    }
+    for (auto [name, was] :
+         {std::make_pair("SDL_AUDIODRIVER", audio), std::make_pair("SDL_VIDEODRIVER", video)}) {
+        if (was.first)
+            setenv(name, was.second.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    fs::remove_all(fs::temp_directory_path() / "brisko-audio-screens-data");
 }
 
 TEST_F(AudioTest, ModuleRunsSilentWhenNoDeviceOpens) {

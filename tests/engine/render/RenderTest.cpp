@@ -5,10 +5,12 @@
 #include <SDL_image.h>
 
 #include "engine/Template.h"
+#include "engine/render/EdgeFringe.h"
 #include "engine/render/GeometryBatch.h"
 #include "engine/render/HeadlessRender.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ResampledTextures.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -249,4 +251,139 @@ TEST_F(HeadlessRender, ScreenshotIsWrittenAtShutdown) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
     std::filesystem::remove_all(file.parent_path());
+}
+
+TEST_F(HeadlessRender, PixelExactSpritesDrawAtWholePixelsFromAResampledCopy) {
+    boot();
+    // 10 world units over 960 pixels: a sprite 0.50625 units across is 48.6 pixels, so
+    // 49 whole ones (a scaled copy would cover 48 and parts of a 49th).
+    auto* o = world().createObject("ball");
+    o->setPosition({0.013f, -0.021f, 0});
+    auto* s = o->addComponent<SpriteRenderer>();
+    s->setSpriteName("square");
+    s->size = {0.50625f, 0.50625f};
+    s->color = {1, 0.5f, 0.25f, 1};
+    s->pixelExact = true;
+    frame();
+    SDL_Surface* shot = render_->readPixels();
+    ASSERT_NE(shot, nullptr);
+    auto px = [&](int x, int y) {
+        const auto* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+        return SDL_Color{p[0], p[1], p[2], p[3]};
+    };
+    // Every pixel is either the tint or the background: nothing is half covered.
+    int covered = 0, minX = shot->w, maxX = -1;
+    for (int y = 0; y < shot->h; ++y)
+        for (int x = 0; x < shot->w; ++x) {
+            SDL_Color c = px(x, y);
+            if (isColor(c, 0, 0, 0, 0)) continue;
+            EXPECT_TRUE(isColor(c, 255, 128, 64, 1)) << x << "," << y;
+            ++covered;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+        }
+    SDL_FreeSurface(shot);
+    EXPECT_EQ(covered, 49 * 49);
+    EXPECT_EQ(maxX - minX + 1, 49);
+    // Centred where the sprite is, to the nearest pixel.
+    EXPECT_NEAR((minX + maxX + 1) / 2.0, camera_->worldToWindow(o->position()).x, 0.51);
+}
+
+TEST(ResampledTextures, AverageCoveredAreaOnPremultipliedColors) {
+    // Left column opaque red, right column transparent (its color must not bleed in).
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* p = static_cast<uint8_t*>(src->pixels);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* q = p + y * src->pitch + x * 4;
+            const bool red = x < 2;
+            q[0] = red ? 255 : 0;
+            q[1] = red ? 0 : 255;
+            q[2] = 0;
+            q[3] = red ? 255 : 0;
+        }
+    struct Case {
+        int w, h;
+        SDL_Color tint;
+        uint8_t left[4], right[4];
+    };
+    const Case cases[] = {
+        {2, 1, {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 0, 0, 0}},      // halves stay apart
+        {1, 1, {255, 255, 255, 255}, {255, 0, 0, 128}, {255, 0, 0, 128}},  // half covered, red
+        {2, 1, {255, 255, 255, 128}, {255, 0, 0, 128}, {0, 0, 0, 0}},      // tint's alpha
+        {2, 2, {0, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 0}},          // tint's color
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* out = engine::ResampledTextures::resample(src, c.w, c.h, c.tint);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(out->w, c.w);
+        const auto* o = static_cast<const uint8_t*>(out->pixels);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(o[i], c.left[i], 1) << c.w << "x" << c.h << " left " << i;
+            EXPECT_NEAR(o[(c.w - 1) * 4 + i], c.right[i], 1) << c.w << "x" << c.h << " right " << i;
+        }
+        SDL_FreeSurface(out);
+    }
+    SDL_FreeSurface(src);
+}
+
+TEST_F(HeadlessRender, EdgeFringeSoftensASlopedEdgeOfAShownPiece) {
+    boot();
+    auto* o = world().createObject("piece");
+    auto* f = o->addComponent<MeshFilter>();
+    // Its right side slopes: corners 1 and 2.
+    f->mesh = std::make_shared<Mesh>(std::vector<Vec3>{{-1, -1}, {1, -1}, {1.6f, 1}, {-1, 1}},
+                                     std::vector<int>{0, 1, 2, 0, 2, 3});
+    auto* piece = o->addComponent<MeshRenderer>();
+    piece->setSharedMaterial(flat({1, 0, 0, 1}));
+    auto* fringe = world().createObject("edges")->addComponent<EdgeFringe>();
+    fringe->add(*piece, 1, 2, 0);
+    fringe->add(*piece, 0, 1, 2);  // level: left alone
+    // Pixels neither red nor black, along the sloped side and along the bottom.
+    auto halfTones = [&](Vec2 from, Vec2 to) {
+        SDL_Surface* s = render_->readPixels();
+        Vec2 a = camera_->worldToWindow({from.x, from.y, 0}),
+             b = camera_->worldToWindow({to.x, to.y, 0});
+        int n = 0;
+        for (int y = static_cast<int>(std::min(a.y, b.y));
+             y <= static_cast<int>(std::max(a.y, b.y)); ++y)
+            for (int x = static_cast<int>(std::min(a.x, b.x));
+                 x <= static_cast<int>(std::max(a.x, b.x)); ++x) {
+                const uint8_t r = static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4];
+                n += r > 20 && r < 235;
+            }
+        SDL_FreeSurface(s);
+        return n;
+    };
+    frame();
+    EXPECT_GT(halfTones({1.1f, -0.5f}, {1.7f, 0.5f}), 20);
+    EXPECT_EQ(halfTones({-0.5f, -1.2f}, {0.5f, -1.05f}), 0);
+    // A hidden piece has no edge either.
+    piece->setEnabled(false);
+    frame();
+    EXPECT_EQ(halfTones({1.1f, -0.5f}, {1.7f, 0.5f}), 0);
+    // Without the fringe the sloped side is a stair of whole pixels.
+    piece->setEnabled(true);
+    fringe->setEnabled(false);
+    frame();
+    EXPECT_EQ(halfTones({1.1f, -0.5f}, {1.7f, 0.5f}), 0);
+}
+
+TEST_F(HeadlessRender, SpritesReachingPastTheViewAreCutWithTheirPictureInPlace) {
+    boot();
+    // A circle 4 units across centred on the left edge of the view: only its right half
+    // is drawn, and it stays a circle (its texture is cut with it, not squeezed).
+    const float edge = -camera_->viewSize().x / 2;
+    auto* o = world().createObject("big");
+    o->setPosition({edge, 0, 0});
+    auto* s = o->addComponent<SpriteRenderer>();
+    s->setSpriteName("circle");
+    s->size = {4, 4};
+    s->color = {1, 1, 0, 1};
+    frame();
+    EXPECT_TRUE(isColor(at({edge + 0.05f, 0, 0}), 255, 255, 0));
+    EXPECT_TRUE(isColor(at({edge + 1.9f, 0, 0}), 255, 255, 0));
+    EXPECT_TRUE(isColor(at({edge + 1.0f, 1.5f, 0}), 255, 255, 0));
+    EXPECT_TRUE(isColor(at({edge + 1.5f, 1.5f, 0}), 0, 0, 0)) << "outside the circle";
+    EXPECT_TRUE(isColor(at({edge + 2.1f, 0, 0}), 0, 0, 0));
 }
