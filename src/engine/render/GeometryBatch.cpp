@@ -1,6 +1,7 @@
 #include "engine/render/GeometryBatch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 
@@ -36,6 +37,12 @@ void GeometryBatch::quad(const Vec2 corners[4], SDL_Color color, const Vec2 uvs[
             t[i] = uvs[at[i]];
         }
         if (viewW_ > 0 && viewH_ > 0 && !cutToView(p, t)) return;
+        // On whole pixels: a rectangle copy rounds each rectangle's edges on its own, so
+        // two quads sharing a fractional edge (the slices of a rounded image) would leave
+        // a one-pixel seam between them. Rounding the edges picks the pixels whose
+        // centres lie inside, as drawing the two triangles would.
+        for (Vec2& q : p) q = {std::round(q.x), std::round(q.y)};
+        if (p[0].x == p[2].x || p[0].y == p[2].y) return;
         for (int i = 0; i < 4; ++i) vertex(p[i], color, t[i]);
     } else {
         for (int i = 0; i < 4; ++i) vertex(c[i], color, uvs[i]);

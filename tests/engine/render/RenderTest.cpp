@@ -387,3 +387,34 @@ TEST_F(HeadlessRender, SpritesReachingPastTheViewAreCutWithTheirPictureInPlace) 
     EXPECT_TRUE(isColor(at({edge + 1.5f, 1.5f, 0}), 0, 0, 0)) << "outside the circle";
     EXPECT_TRUE(isColor(at({edge + 2.1f, 0, 0}), 0, 0, 0));
 }
+
+TEST(GeometryBatchQuads, NeighboursSharingAFractionalEdgeLeaveNoSeam) {
+    // The slices of a rounded image meet at edges between pixels; a rectangle copy
+    // rounding each slice on its own would leave a dark column between them.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 40, 12, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, 0xFFFFFFFF);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, white);
+    for (float edge : {10.3f, 10.5f, 10.7f, 17.45f}) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        GeometryBatch batch(renderer);
+        batch.use(texture);
+        const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const Vec2 left[4] = {{2.4f, 2}, {edge, 2}, {edge, 10}, {2.4f, 10}};
+        const Vec2 right[4] = {{edge, 2}, {30.6f, 2}, {30.6f, 10}, {edge, 10}};
+        batch.quad(left, {255, 255, 255, 255}, uvs);
+        batch.quad(right, {255, 255, 255, 255}, uvs);
+        batch.flush();
+        SDL_RenderFlush(renderer);
+        const auto* row = static_cast<const uint8_t*>(target->pixels) + 6 * target->pitch;
+        for (int x = 3; x < 30; ++x)
+            EXPECT_EQ(row[x * 4], 255) << "column " << x << " with the shared edge at " << edge;
+    }
+    SDL_DestroyTexture(texture);
+    SDL_FreeSurface(white);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
