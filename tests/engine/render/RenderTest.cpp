@@ -105,10 +105,16 @@ TEST_F(HeadlessRender, WhatIsDrawnFollowsEveryChangeOfTheScene) {
 
     // A renderer added to an object that had none, and one destroyed alone.
     EXPECT_EQ(pixel(right), '-');
-    bare->addComponent<MeshFilter>()->mesh = std::make_shared<Mesh>(
+    auto square = std::make_shared<Mesh>(
         std::vector<Vec3>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}},
         std::vector<int>{0, 1, 2, 0, 2, 3});
+    bare->addComponent<MeshFilter>()->mesh = square;
     bare->addComponent<MeshRenderer>()->setSharedMaterial(flat({0, 1, 0, 1}));
+    EXPECT_EQ(pixel(right), 'g');
+    // The renderer finds the object's mesh filter again when it is replaced.
+    world().destroyImmediate(bare->getComponent<MeshFilter>());
+    EXPECT_EQ(pixel(right), '-');
+    bare->addComponent<MeshFilter>()->mesh = square;
     EXPECT_EQ(pixel(right), 'g');
     world().destroyImmediate(bare->getComponent<MeshRenderer>());
     EXPECT_EQ(pixel(right), '-');
