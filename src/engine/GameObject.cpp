@@ -37,6 +37,7 @@ void GameObject::attach(std::shared_ptr<Component> c, bool runCallbacks) {
     c->owner_ = this;
     c->sequence_ = ++world_->sequence_;
     components_.push_back(c);
+    World::structureChanged();
     if (runCallbacks) world_->enableChanged(*c);
 }
 
@@ -57,6 +58,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         self = world_->detachRoot(this);
     }
     parent_ = parent;
+    World::structureChanged();
     if (parent) {
         parent->children_.push_back(self);
     } else {
@@ -96,6 +98,7 @@ void GameObject::setSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, self);
+    World::structureChanged();
 }
 
 void GameObject::setAsLastSibling() {

@@ -15,6 +15,18 @@ bool World::runsBefore(const Component& a, const Component& b) {
     return oa != ob ? oa < ob : a.sequence_ < b.sequence_;
 }
 
+namespace {
+uint64_t g_structureVersion = 1;
+}  // namespace
+
+uint64_t World::structureVersion() {
+    return g_structureVersion;
+}
+
+void World::structureChanged() {
+    ++g_structureVersion;
+}
+
 World::World() = default;
 
 World::~World() {
@@ -41,6 +53,7 @@ void World::setPhysics(std::unique_ptr<PhysicsWorld> physics) {
 GameObject* World::createObject(std::string name, GameObject* parent) {
     auto obj = std::make_shared<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
+    structureChanged();
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(obj));
@@ -52,6 +65,7 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
 }
 
 void World::addRoot(std::shared_ptr<GameObject> object) {
+    structureChanged();
     roots_.push_back(std::move(object));
 }
 
@@ -61,6 +75,7 @@ std::shared_ptr<GameObject> World::detachRoot(GameObject* object) {
     if (it == roots_.end()) return object->shared_from_this();
     auto self = *it;
     roots_.erase(it);
+    structureChanged();
     return self;
 }
 
@@ -348,6 +363,7 @@ void World::destroyNow(GameObject* object) {
         o->destroyed_ = true;
     }
     if (outer) dispatching_ = false;
+    structureChanged();
     // Detach last so that destruction callbacks still see the hierarchy.
     if (object->parent_) {
         auto& sib = object->parent_->children_;
@@ -379,6 +395,7 @@ void World::destroyComponentNow(Component* c) {
     // never run again and are dropped on the scheduler's next pass (no search per
     // component through every routine of the game).
     c->destroyed_ = true;
+    structureChanged();
     c->lifetime_.reset();
     orderCompactNeeded_ = true;
 }
@@ -422,6 +439,7 @@ void World::destroyAll() {
         for (auto& o : tree) o->destroyed_ = true;
         auto roots = std::move(roots_);
         roots_.clear();
+        structureChanged();
         graveyard_.insert(graveyard_.end(), roots.begin(), roots.end());
     }
     destroyQueue_.clear();

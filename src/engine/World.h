@@ -110,6 +110,11 @@ class World {
     void destroyAll();
 
     size_t componentCount() const { return ordered_.size(); }
+    // Bumped, across all worlds, whenever an object is made, destroyed or moved in a
+    // hierarchy, or a component is added or destroyed (not when something is only
+    // activated or enabled): a cache of what a walk of the scene found stays valid
+    // while this stays the same.
+    static uint64_t structureVersion();
     uint64_t nextId() { return ++idCounter_; }
 
   private:
@@ -127,6 +132,7 @@ class World {
     void sortIfDirty();
     template <typename F>
     void forEachOrdered(size_t pass, F&& f);
+    static void structureChanged();
     void addRoot(std::shared_ptr<GameObject> object);
     std::shared_ptr<GameObject> detachRoot(GameObject* object);
 

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -22,6 +23,15 @@ Material* MeshRenderer::material() {
         ownsInstance_ = true;
     }
     return material_.get();
+}
+
+const MeshFilter* MeshRenderer::meshFilter() const {
+    const uint64_t version = World::structureVersion();
+    if (filterVersion_ != version) {
+        filter_ = ownerOrNull() ? gameObject().getComponent<MeshFilter>() : nullptr;
+        filterVersion_ = version;
+    }
+    return filter_;
 }
 
 void MeshRenderer::refresh(const Mesh& mesh) const {
@@ -66,14 +76,14 @@ void MeshRenderer::refresh(const Mesh& mesh) const {
 }
 
 Bounds MeshRenderer::bounds() const {
-    auto* filter = gameObject().getComponent<MeshFilter>();
+    const MeshFilter* filter = meshFilter();
     if (!filter || !filter->mesh || filter->mesh->vertices().empty()) return {};
     refresh(*filter->mesh);
     return worldBounds_;
 }
 
 const std::vector<Vec2>* MeshRenderer::worldCorners() const {
-    auto* filter = gameObject().getComponent<MeshFilter>();
+    const MeshFilter* filter = meshFilter();
     if (!filter || !filter->mesh || filter->mesh->vertices().empty()) return nullptr;
     refresh(*filter->mesh);
     return &world_;
@@ -86,7 +96,7 @@ bool MeshRenderer::shadedColor(SDL_Color& out) const {
 }
 
 void MeshRenderer::draw(RenderContext& ctx) {
-    auto* filter = gameObject().getComponent<MeshFilter>();
+    const MeshFilter* filter = meshFilter();
     if (!filter || !filter->mesh) return;
     const Mesh& mesh = *filter->mesh;
     if (mesh.indices().empty()) return;

@@ -47,6 +47,9 @@ class MeshRenderer : public Renderer {
   private:
     friend void registerRenderComponents();
     void refresh(const Mesh& mesh) const;
+    // The mesh filter on the object, looked up again only when the world's structure
+    // changed (the lookup casts every component of the object, each frame otherwise).
+    const MeshFilter* meshFilter() const;
 
     std::shared_ptr<Material> material_;
     bool ownsInstance_ = false;
@@ -54,6 +57,8 @@ class MeshRenderer : public Renderer {
     bool hasBlock_ = false;
 
     // Cache.
+    mutable const MeshFilter* filter_ = nullptr;
+    mutable uint64_t filterVersion_ = 0;
     mutable std::vector<Vec2> world_;
     mutable std::vector<SDL_Color> colors_;
     mutable Bounds worldBounds_;

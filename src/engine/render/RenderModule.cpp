@@ -185,6 +185,7 @@ void RenderModule::drawFrame() {
 void RenderModule::render() {
     if (!renderer_) return;
     if (!window_ && engine_ && !engine_->config().drawHeadlessFrames) return;
+    const uint64_t drawStart = SDL_GetPerformanceCounter();
     drawFrame();
     if (screenshotRequested_) {
         screenshotRequested_ = false;
@@ -214,9 +215,11 @@ void RenderModule::render() {
                 msSince(g_loaded), windowMs_, rendererMs_, info.name ? info.name : "?");
         }
         if (lastPresent_)
-            std::fprintf(frameTimes_, "%.3f %.3f\n",
+            std::fprintf(frameTimes_, "%.3f %.3f %.3f %.3f\n",
                          static_cast<double>(presented - lastPresent_) * ms,
-                         static_cast<double>(now - frameStart_) * ms);
+                         static_cast<double>(now - frameStart_) * ms,
+                         static_cast<double>(now - drawStart) * ms,
+                         static_cast<double>(presented - now) * ms);
         lastPresent_ = presented;
     }
 }

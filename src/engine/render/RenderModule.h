@@ -12,10 +12,12 @@
 // at shutdown.
 //
 // With BRISKO_FRAME_TIMES=FILE in the environment, a window run writes one line per
-// presented frame to FILE: milliseconds since the previous present, and milliseconds
+// presented frame to FILE: milliseconds since the previous present; milliseconds
 // the frame took from its start to just before presenting (its work, without the
-// wait for the display); a first line (#) says when the first frame came after the
-// program started and what making the window and its renderer took.
+// wait for the display); of that work, the milliseconds spent drawing; and the
+// milliseconds presenting took (with any wait for the display). A first line (#) says
+// when the first frame came after the program started and what making the window and
+// its renderer took.
 
 #include <SDL.h>
 

@@ -72,19 +72,38 @@ struct UiPass {
 
 }  // namespace
 
-void SceneRenderer::collect(GameObject& o, const BackdropCache* backdrop) {
-    if (!o.activeInHierarchy()) return;
+void SceneRenderer::list(GameObject& o, const BackdropCache* backdrop) {
     // Canvases draw their own subtrees after the world.
     if (o.getComponent<Canvas>()) return;
     if (!backdrop)
         for (const BackdropCache* b : BackdropCache::all())
             if (b->ownerOrNull() == &o) backdrop = b;
     for (auto& c : o.components()) {
-        if (c->isDestroyed() || !c->enabled()) continue;
-        if (auto* r = dynamic_cast<Renderer*>(c.get()))
-            items_.push_back({r, r->sortingOrder, o.position().z, items_.size(), backdrop});
+        if (c->isDestroyed()) continue;
+        if (auto* r = dynamic_cast<Renderer*>(c.get())) listed_.push_back({r, &o, backdrop});
     }
-    for (auto& ch : o.children()) collect(*ch, backdrop);
+    for (auto& ch : o.children()) list(*ch, backdrop);
+}
+
+void SceneRenderer::collect(World& world) {
+    const auto& backdrops = BackdropCache::all();
+    if (listedWorld_ != &world || listedVersion_ != World::structureVersion() ||
+        !std::equal(backdrops.begin(), backdrops.end(), listedBackdrops_.begin(),
+                    listedBackdrops_.end())) {
+        listed_.clear();
+        for (auto& root : world.roots()) list(*root, nullptr);
+        listedWorld_ = &world;
+        listedVersion_ = World::structureVersion();
+        listedBackdrops_.assign(backdrops.begin(), backdrops.end());
+    }
+    items_.clear();
+    for (size_t i = 0; i < listed_.size(); ++i) {
+        const Listed& l = listed_[i];
+        if (!l.owner->activeInHierarchy() || l.renderer->isDestroyed() || !l.renderer->enabled())
+            continue;
+        items_.push_back(
+            {l.renderer, l.renderer->sortingOrder, l.owner->position().z, i, l.backdrop});
+    }
 }
 
 void SceneRenderer::releaseTextures() {
@@ -185,8 +204,7 @@ RenderStats SceneRenderer::render(World& world, SDL_Renderer* renderer) {
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     Color bg = cams.empty() ? Color::black() : cams.front()->backgroundColor;
 
-    items_.clear();
-    for (auto& root : world.roots()) collect(*root, nullptr);
+    collect(world);
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& c) {
         if (a.order != c.order) return a.order < c.order;
         if (a.z != c.z) return a.z > c.z;

@@ -49,12 +49,25 @@ class SceneRenderer {
         size_t sequence;
         const BackdropCache* backdrop;
     };
-    void collect(GameObject& o, const BackdropCache* backdrop);
+    // Every renderer of the world's objects outside the canvases, active or not, in
+    // scene order; walked again only when the world's structure changed, so that a
+    // frame touches the renderers and their objects, not every component.
+    struct Listed {
+        Renderer* renderer;
+        const GameObject* owner;
+        const BackdropCache* backdrop;
+    };
+    void list(GameObject& o, const BackdropCache* backdrop);
+    void collect(World& world);
     // The number of leading items drawn from the backdrop's cache (0: none), the
     // cache made up to date.
     size_t drawBackdrop(SDL_Renderer* renderer, GeometryBatch& batch, Camera& cam, Color clear);
 
     std::vector<Item> items_;
+    std::vector<Listed> listed_;
+    const World* listedWorld_ = nullptr;
+    uint64_t listedVersion_ = 0;
+    std::vector<const BackdropCache*> listedBackdrops_;
     std::vector<uint64_t> key_, backdropKey_;
     SDL_Texture* backdrop_ = nullptr;
     SDL_Renderer* backdropOwner_ = nullptr;

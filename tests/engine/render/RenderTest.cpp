@@ -13,6 +13,7 @@
 #include "engine/render/ResampledTextures.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 
 using namespace engine;
 
@@ -58,6 +59,65 @@ TEST_F(HeadlessRender, DrawOrderFollowsSortingOrderThenDepth) {
         world().destroyImmediate(red);
         world().destroyImmediate(blue);
     }
+}
+
+TEST_F(HeadlessRender, WhatIsDrawnFollowsEveryChangeOfTheScene) {
+    // The renderers found in the scene are kept from frame to frame: each change of the
+    // scene between two frames must still show in the next one.
+    boot();
+    auto* group = world().createObject("group");
+    auto* red = quad({0, 0, 0}, flat({1, 0, 0, 1}), 2);
+    red->setParent(group);
+    auto* blue = quad({0, 0, 0}, flat({0, 0, 1, 1}), 2);
+    blue->setParent(group);
+    auto* bare = world().createObject("bare");
+    bare->setPosition({2, 0, 0});
+    auto* canvasObject = world().createObject("canvas");
+    canvasObject->addComponent<Canvas>();
+    auto pixel = [&](Vec3 p) {
+        frame();
+        SDL_Color c = at(p);
+        if (isColor(c, 255, 0, 0)) return 'r';
+        if (isColor(c, 0, 0, 255)) return 'b';
+        if (isColor(c, 0, 255, 0)) return 'g';
+        return isColor(c, 0, 0, 0) ? '-' : '?';
+    };
+    const Vec3 mid{0, 0, 0}, right{2, 0, 0};
+    EXPECT_EQ(pixel(mid), 'b');  // same order and depth: later in the scene on top
+    blue->setSiblingIndex(0);
+    EXPECT_EQ(pixel(mid), 'r');
+    red->setActive(false);
+    EXPECT_EQ(pixel(mid), 'b');
+    red->setActive(true);
+    blue->getComponent<MeshRenderer>()->setEnabled(false);
+    EXPECT_EQ(pixel(mid), 'r');
+    blue->getComponent<MeshRenderer>()->setEnabled(true);
+    group->setActive(false);
+    EXPECT_EQ(pixel(mid), '-');
+    group->setActive(true);
+    red->setParent(nullptr);  // a root after the group: on top again
+    EXPECT_EQ(pixel(mid), 'r');
+    red->setParent(canvasObject);  // canvases draw their own subtrees
+    EXPECT_EQ(pixel(mid), 'b');
+    world().destroy(blue);
+    EXPECT_EQ(pixel(mid), 'b');  // destroyed at the end of that frame
+    EXPECT_EQ(pixel(mid), '-');
+
+    // A renderer added to an object that had none, and one destroyed alone.
+    EXPECT_EQ(pixel(right), '-');
+    auto square = std::make_shared<Mesh>(
+        std::vector<Vec3>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}},
+        std::vector<int>{0, 1, 2, 0, 2, 3});
+    bare->addComponent<MeshFilter>()->mesh = square;
+    bare->addComponent<MeshRenderer>()->setSharedMaterial(flat({0, 1, 0, 1}));
+    EXPECT_EQ(pixel(right), 'g');
+    // The renderer finds the object's mesh filter again when it is replaced.
+    world().destroyImmediate(bare->getComponent<MeshFilter>());
+    EXPECT_EQ(pixel(right), '-');
+    bare->addComponent<MeshFilter>()->mesh = square;
+    EXPECT_EQ(pixel(right), 'g');
+    world().destroyImmediate(bare->getComponent<MeshRenderer>());
+    EXPECT_EQ(pixel(right), '-');
 }
 
 TEST_F(HeadlessRender, SharedMaterialChangesAndPropertyBlocksReachCachedPieces) {
