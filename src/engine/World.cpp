@@ -346,6 +346,7 @@ void World::destroyNow(GameObject* object) {
     // by holding the graveyard until the end (no reference counting per component).
     const bool outer = !dispatching_;
     dispatching_ = true;
+    for (GameObject* o : tree) o->tearingDown_ = true;
     std::vector<Component*> comps;
     for (GameObject* o : tree) {
         comps.clear();
