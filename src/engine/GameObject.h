@@ -33,6 +33,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     int layer() const { return layer_; }
     void setLayer(int layer);
     bool isDestroyed() const { return destroyed_; }
+    // Destroyed, or in the tree being destroyed now (its components' callbacks run).
+    bool isBeingDestroyed() const { return destroyed_ || tearingDown_; }
 
     // Activity: the object's own flag and the effective one along its parents.
     bool activeSelf() const { return activeSelf_; }
@@ -168,6 +170,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool destroyQueued_ = false;
+    bool tearingDown_ = false;
     bool persistent_ = false;
     // Kept before the children and components: those are destroyed first and their
     // physics components still read these.

@@ -167,8 +167,12 @@ void World::sortIfDirty() {
     // Only the components woken since the last sort are out of place: sort those and
     // merge them in, rather than sorting the whole list again.
     auto mid = ordered_.begin() + static_cast<std::ptrdiff_t>(std::min(sorted_, ordered_.size()));
-    std::sort(mid, ordered_.end(), before);
-    std::inplace_merge(ordered_.begin(), mid, ordered_.end(), before);
+    // Components are mostly woken in creation order and of the latest kinds to run,
+    // so the new run is often in order already and belongs after the old one: then
+    // neither the sort nor the merge has anything to do.
+    if (!std::is_sorted(mid, ordered_.end(), before)) std::sort(mid, ordered_.end(), before);
+    if (mid != ordered_.begin() && mid != ordered_.end() && before(*mid, *(mid - 1)))
+        std::inplace_merge(ordered_.begin(), mid, ordered_.end(), before);
     sorted_ = ordered_.size();
     orderDirty_ = false;
     passesStale_ = true;
@@ -346,6 +350,7 @@ void World::destroyNow(GameObject* object) {
     // by holding the graveyard until the end (no reference counting per component).
     const bool outer = !dispatching_;
     dispatching_ = true;
+    for (GameObject* o : tree) o->tearingDown_ = true;
     std::vector<Component*> comps;
     for (GameObject* o : tree) {
         comps.clear();

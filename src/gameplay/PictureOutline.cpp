@@ -56,20 +56,46 @@ std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangle
         const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
         const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        // Per edge (p to q): what the row bounds and the inside test need of it, worked
+        // out once per triangle. The inside test is the edge function exactly as
+        // edge() has it, so that a pixel is in or out the same way everywhere.
+        struct Side {
+            engine::Vec2 p;
+            float dx, dy;
+            double slope;  // x per row, for the bounds only
+            bool closes;   // the run ends at this edge (else it starts there)
+        };
+        Side sides[3];
+        int bounding = 0;
         const engine::Vec2 corners[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k) {
+            const engine::Vec2 p = corners[k], q = corners[(k + 1) % 3];
+            Side& e = sides[k];
+            e.p = p;
+            e.dx = q.x - p.x;
+            e.dy = q.y - p.y;
+            const double d = static_cast<double>(e.dy) * sign;
+            e.slope = d == 0 ? 0 : static_cast<double>(e.dx) / static_cast<double>(e.dy);
+            e.closes = d > 0;
+            if (d != 0) bounding |= 1 << k;
+        }
+        // Edge b-c, c-a, a-b: sides 1, 2, 0.
+        const Side& s0 = sides[1];
+        const Side& s1 = sides[2];
+        const Side& s2 = sides[0];
         for (int y = y0; y <= y1; ++y) {
             const float py = static_cast<float>(y) + 0.5f;
             uint32_t* row = keys.data() + static_cast<size_t>(y) * w;
             // The run of the row the edges leave open, a pixel wider on both sides than
             // worked out, is narrowed to its first and last pixel inside, and the pixels
-            // between them are the piece's (a row of a triangle is one run).
+            // between them are the piece's (a row of a triangle is one run). The bounds
+            // only need to hold the run; the inside test decides each pixel.
             double from = x0, to = x1;
             for (int k = 0; k < 3; ++k) {
-                const engine::Vec2 p = corners[k], q = corners[(k + 1) % 3];
-                const double d = static_cast<double>(q.y - p.y) * sign;
-                if (d == 0) continue;
-                const double at = static_cast<double>(q.x - p.x) * (py - p.y) / (q.y - p.y) + p.x;
-                if (d > 0)
+                if (!(bounding >> k & 1)) continue;
+                const Side& e = sides[k];
+                const double at = e.slope * static_cast<double>(py - e.p.y) + e.p.x;
+                if (e.closes)
                     to = std::min(to, at + 0.5);
                 else
                     from = std::max(from, at - 1.5);
@@ -77,10 +103,13 @@ std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangle
             if (!(from <= to)) continue;
             int left = std::max(x0, static_cast<int>(std::floor(from)));
             int right = std::min(x1, static_cast<int>(std::ceil(to)));
+            const float r0 = s0.dx * (py - s0.p.y), r1 = s1.dx * (py - s1.p.y),
+                        r2 = s2.dx * (py - s2.p.y);
             auto inside = [&](int x) {
                 const float px = static_cast<float>(x) + 0.5f;
-                return edge(b, c, px, py) * sign >= 0 && edge(c, a, px, py) * sign >= 0 &&
-                       edge(a, b, px, py) * sign >= 0;
+                return (r0 - s0.dy * (px - s0.p.x)) * sign >= 0 &&
+                       (r1 - s1.dy * (px - s1.p.x)) * sign >= 0 &&
+                       (r2 - s2.dy * (px - s2.p.x)) * sign >= 0;
             };
             while (left <= right && !inside(left)) ++left;
             while (right > left && !inside(right)) --right;
@@ -101,27 +130,42 @@ std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangle
 
 void PictureOutline::Build(const std::vector<engine::MeshRenderer*>& pieces) {
     std::vector<Triangle> triangles;
+    triangles.reserve(pieces.size() * 2);
     engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    // Pieces without a property block share their material's one shade: worked out
+    // once per material rather than once per piece.
+    const engine::Material* lastMaterial = nullptr;
+    uint32_t lastKey = 0;
+    std::vector<engine::Vec2> corners;
     for (engine::MeshRenderer* r : pieces) {
         if (!r) continue;
         engine::GameObject& piece = r->gameObject();
         auto* filter = piece.getComponent<engine::MeshFilter>();
         if (!filter || !filter->mesh) continue;
         const engine::Mesh& mesh = *filter->mesh;
-        engine::Color shade = engine::Color::white();
+        uint32_t key = colourKey(engine::Color::white());
         if (const auto& m = r->sharedMaterial()) {
-            engine::MaterialPropertyBlock block;
-            r->getPropertyBlock(block);
-            shade = m->shade(r->hasPropertyBlock() ? &block : nullptr, engine::Color::white());
+            if (r->hasPropertyBlock()) {
+                engine::MaterialPropertyBlock block;
+                r->getPropertyBlock(block);
+                key = colourKey(m->shade(&block, engine::Color::white()));
+            } else {
+                if (m.get() != lastMaterial) {
+                    lastMaterial = m.get();
+                    lastKey = colourKey(m->shade(nullptr, engine::Color::white()));
+                }
+                key = lastKey;
+            }
         }
-        const uint32_t key = colourKey(shade);
         const auto& v = mesh.vertices();
         const auto& idx = mesh.indices();
+        const engine::Affine2& toWorld = piece.worldMatrix();
+        corners.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i) corners[i] = toWorld.apply({v[i].x, v[i].y});
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
             engine::Vec2 p[3];
-            for (int k = 0; k < 3; ++k) {
-                const engine::Vec3 local = v[static_cast<size_t>(idx[i + static_cast<size_t>(k)])];
-                p[k] = piece.transformPoint({local.x, local.y});
+            for (size_t k = 0; k < 3; ++k) {
+                p[k] = corners[static_cast<size_t>(idx[i + k])];
                 lo = {std::min(lo.x, p[k].x), std::min(lo.y, p[k].y)};
                 hi = {std::max(hi.x, p[k].x), std::max(hi.y, p[k].y)};
             }

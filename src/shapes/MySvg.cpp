@@ -88,8 +88,12 @@ void MySvg::Import(bool isCrerate) {
                                        TransformPoint(v[k + 2]), TransformPoint(v[k + 3])};
         built.push_back(corners);
         float strength = static_cast<float>(k) / static_cast<float>(n);
-        BuildPiece(corners, kPieceIndices, shapeName + "-[" + std::to_string(k) + "]", k % 2 == 0,
-                   true, strength);
+        // "<shape>-[k]", made in one allocation.
+        const std::string number = std::to_string(k);
+        std::string name;
+        name.reserve(shapeName.size() + number.size() + 3);
+        name.append(shapeName).append("-[").append(number).push_back(']');
+        BuildPiece(corners, kPieceIndices, std::move(name), k % 2 == 0, true, strength);
     }
     AddEdgeFringe(first, built);
     if (isCrerate) CreateLastObject();

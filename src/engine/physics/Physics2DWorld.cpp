@@ -248,6 +248,7 @@ void Physics2DWorld::add(Collider2D& c) {
 
 void Physics2DWorld::remove(Collider2D& c) {
     if (c.physics_ != this) return;
+    if (c.sharedKey_) dropSharedOfDestroyedKey(c);
     destroyFixture(c);
     releaseShared(c);
     destroyOwnBody(c);
@@ -309,6 +310,10 @@ void Physics2DWorld::destroyFixture(Collider2D& c) {
     body->DestroyFixture(c.fixture_);
     c.fixture_ = nullptr;
     c.shape_ = {};
+    forgetOverlaps(c);
+}
+
+void Physics2DWorld::forgetOverlaps(Collider2D& c) {
     if (c.overlaps_ > 0) {
         for (auto it = overlaps_.begin(); it != overlaps_.end();) {
             if (it->first.first == c.serial_ || it->first.second == c.serial_) {
@@ -322,6 +327,32 @@ void Physics2DWorld::destroyFixture(Collider2D& c) {
     }
 }
 
+// An object torn down takes its children with it: when the key of a shared body is
+// being destroyed, the body goes with all its fixtures at once, rather than fixture
+// by fixture (Box2D searches the body's fixture list for each one it destroys).
+void Physics2DWorld::dropSharedOfDestroyedKey(Collider2D& c) {
+    auto it = shared_.find(c.sharedKey_);
+    if (it == shared_.end()) return;
+    const std::shared_ptr<const GameObject> owner = it->second.owner.lock();
+    if (!owner || !owner->isBeingDestroyed()) return;
+    b2Body* body = it->second.body;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        Collider2D* other = colliderOf(f);
+        if (!other) continue;
+        other->fixture_ = nullptr;
+        other->shape_ = {};
+        other->sharedKey_ = nullptr;
+        forgetOverlaps(*other);
+        // One that has left the key's children since it was attached stays in play:
+        // it is attached again at the next sync.
+        if (other != &c && other->ownerOrNull() && other->ownerOrNull()->parent() != owner.get())
+            markDirty(*other);
+    }
+    touch(body);
+    b2_->DestroyBody(body);
+    shared_.erase(it);
+}
+
 b2Body* Physics2DWorld::sharedBody(const GameObject& key) {
     SharedBody& s = shared_[&key];
     b2Vec2 p = toB2(key.position().xy());
@@ -329,6 +360,7 @@ b2Body* Physics2DWorld::sharedBody(const GameObject& key) {
     const bool valid = p.IsValid() && std::isfinite(angle);  // never a broken placement to Box2D
     if (!valid) p = finiteOrZero(p), angle = finiteOrZero(angle);
     if (!s.body) {
+        s.owner = key.weak_from_this();
         b2BodyDef def;
         def.type = b2_staticBody;
         def.position = p;

@@ -80,6 +80,7 @@ class Physics2DWorld final : public PhysicsWorld {
     struct SharedBody {
         b2Body* body = nullptr;
         int fixtures = 0;
+        std::weak_ptr<const GameObject> owner;  // the key, without keeping it alive
     };
     struct Begin {
         Ref<Collider2D> a, b;
@@ -94,6 +95,8 @@ class Physics2DWorld final : public PhysicsWorld {
     void refresh();
     void attach(Collider2D& c);
     void destroyFixture(Collider2D& c);
+    void forgetOverlaps(Collider2D& c);
+    void dropSharedOfDestroyedKey(Collider2D& c);
     void placeOwnBody(Collider2D& c);
     b2Body* sharedBody(const GameObject& key);
     void releaseShared(Collider2D& c);

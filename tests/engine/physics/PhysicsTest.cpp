@@ -426,6 +426,37 @@ TEST_F(PhysicsTest, StaticCollidersOfOneParentShareABodyUntilOneIsMovedAlone) {
     EXPECT_EQ(physics->box2d().GetBodyCount(), 1) << "only the ball is left";
 }
 
+TEST_F(PhysicsTest, DestroyingAParentTakesItsSharedBodyButNotAPieceThatLeftIt) {
+    auto hitAt = [](Vec2 at) {
+        for (const RaycastHit2D& h : Physics2D::linecastAll(at, at + Vec2{0.001f, 0}))
+            if (h.tag == "Shape") return true;
+        return false;
+    };
+    GameObject* picture = world.createObject("Picture");
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* p = world.createObject("p", picture);
+        p->setLocalPosition({0.3f * static_cast<float>(i), 0, 0});
+        p->setTag("Shape");
+        p->addComponent<CircleCollider2D>()->setRadius(0.1f);
+        pieces.push_back(p);
+    }
+    steps(1);
+    ASSERT_EQ(physics->box2d().GetBodyCount(), 1);
+    // Moved to another parent, not yet synced: its fixture is still on the picture's body.
+    GameObject* other = world.createObject("Other");
+    pieces[5]->setParent(other);
+    world.destroyImmediate(picture);
+    steps(1);
+    EXPECT_TRUE(hitAt({1.5f, 0}));
+    for (int i : {0, 4, 6, 11})
+        EXPECT_FALSE(hitAt({0.3f * static_cast<float>(i), 0})) << "piece " << i;
+    EXPECT_EQ(physics->box2d().GetBodyCount(), 1);
+    world.destroyImmediate(other);
+    EXPECT_FALSE(hitAt({1.5f, 0}));
+    EXPECT_EQ(physics->box2d().GetBodyCount(), 0);
+}
+
 TEST_F(PhysicsTest, DynamicBodyTakesOverCollidersAndGivesThemBack) {
     GameObject* o = piece({0, 0}, 0.2f);
     auto* col = o->getComponent<CircleCollider2D>();
