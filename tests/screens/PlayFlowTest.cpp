@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "WindowQueries.h"
+#include "ScreensFixture.h"
 #include "app/GameApp.h"
 #include "engine/EventLog.h"
 #include "engine/GameObject.h"
@@ -44,82 +44,10 @@ constexpr const char* kHud = WindowNames::kGame;
 constexpr const char* kWin = WindowNames::kWin;
 constexpr const char* kFail = WindowNames::kFail;
 
-class PlayFlowTest : public ::testing::Test {
+class PlayFlowTest : public ScreensTest {
   protected:
-    void TearDown() override {
-        app.reset();
-        engine::EventLog::setCapture(false);
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-
-    void boot(bool autoplay) {
-        dir = fs::temp_directory_path() /
-              ("brisko-playflow-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        app::Options o;
-        o.engine.headless = true;
-        o.engine.dataDir = dir;
-        o.engine.seed = 3;  // also the built-in player's seed: it wins level 1 at the first go
-        o.engine.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
-        o.engine.eventsFile = dir / "events.jsonl";
-        o.lang = "en";
-        o.platform = "desktop";
-        o.autoplay = autoplay;
-        engine::EventLog::setCapture(true);
-        engine::EventLog::clearCaptured();
-        app = std::make_unique<app::GameApp>(o);
-        std::string error;
-        ASSERT_TRUE(app->start(&error)) << error;
-        frames(5);
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) app->frame();
-    }
-    // Runs frames until the condition holds, at most `limit`; whether it came to hold.
-    template <class F>
-    bool runUntil(F done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            app->frame();
-        }
-        return done();
-    }
-
-    GameMgr& mgr() const { return *GameMgr::Instance(); }
-    Vorn::UIMgr* ui() const { return Game::GetMgr<Vorn::UIMgr>(); }
-    static Vorn::UIMain* window(const std::string& name) { return screens_test::window(name); }
-    static bool showing(const std::string& name) { return screens_test::showing(name); }
-    static engine::GameObject* find(const std::string& w, const std::string& path) {
-        return screens_test::find(w, path);
-    }
-    static std::string textOf(const std::string& w, const std::string& path) {
-        return screens_test::textOf(w, path);
-    }
-    void tap(const std::string& windowName, const std::string& path) {
-        engine::GameObject* o = find(windowName, path);
-        ASSERT_NE(o, nullptr) << windowName << "/" << path;
-        engine::Vec2 p = screens_test::pixelOf(o);
-        engine::Input::push({engine::PointerEvent::Type::Down, p});
-        app->frame();
-        engine::Input::push({engine::PointerEvent::Type::Up, p});
-        frames(20);  // past the fades and the one-frame waits
-    }
-    // A finger put down at `from`, moved to `to` over `steps` frames; lifted unless `hold`.
-    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 8, bool hold = false) {
-        engine::Input::push({engine::PointerEvent::Type::Down, from});
-        app->frame();
-        for (int i = 1; i <= steps; ++i) {
-            float t = static_cast<float>(i) / static_cast<float>(steps);
-            engine::Input::push({engine::PointerEvent::Type::Move, from + (to - from) * t});
-            app->frame();
-        }
-        if (hold) return;
-        engine::Input::push({engine::PointerEvent::Type::Up, to});
-        app->frame();
-    }
+    // Seed 3 is also the built-in player's seed: it wins level 1 at the first go.
+    void boot(bool autoplay) { ScreensTest::boot("en", "desktop", {}, autoplay, 3); }
     static engine::Vec2 toWindow(engine::Vec3 world) {
         return engine::Camera::main()->worldToWindow(world);
     }
@@ -133,15 +61,6 @@ class PlayFlowTest : public ::testing::Test {
         }
         return out;
     }
-    std::vector<nlohmann::json> events(const std::string& kind,
-                                       const std::string& name = {}) const {
-        std::vector<nlohmann::json> out;
-        for (auto& line : engine::EventLog::captured()) {
-            auto j = nlohmann::json::parse(line);
-            if (j["kind"] == kind && (name.empty() || j["name"] == name)) out.push_back(j);
-        }
-        return out;
-    }
     // The event log as the file on disk holds it now.
     std::vector<std::string> logFile() const {
         std::vector<std::string> out;
@@ -152,9 +71,6 @@ class PlayFlowTest : public ::testing::Test {
     static bool contains(const std::vector<std::string>& v, const std::string& s) {
         return std::find(v.begin(), v.end(), s) != v.end();
     }
-
-    fs::path dir;
-    std::unique_ptr<app::GameApp> app;
 };
 
 TEST_F(PlayFlowTest, BuiltInPlayerWinsLevelOneAndContinueStartsLevelTwo) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -35,7 +36,7 @@ class ScreensTest : public ::testing::Test {
     }
 
     void boot(const std::string& lang = "en", const std::string& platform = "desktop",
-              const std::string& adOutcome = {}) {
+              const std::string& adOutcome = {}, bool autoplay = false, uint64_t seed = 7) {
         dir = std::filesystem::temp_directory_path() /
               ("brisko-screens-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -44,12 +45,13 @@ class ScreensTest : public ::testing::Test {
         app::Options o;
         o.engine.headless = true;
         o.engine.dataDir = dir;
-        o.engine.seed = 7;
+        o.engine.seed = seed;
         o.engine.assets = std::filesystem::path(BRISKO_SOURCE_DIR) / "assets";
         o.engine.eventsFile = dir / "events.jsonl";
         o.lang = lang;
         o.platform = platform;
         o.adOutcome = adOutcome;
+        o.autoplay = autoplay;
         engine::EventLog::setCapture(true);
         engine::EventLog::clearCaptured();
         previousSink = engine::EngineLog::setSink(
@@ -107,7 +109,8 @@ class ScreensTest : public ::testing::Test {
         engine::Input::push({engine::PointerEvent::Type::Up, p});
         frames(20);  // past the fades and the one-frame waits
     }
-    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 8) {
+    // A finger put down at `from`, moved to `to` over `steps` frames; lifted unless `hold`.
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 8, bool hold = false) {
         engine::Input::push({engine::PointerEvent::Type::Down, from});
         app->frame();
         for (int i = 1; i <= steps; ++i) {
@@ -115,6 +118,7 @@ class ScreensTest : public ::testing::Test {
             engine::Input::push({engine::PointerEvent::Type::Move, from + (to - from) * t});
             app->frame();
         }
+        if (hold) return;
         engine::Input::push({engine::PointerEvent::Type::Up, to});
         app->frame();
     }
