@@ -33,7 +33,10 @@ PictureOutline& outline() {
 
 void BM_OutlineBuild(benchmark::State& state) {
     bench::PlayedLevel& g = game();
-    for (auto _ : state) outline().Build(g.mgr().allNodes);
+    for (auto _ : state) {
+        outline().Build(g.mgr().allNodes);
+        outline().Finish();
+    }
     state.counters["pieces"] = static_cast<double>(g.mgr().allNodes.size());
     state.counters["pixels"] = static_cast<double>(outline().sprite()->texture()->width() *
                                                    outline().sprite()->texture()->height());
@@ -43,6 +46,7 @@ BENCHMARK(BM_OutlineBuild)->Unit(benchmark::kMillisecond);
 void frame(benchmark::State& state, bool withOutline) {
     bench::PlayedLevel& g = game();
     outline().Build(g.mgr().allNodes);
+    outline().Finish();
     outline().gameObject().getComponent<SpriteRenderer>()->setEnabled(withOutline);
     RenderModule* render = g.app().engine().module<RenderModule>();
     render->drawFrame();

@@ -183,17 +183,30 @@ void PictureOutline::Build(const std::vector<engine::MeshRenderer*>& pieces) {
     const int height = static_cast<int>(std::ceil((hi.y - lo.y) * ppu)) + 2 * kPad;
     const float padUnits = static_cast<float>(kPad) / ppu;
     const engine::Vec2 origin{lo.x - padUnits, hi.y + padUnits};
+    drawingPpu_ = ppu;
+    drawingCentre_ = {origin.x + static_cast<float>(width) / ppu / 2,
+                      origin.y - static_cast<float>(height) / ppu / 2};
+    drawingFrame_ = engine::Time::frameCount();
+    // The drawing shown so far is of another picture.
+    sprite_.reset();
+    visibility_ = 0;
+    show(false);
+    drawing_ = engine::BackgroundJob<Image>(
+        [triangles = std::move(triangles), origin, ppu, width, height] {
+            return Draw(triangles, origin, ppu, width, height);
+        });
+}
+
+PictureOutline::Image PictureOutline::Draw(const std::vector<Triangle>& triangles,
+                                           engine::Vec2 origin, float ppu, int width, int height) {
     const std::vector<uint8_t> fine =
         Trace(triangles, origin, ppu * kSamples, width * kSamples, height * kSamples);
-
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Clear();
-        return;
-    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+        uint8_t* row = image.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
         for (int x = 0; x < width; ++x) {
             uint8_t* p = row + x * 4;
             p[0] = p[1] = p[2] = 255;
@@ -206,12 +219,28 @@ void PictureOutline::Build(const std::vector<engine::MeshRenderer*>& pieces) {
             p[3] = static_cast<uint8_t>(sum / (kSamples * kSamples));
         }
     }
-    sprite_ = std::make_shared<engine::Sprite>(std::make_shared<engine::Texture>(surface), ppu);
+    return image;
+}
+
+void PictureOutline::Finish() {
+    if (!drawing_.pending()) return;
+    const Image image = drawing_.take();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Clear();
+        return;
+    }
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(
+            image.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4,
+            static_cast<size_t>(image.width) * 4,
+            static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+    sprite_ =
+        std::make_shared<engine::Sprite>(std::make_shared<engine::Texture>(surface), drawingPpu_);
     sprite_->setName("picture outline");
-    const engine::Vec2 centre{origin.x + static_cast<float>(width) / ppu / 2,
-                              origin.y - static_cast<float>(height) / ppu / 2};
     const engine::Vec3 at = gameObject().position();
-    gameObject().setPosition({centre.x, centre.y, at.z});
+    gameObject().setPosition({drawingCentre_.x, drawingCentre_.y, at.z});
     if (auto* s = gameObject().getComponent<engine::SpriteRenderer>()) {
         s->setSprite(sprite_);
         s->size = {0, 0};
@@ -221,6 +250,8 @@ void PictureOutline::Build(const std::vector<engine::MeshRenderer*>& pieces) {
 }
 
 void PictureOutline::onUpdate() {
+    // The drawing started in an earlier frame has had that frame to get done.
+    if (drawing_.pending() && engine::Time::frameCount() != drawingFrame_) Finish();
     if (!sprite_) return;
     GameMgr* mgr = GameMgr::Instance();
     if (!mgr) return;
@@ -245,6 +276,7 @@ void PictureOutline::apply() {
 }
 
 void PictureOutline::Clear() {
+    drawing_ = {};
     sprite_.reset();
     visibility_ = 0;
     if (auto* s = gameObject().getComponent<engine::SpriteRenderer>()) s->setSprite(nullptr);

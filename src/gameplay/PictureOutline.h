@@ -5,7 +5,9 @@
 // different colour and the picture's outer edge), which the sprite renderer on
 // this object shows as one quad behind the pieces while the level waits for
 // its shot; once the ball flies it fades out and is not drawn at all, so it
-// never adds to the busy frames of a level.
+// never adds to the busy frames of a level. The drawing is worked out off the
+// main thread while the level's first frame runs, and shown from the next one:
+// the level starts without waiting for it.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/async/BackgroundJob.h"
 
 namespace engine {
 class MeshRenderer;
@@ -32,8 +35,11 @@ class PictureOutline : public engine::Component {
     PictureOutline(const PictureOutline& o)
         : Component(o), pixelsPerUnit(o.pixelsPerUnit), color(o.color) {}
 
-    // Draws the outline of these pieces (as they stand in the world now) and shows it.
+    // Starts drawing the outline of these pieces (as they stand in the world now); it
+    // shows from the next frame on.
     void Build(const std::vector<engine::MeshRenderer*>& pieces);
+    // Shows the drawing Build started now, waiting for it if need be.
+    void Finish();
     // Shows nothing until the next Build.
     void Clear();
     // The drawing shown, or null: its pixels are the lines.
@@ -55,8 +61,20 @@ class PictureOutline : public engine::Component {
                                       float ppu, int width, int height);
 
   private:
+    // The drawing as the background work hands it over: RGBA rows from the top.
+    struct Image {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    static Image Draw(const std::vector<Triangle>& triangles, engine::Vec2 origin, float ppu,
+                      int width, int height);
+
     void show(bool on);
     void apply();
     std::shared_ptr<engine::Sprite> sprite_;
     float visibility_ = 0;
+    engine::BackgroundJob<Image> drawing_;
+    int drawingFrame_ = 0;  // the frame Build started the drawing in
+    float drawingPpu_ = 0;  // the drawing's pixels per unit
+    engine::Vec2 drawingCentre_{};
 };

@@ -143,4 +143,23 @@ TEST_F(GameplayTest, ALevelsHiddenPictureShowsItsOutlineUntilTheLevelIsLeft) {
     EXPECT_EQ(outline->sprite(), nullptr);
 }
 
+TEST_F(GameplayTest, TheOutlineIsDrawnWhileTheLevelsFirstFrameRunsAndShowsFromTheNext) {
+    play(12);
+    auto* outline = mgr().objParent->find("Outline")->getComponent<PictureOutline>();
+    auto* sprite = outline->gameObject().getComponent<engine::SpriteRenderer>();
+    outline->Build(mgr().allNodes);
+    // The frame that starts the drawing does not wait for it, nor shows the last one.
+    EXPECT_EQ(outline->sprite(), nullptr);
+    EXPECT_FALSE(sprite->enabled());
+    frames(1);
+    ASSERT_NE(outline->sprite(), nullptr);
+    EXPECT_TRUE(sprite->enabled());
+    EXPECT_EQ(outline->Visibility(), 1.0f);
+    // A level left before its drawing is taken shows none afterwards.
+    outline->Build(mgr().allNodes);
+    outline->Clear();
+    frames(1);
+    EXPECT_EQ(outline->sprite(), nullptr);
+}
+
 }  // namespace
