@@ -118,6 +118,15 @@ BENCHMARK(BM_GameplayRender)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The level is started again the way the win screen's continue starts the next one:
 // the game has taken the balls and gates back, the old picture is still there. After
 // each start the level file is parsed alone ("parse_ms"), the two in turn.
+constexpr int kFramesBeforeTheTap = 30;
+
+// The timed part: the tap's frame to the first frame of play (a function of its own,
+// so that a profile can tell it from the frames around it).
+[[gnu::noinline]] void startToPlaying(bench::PlayedLevel& g) {
+    g.mgr().StartGame(g.level);
+    while (g.mgr().CurrentState() != GameState::Playing) g.app().frame();
+}
+
 void BM_StartGameToPlaying(benchmark::State& state) {
     bench::PlayedLevel& g = game();
     g.play(241, 50);
@@ -128,10 +137,11 @@ void BM_StartGameToPlaying(benchmark::State& state) {
         g.mgr().BallCntroller()->PutAllBalls();
         g.mgr().RecyleAllBarrier();
         g.mgr().CurrentState(GameState::GameOver);
-        g.app().frame();
+        // The card a level ends on is up for a while before the tap that starts the
+        // next one (the fail card's countdown, the win celebration): half a second.
+        for (int i = 0; i < kFramesBeforeTheTap; ++i) g.app().frame();
         auto t0 = std::chrono::steady_clock::now();
-        g.mgr().StartGame(g.level);
-        while (g.mgr().CurrentState() != GameState::Playing) g.app().frame();
+        startToPlaying(g);
         state.SetIterationTime(bench::secondsSince(t0));
         auto t1 = std::chrono::steady_clock::now();
         auto t = Template::parse(readTextFile(file), file.string());

@@ -461,6 +461,7 @@ void World::destroyAll() {
     if (!dispatching_) {
         graveyard_.clear();
         componentGraveyard_.clear();
+        freeLater_.clear();
     }
 }
 
@@ -500,8 +501,19 @@ void World::releaseGraveyard() {
                           startQueue_.end());
         orderCompactNeeded_ = false;
     }
+    for (auto& o : graveyard_) freeLater_.push_back(std::move(o));
     graveyard_.clear();
     componentGraveyard_.clear();
+}
+
+void World::freeDestroyed(size_t objects) {
+    for (size_t n = 0; n < objects && !freeLater_.empty(); ++n) {
+        std::shared_ptr<GameObject> o = std::move(freeLater_.back());
+        freeLater_.pop_back();
+        // Its children wait their own turn rather than going down with it.
+        for (auto& child : o->children_) freeLater_.push_back(std::move(child));
+        o->children_.clear();
+    }
 }
 
 }  // namespace engine

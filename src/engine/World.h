@@ -84,6 +84,12 @@ class World {
     void destroyImmediate(Component* component);
     // Runs the destructions queued this frame.
     void flushDestroyed();
+    // Destroyed objects are gone from the scene at once (their callbacks have run and
+    // nothing finds them), but their memory is returned a slice at a time: up to
+    // `objects` of them here, the frame loop calling this once a frame, so that a
+    // level's thousands of objects are not all freed in the frame that ends it.
+    void freeDestroyed(size_t objects);
+    size_t destroyedAwaitingFree() const { return freeLater_.size(); }
 
     // Frame phases, driven by the frame loop.
     void runStarts();
@@ -159,6 +165,7 @@ class World {
     // Destroyed objects are kept until no callback pass holds raw pointers to them.
     std::vector<std::shared_ptr<GameObject>> graveyard_;
     std::vector<std::shared_ptr<Component>> componentGraveyard_;
+    std::vector<std::shared_ptr<GameObject>> freeLater_;
 };
 
 }  // namespace engine
