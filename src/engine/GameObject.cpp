@@ -34,11 +34,12 @@ void GameObject::updateActiveInHierarchy(bool parentActive, bool notify) {
 }
 
 void GameObject::attach(std::shared_ptr<Component> c, bool runCallbacks) {
-    c->owner_ = this;
-    c->sequence_ = ++world_->sequence_;
-    components_.push_back(c);
+    Component& added = *c;
+    added.owner_ = this;
+    added.sequence_ = ++world_->sequence_;
+    components_.push_back(std::move(c));
     World::structureChanged();
-    if (runCallbacks) world_->enableChanged(*c);
+    if (runCallbacks) world_->enableChanged(added);
 }
 
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {

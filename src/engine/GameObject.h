@@ -99,6 +99,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
         attach(std::move(c), true);
         return raw;
     }
+    // Room for this many components without growing (for objects made by the thousand).
+    void reserveComponents(size_t n) { components_.reserve(n); }
     // Adds an already made component (used by templates); callbacks run unless deferred.
     Component* addComponent(std::shared_ptr<Component> c, bool runCallbacks = true) {
         Component* raw = c.get();

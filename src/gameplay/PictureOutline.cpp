@@ -129,6 +129,21 @@ std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangle
 }
 
 void PictureOutline::Build(const std::vector<engine::MeshRenderer*>& pieces) {
+    // The drawing shown so far is of another picture.
+    drawing_ = {};
+    sprite_.reset();
+    visibility_ = 0;
+    show(false);
+    toGather_.clear();
+    toGather_.reserve(pieces.size());
+    for (engine::MeshRenderer* r : pieces)
+        if (r) toGather_.emplace_back(r);
+    requestFrame_ = engine::Time::frameCount();
+}
+
+void PictureOutline::Gather() {
+    std::vector<engine::Ref<engine::MeshRenderer>> pieces = std::move(toGather_);
+    toGather_.clear();
     std::vector<Triangle> triangles;
     triangles.reserve(pieces.size() * 2);
     engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
@@ -137,7 +152,8 @@ void PictureOutline::Build(const std::vector<engine::MeshRenderer*>& pieces) {
     const engine::Material* lastMaterial = nullptr;
     uint32_t lastKey = 0;
     std::vector<engine::Vec2> corners;
-    for (engine::MeshRenderer* r : pieces) {
+    for (const auto& ref : pieces) {
+        engine::MeshRenderer* r = ref.get();
         if (!r) continue;
         engine::GameObject& piece = r->gameObject();
         auto* filter = piece.getComponent<engine::MeshFilter>();
@@ -187,10 +203,6 @@ void PictureOutline::Build(const std::vector<engine::MeshRenderer*>& pieces) {
     drawingCentre_ = {origin.x + static_cast<float>(width) / ppu / 2,
                       origin.y - static_cast<float>(height) / ppu / 2};
     drawingFrame_ = engine::Time::frameCount();
-    // The drawing shown so far is of another picture.
-    sprite_.reset();
-    visibility_ = 0;
-    show(false);
     drawing_ = engine::BackgroundJob<Image>(
         [triangles = std::move(triangles), origin, ppu, width, height] {
             return Draw(triangles, origin, ppu, width, height);
@@ -223,6 +235,7 @@ PictureOutline::Image PictureOutline::Draw(const std::vector<Triangle>& triangle
 }
 
 void PictureOutline::Finish() {
+    if (!toGather_.empty()) Gather();
     if (!drawing_.pending()) return;
     const Image image = drawing_.take();
     SDL_Surface* surface =
@@ -250,8 +263,13 @@ void PictureOutline::Finish() {
 }
 
 void PictureOutline::onUpdate() {
-    // The drawing started in an earlier frame has had that frame to get done.
-    if (drawing_.pending() && engine::Time::frameCount() != drawingFrame_) Finish();
+    // Each step waits a frame: the pieces are gathered the frame after the level
+    // started, and the drawing started then has had a frame to get done.
+    const int frame = engine::Time::frameCount();
+    if (!toGather_.empty() && frame != requestFrame_)
+        Gather();
+    else if (drawing_.pending() && frame != drawingFrame_)
+        Finish();
     if (!sprite_) return;
     GameMgr* mgr = GameMgr::Instance();
     if (!mgr) return;
@@ -276,6 +294,7 @@ void PictureOutline::apply() {
 }
 
 void PictureOutline::Clear() {
+    toGather_.clear();
     drawing_ = {};
     sprite_.reset();
     visibility_ = 0;

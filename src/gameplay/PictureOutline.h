@@ -15,6 +15,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 #include "engine/async/BackgroundJob.h"
 
 namespace engine {
@@ -35,10 +36,11 @@ class PictureOutline : public engine::Component {
     PictureOutline(const PictureOutline& o)
         : Component(o), pixelsPerUnit(o.pixelsPerUnit), color(o.color) {}
 
-    // Starts drawing the outline of these pieces (as they stand in the world now); it
-    // shows from the next frame on.
+    // Asks for the outline of these pieces: they are gathered (as they stand then) in
+    // the next frame, drawn off the main thread while that frame runs, and shown from
+    // the one after, so a level's first frame does none of it.
     void Build(const std::vector<engine::MeshRenderer*>& pieces);
-    // Shows the drawing Build started now, waiting for it if need be.
+    // Shows the drawing Build asked for now, gathering or waiting for it if need be.
     void Finish();
     // Shows nothing until the next Build.
     void Clear();
@@ -69,10 +71,14 @@ class PictureOutline : public engine::Component {
     static Image Draw(const std::vector<Triangle>& triangles, engine::Vec2 origin, float ppu,
                       int width, int height);
 
+    // Reads the pieces asked for and starts the drawing.
+    void Gather();
     void show(bool on);
     void apply();
     std::shared_ptr<engine::Sprite> sprite_;
     float visibility_ = 0;
+    std::vector<engine::Ref<engine::MeshRenderer>> toGather_;
+    int requestFrame_ = 0;  // the frame Build asked in
     engine::BackgroundJob<Image> drawing_;
     int drawingFrame_ = 0;  // the frame Build started the drawing in
     float drawingPpu_ = 0;  // the drawing's pixels per unit

@@ -54,8 +54,11 @@ GameObject* MySvg::CreateChild(GameObject& parentObject, std::string name) {
 }
 
 Vec3 MySvg::TransformPoint(Vec2 v) const {
-    const float s = scaler() * 0.01f;
-    Vec2 p = svgTest.worldTransform.MultiplyPoint(v) * s;
+    return TransformPoint(v, scaler() * 0.01f);
+}
+
+Vec3 MySvg::TransformPoint(Vec2 v, float scale) const {
+    Vec2 p = svgTest.worldTransform.MultiplyPoint(v) * scale;
     return {p.x, p.y, 0};
 }
 
@@ -83,9 +86,11 @@ void MySvg::Import(bool isCrerate) {
     const std::string& shapeName = gameObject().name();
     std::vector<std::array<Vec3, 4>> built;
     if (n >= 4) built.reserve(n - 3);
+    const float scale = scaler() * 0.01f;
     for (size_t k = 0; k + 3 < n; ++k) {
-        std::array<Vec3, 4> corners = {TransformPoint(v[k]), TransformPoint(v[k + 1]),
-                                       TransformPoint(v[k + 2]), TransformPoint(v[k + 3])};
+        std::array<Vec3, 4> corners = {TransformPoint(v[k], scale), TransformPoint(v[k + 1], scale),
+                                       TransformPoint(v[k + 2], scale),
+                                       TransformPoint(v[k + 3], scale)};
         built.push_back(corners);
         float strength = static_cast<float>(k) / static_cast<float>(n);
         // "<shape>-[k]", made in one allocation.
@@ -113,6 +118,7 @@ void MySvg::CreateLastObject() {
 void MySvg::BuildPiece(const std::array<Vec3, 4>& corners, const std::array<int, 6>& indices,
                        std::string name, bool withCollider, bool usePm2D, float strength) {
     GameObject* piece = CreateChild(gameObject(), std::move(name));
+    piece->reserveComponents(withCollider ? 3 : 2);
     // Artwork y grows downwards; the piece's scale turns it upwards.
     piece->setLocalScale({1, -1, 1});
 

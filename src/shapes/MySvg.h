@@ -66,6 +66,8 @@ class MySvg : public engine::Component {
 
     // Record point -> piece corner, before the piece's (1, -1, 1) scale.
     engine::Vec3 TransformPoint(engine::Vec2 v) const;
+    // The same with the importer's scale already looked up.
+    engine::Vec3 TransformPoint(engine::Vec2 v, float scale) const;
 
     // The tag of every piece collider.
     static constexpr const char* kPieceTag = "Shape";

@@ -101,6 +101,7 @@ TEST(PictureOutlineTrace, EveryPixelOfEveryPieceIsFilledWhateverItsShape) {
 
 TEST_F(GameplayTest, ALevelsHiddenPictureShowsItsOutlineUntilTheLevelIsLeft) {
     play(12);
+    frames(2);  // the drawing is gathered and drawn in the frames after the start
     auto* outline = mgr().objParent->find("Outline")->getComponent<PictureOutline>();
     auto* sprite = outline->gameObject().getComponent<engine::SpriteRenderer>();
     ASSERT_NE(outline->sprite(), nullptr);
@@ -143,23 +144,30 @@ TEST_F(GameplayTest, ALevelsHiddenPictureShowsItsOutlineUntilTheLevelIsLeft) {
     EXPECT_EQ(outline->sprite(), nullptr);
 }
 
-TEST_F(GameplayTest, TheOutlineIsDrawnWhileTheLevelsFirstFrameRunsAndShowsFromTheNext) {
+TEST_F(GameplayTest, TheOutlineIsLeftOutOfTheLevelsFirstFrameAndShowsSoonAfter) {
     play(12);
     auto* outline = mgr().objParent->find("Outline")->getComponent<PictureOutline>();
     auto* sprite = outline->gameObject().getComponent<engine::SpriteRenderer>();
     outline->Build(mgr().allNodes);
-    // The frame that starts the drawing does not wait for it, nor shows the last one.
+    // The frame that asks for the drawing does not wait for it, nor shows the last one;
+    // the next one gathers the pieces, the one after shows the drawing.
     EXPECT_EQ(outline->sprite(), nullptr);
     EXPECT_FALSE(sprite->enabled());
+    frames(1);
+    EXPECT_EQ(outline->sprite(), nullptr);
     frames(1);
     ASSERT_NE(outline->sprite(), nullptr);
     EXPECT_TRUE(sprite->enabled());
     EXPECT_EQ(outline->Visibility(), 1.0f);
-    // A level left before its drawing is taken shows none afterwards.
-    outline->Build(mgr().allNodes);
-    outline->Clear();
-    frames(1);
-    EXPECT_EQ(outline->sprite(), nullptr);
+    // A level left before its drawing is taken shows none afterwards, whether it was
+    // left before the pieces were gathered or while the drawing was under way.
+    for (int wait : {0, 1}) {
+        outline->Build(mgr().allNodes);
+        frames(wait);
+        outline->Clear();
+        frames(2);
+        EXPECT_EQ(outline->sprite(), nullptr) << wait;
+    }
 }
 
 }  // namespace
