@@ -24,6 +24,8 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/Texture.h"
+#include "gameplay/EventCenter.h"
+#include "gameplay/MessageType.h"
 
 using namespace engine;
 
@@ -115,33 +117,56 @@ void BM_GameplayRender(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayRender)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The level is started again the way the win screen's continue starts the next one:
-// the game has taken the balls and gates back, the old picture is still there. After
-// each start the level file is parsed alone ("parse_ms"), the two in turn.
+// Level starts, from the tap's frame to the first frame of play, the two ways a player
+// meets them: the fail card's retry (the level lost, its picture put away; the tap
+// replays it) and the win card's continue (the level before played; the tap starts
+// this one, whose picture is built anew). The card is up for a while before the tap
+// (the fail card's countdown, the win celebration): half a second. After each start
+// the level file is parsed alone ("parse_ms"), the two in turn.
 constexpr int kFramesBeforeTheTap = 30;
 
-// The timed part: the tap's frame to the first frame of play (a function of its own,
-// so that a profile can tell it from the frames around it).
-[[gnu::noinline]] void startToPlaying(bench::PlayedLevel& g) {
-    g.mgr().StartGame(g.level);
+void endLevel(bench::PlayedLevel& g) {
+    g.mgr().BallCntroller()->PutAllBalls();
+    g.mgr().RecyleAllBarrier();
+    g.mgr().CurrentState(GameState::GameOver);
+}
+
+void untilPlaying(bench::PlayedLevel& g) {
     while (g.mgr().CurrentState() != GameState::Playing) g.app().frame();
 }
 
-void BM_StartGameToPlaying(benchmark::State& state) {
+// The timed parts, functions of their own so that a profile can tell them from the
+// frames around them.
+[[gnu::noinline]] void retryToPlaying(bench::PlayedLevel& g) {
+    g.mgr().GameReset();
+    untilPlaying(g);
+}
+[[gnu::noinline]] void nextLevelToPlaying(bench::PlayedLevel& g) {
+    g.mgr().StartGame(g.level);
+    untilPlaying(g);
+}
+
+void levelStart(benchmark::State& state, bool retry) {
     bench::PlayedLevel& g = game();
     g.play(241, 50);
     const auto file =
         bench::fs::path(BRISKO_SOURCE_DIR) / "assets/Levels" / (std::to_string(g.level) + ".json");
     double parseSeconds = 0;
     for (auto _ : state) {
-        g.mgr().BallCntroller()->PutAllBalls();
-        g.mgr().RecyleAllBarrier();
-        g.mgr().CurrentState(GameState::GameOver);
-        // The card a level ends on is up for a while before the tap that starts the
-        // next one (the fail card's countdown, the win celebration): half a second.
+        endLevel(g);
+        if (retry) {
+            EventCenter::Broadcast(MessageType::GameFail);
+        } else {
+            g.mgr().StartGame(g.level - 1);
+            untilPlaying(g);
+            endLevel(g);
+        }
         for (int i = 0; i < kFramesBeforeTheTap; ++i) g.app().frame();
         auto t0 = std::chrono::steady_clock::now();
-        startToPlaying(g);
+        if (retry)
+            retryToPlaying(g);
+        else
+            nextLevelToPlaying(g);
         state.SetIterationTime(bench::secondsSince(t0));
         auto t1 = std::chrono::steady_clock::now();
         auto t = Template::parse(readTextFile(file), file.string());
@@ -153,7 +178,16 @@ void BM_StartGameToPlaying(benchmark::State& state) {
     state.counters["level"] = g.level;
     state.counters["pieces"] = static_cast<double>(g.mgr().allNodes.size());
 }
-BENCHMARK(BM_StartGameToPlaying)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartGameToPlaying_Retry(benchmark::State& state) {
+    levelStart(state, true);
+}
+BENCHMARK(BM_StartGameToPlaying_Retry)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartGameToPlaying_NextLevel(benchmark::State& state) {
+    levelStart(state, false);
+}
+BENCHMARK(BM_StartGameToPlaying_NextLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -168,7 +202,9 @@ int main(int argc, char** argv) {
             {"simulation " + std::to_string(n) + " balls", name, "Box2D step", "", "box2d_ms"});
     }
     reporter.add({"rendering", "BM_GameplayRender/manual_time", "raw geometry call", "", "raw_ms"});
-    reporter.add({"StartGame to Playing", "BM_StartGameToPlaying/manual_time",
+    reporter.add({"StartGame to Playing, retry", "BM_StartGameToPlaying_Retry/manual_time",
+                  "parsing the level file", "", "parse_ms"});
+    reporter.add({"StartGame to Playing, next level", "BM_StartGameToPlaying_NextLevel/manual_time",
                   "parsing the level file", "", "parse_ms"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_game.reset();

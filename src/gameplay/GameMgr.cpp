@@ -397,7 +397,7 @@ void GameMgr::StartGame(int lv) {
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->HideBanner();
     int n = currentLevel;
     try {
-        if (auto cfg = GetCurLevelConfig(currentLevel)) n = cfg->levelname;
+        n = levelFile(currentLevel);
     } catch (const std::exception& e) {
         levelCannotStart(currentLevel, e.what());
         return;
@@ -449,6 +449,7 @@ engine::Routine GameMgr::showLevelError(int level) {
 }
 
 void GameMgr::destroyLevelObject() {
+    loadedLevel_ = 0;
     if (PictureOutline* o = outline_.get()) o->Clear();
     allNodes.clear();
     groupObjs.clear();
@@ -457,8 +458,65 @@ void GameMgr::destroyLevelObject() {
     svgImporter = nullptr;
 }
 
+int GameMgr::levelFile(int level) {
+    if (auto cfg = GetCurLevelConfig(level)) return cfg->levelname;
+    return level;
+}
+
+bool GameMgr::setGroups(MySvgImporter& importer, int lv, int pieces) {
+    int group = 0;
+    try {
+        if (auto cfg = GetCurLevelConfig(lv)) group = cfg->group;
+    } catch (const std::exception& e) {
+        levelCannotStart(currentLevel, e.what());
+        return false;
+    }
+    if (group > pieces) {
+        // More groups than pieces would leave groups empty, and the first reveal
+        // would show the whole picture.
+        engine::EngineLog::warning("level " + std::to_string(currentLevel) + ": BeatLevelConfig " +
+                                   std::to_string(lv) + " asks for " + std::to_string(group) +
+                                   " groups but " + std::string(GameConst::LevelPath) +
+                                   std::to_string(lv) + " has " + std::to_string(pieces) +
+                                   " pieces; using " + std::to_string(pieces));
+        group = pieces;
+    }
+    importer.SetGroup(group);
+    return true;
+}
+
+bool GameMgr::pictureReplayable(int lv) const {
+    return lv == loadedLevel_ && !loading_ && curLevelObj.get() && svgImporter.get();
+}
+
+void GameMgr::resetPicture() {
+    MySvgImporter* importer = svgImporter.get();
+    const bool shown = importer && importer->isShow;
+    for (engine::MeshRenderer* r : allNodes) {
+        if (auto* col = r->gameObject().getComponent<engine::CircleCollider2D>()) {
+            col->setIsTrigger(false);
+            col->setEnabled(true);
+        }
+        r->setEnabled(shown);
+    }
+}
+
 engine::Routine GameMgr::Load(int lv) {
     const uint64_t serial = ++loadSerial_;
+    if (pictureReplayable(lv)) {
+        // The same picture again: its pieces are put back rather than built anew.
+        loading_ = true;
+        resetPicture();
+        if (!setGroups(*svgImporter, lv, static_cast<int>(allNodes.size()))) co_return;
+        co_await engine::nextFrame();
+        if (serial != loadSerial_ || !svgImporter.get()) co_return;
+        loading_ = false;
+        setActive(objParent, true);
+        SetObjToGroup();
+        if (Controller* c = ballCntroller.get()) c->gameObject().setActive(true);
+        currentState = GameState::Playing;
+        co_return;
+    }
     loading_ = true;
     destroyLevelObject();
     const std::string path = std::string(GameConst::LevelPath) + std::to_string(lv);
@@ -498,23 +556,7 @@ engine::Routine GameMgr::Load(int lv) {
         levelCannotStart(currentLevel, "level asset " + path + ": " + check.error);
         co_return;
     }
-    int group = 0;
-    try {
-        if (auto cfg = GetCurLevelConfig(lv)) group = cfg->group;
-    } catch (const std::exception& e) {
-        levelCannotStart(currentLevel, e.what());
-        co_return;
-    }
-    if (group > check.pieces) {
-        // More groups than pieces would leave groups empty, and the first reveal
-        // would show the whole picture.
-        engine::EngineLog::warning("level " + std::to_string(currentLevel) + ": BeatLevelConfig " +
-                                   std::to_string(lv) + " asks for " + std::to_string(group) +
-                                   " groups but " + path + " has " + std::to_string(check.pieces) +
-                                   " pieces; using " + std::to_string(check.pieces));
-        group = check.pieces;
-    }
-    importer->SetGroup(group);
+    if (!setGroups(*importer, lv, check.pieces)) co_return;
     importer->ImportSVG();
     // Already where the next frame puts it, so its pieces enter the physics in place
     // rather than being placed and moved again.
@@ -530,6 +572,7 @@ engine::Routine GameMgr::Load(int lv) {
     if (!importer->ObjectPositions.empty()) curLevelObj->setPosition(importer->ObjectPositions[0]);
     if (PictureOutline* o = outline_.get()) o->Build(allNodes);
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(true);
+    loadedLevel_ = lv;
     currentState = GameState::Playing;
 }
 
@@ -694,7 +737,14 @@ void GameMgr::GameReset() {
     guoguan = false;
     PaddleController::IsFire = false;
     RecyleAllBarrier();
-    setActive(objParent, false);
+    // A picture played again in place stays up; one to be built anew is hidden first.
+    bool inPlace = false;
+    try {
+        inPlace = pictureReplayable(levelFile(levelInPlay_));
+    } catch (const std::exception&) {
+        // StartGame reports the table's fault.
+    }
+    if (!inPlace) setActive(objParent, false);
     returnAllBalls(true);
     StartGame(levelInPlay_);
 }

@@ -154,6 +154,16 @@ class GameMgr : public engine::Component {
     void endPause();
     void returnAllBalls(bool withEffect);
     void destroyLevelObject();
+    // The level file a level plays (its table's levelname); throws as the table does.
+    int levelFile(int level);
+    // The level's group count from its table, at most `pieces`, set on the importer;
+    // false (the level returned home with an error) when the table fails.
+    bool setGroups(MySvgImporter& importer, int lv, int pieces);
+    // Whether the picture of level file `lv` is built and whole, so that playing it again
+    // only needs its pieces hidden again (a retry or a restart) rather than rebuilt.
+    bool pictureReplayable(int lv) const;
+    // Every piece back as built: hidden (or shown, as the picture asks), solid, in play.
+    void resetPicture();
     void setActive(const engine::Ref<engine::GameObject>& obj, bool on);
     void setPlayParameter(bool on);
     void storeProgress();
@@ -179,6 +189,9 @@ class GameMgr : public engine::Component {
     // Bumped by every load and by leaving the level, so a stale second load step stops.
     uint64_t loadSerial_ = 0;
     bool loading_ = false;
+    // The level file whose picture is built under curLevelObj and has been played
+    // (0: none, or one still loading).
+    int loadedLevel_ = 0;
     int32_t levelInPlay_ = 1;
     // Between a win (or a skip) and its win window.
     bool celebrating_ = false;

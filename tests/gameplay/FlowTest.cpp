@@ -1,8 +1,14 @@
 // The level flow: progress, the wrap after the last level, win and loss, continue,
 // and a whole level played to a win through pointer input.
 
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "GameplayFixture.h"
 #include "engine/Settings.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/MeshRenderer.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/Barrier.h"
@@ -139,13 +145,81 @@ TEST_F(FlowTest, ResetReplaysTheLevelFromItsStart) {
     EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
     EXPECT_EQ(mgr().CurrentLevel(), 3);
     EXPECT_EQ(events("analytics", "StartLevel").size(), 2u);
-    EXPECT_FALSE(oldPicture) << "a fresh picture";
-    EXPECT_NE(mgr().curLevelObj.get(), nullptr);
+    EXPECT_EQ(oldPicture.get(), mgr().curLevelObj.get()) << "the same picture, put back";
     EXPECT_EQ(mgr().showedGroups, 0.0f);
     for (auto* r : mgr().allNodes) ASSERT_FALSE(r->enabled()) << "every piece hidden again";
     EXPECT_EQ(launcher().CurFireTimes(), 1);
     EXPECT_EQ(launcher().CurBallNum(), 1);
     EXPECT_TRUE(balls().size() <= 1u) << "only the waiting ball";
+}
+
+// What a picture is to the game: each piece's visibility, whether balls bounce off
+// it, where it is, and how the pieces are grouped.
+struct PictureState {
+    std::vector<std::tuple<std::string, bool, bool, bool, float, float>> pieces;
+    std::vector<size_t> groups;
+    bool operator==(const PictureState&) const = default;
+};
+
+PictureState pictureState(GameMgr& mgr) {
+    PictureState out;
+    for (engine::MeshRenderer* r : mgr.allNodes) {
+        engine::GameObject& o = r->gameObject();
+        auto* col = o.getComponent<engine::CircleCollider2D>();
+        const engine::Vec3 at = o.position();
+        out.pieces.emplace_back(o.name(), r->enabled() && o.activeInHierarchy(),
+                                col && col->enabled() && o.activeInHierarchy(),
+                                col && col->isTrigger(), at.x, at.y);
+    }
+    for (auto& g : mgr.groupObjs) out.groups.push_back(g.size());
+    return out;
+}
+
+TEST_F(FlowTest, APictureReplayedInPlaceIsTheOneAFreshLoadBuilds) {
+    // Whatever the last attempt did to the pieces, playing the level again puts each back
+    // as a fresh load builds it, without building it again.
+    struct Case {
+        const char* name;
+        std::function<void(GameMgr&)> play;
+    };
+    const std::vector<Case> cases = {
+        {"one group shown",
+         [](GameMgr& m) {
+             m.ShowShape(&m.groupObjs[1][0]->gameObject(), {0, 0, 0});
+         }},
+        {"skipped, every piece shown", [](GameMgr& m) { m.SkipGame(); }},
+        {"lost, the picture put away",
+         [](GameMgr& m) {
+             m.ShowShape(&m.groupObjs[0][0]->gameObject(), {0, 0, 0});
+             EventCenter::Broadcast(MessageType::GameFail);
+         }},
+    };
+    play(4);
+    const PictureState fresh = pictureState(mgr());
+    ASSERT_FALSE(fresh.pieces.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Ref<engine::GameObject> picture(mgr().curLevelObj.get());
+        c.play(mgr());
+        frames(3);
+        ASSERT_NE(pictureState(mgr()), fresh) << "the attempt changed the picture";
+        EventCenter::Broadcast(MessageType::GameReset);
+        frames(1);
+        ASSERT_EQ(mgr().CurrentState(), GameState::Playing);
+        EXPECT_EQ(picture.get(), mgr().curLevelObj.get()) << "played again in place";
+        EXPECT_TRUE(pictureState(mgr()) == fresh);
+        EXPECT_FALSE(mgr().CheckGameOver());
+    }
+    // Another level, or the same one after going home, is built anew.
+    engine::Ref<engine::GameObject> picture(mgr().curLevelObj.get());
+    mgr().ReturnLobby();
+    play(4);
+    EXPECT_FALSE(picture) << "built anew after going home";
+    EXPECT_TRUE(pictureState(mgr()) == fresh);
+    picture = engine::Ref<engine::GameObject>(mgr().curLevelObj.get());
+    mgr().StartGame(5);
+    frames(2);
+    EXPECT_FALSE(picture) << "another level";
 }
 
 TEST_F(FlowTest, RestartingWhilePlayingIsNoWin) {
