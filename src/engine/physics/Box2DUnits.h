@@ -13,6 +13,10 @@
 // Angles, angular velocities, fractions along a ray, friction and restitution have
 // no length in them and cross as they are. Density is set to 1 / kMetresPerUnit^2
 // in Box2D so that a body's mass (density x area) is what it is in engine units.
+//
+// Box2D moves a body at most 2 m in one of its steps, 2 / kMetresPerUnit units: at 4,
+// a body that is not continuous is capped at 25 units/s in a whole 0.02 s step.
+// Continuous bodies sub-step to at most their radius a sub-step, far below it.
 
 #include <box2d/box2d.h>
 
@@ -20,8 +24,10 @@
 
 namespace engine::box2d_units {
 
-// Box2D metres per engine unit.
-// A power of two keeps a round trip into Box2D and back exact.
+// Box2D metres per engine unit. A larger scale cuts contacts further, but shrinks the
+// 0.1 m padding below what a ball travels in a sub-step, so that Box2D takes every ball
+// out of its tree and puts it back every sub-step; 4 was the fastest of 2, 4, 8 and 10
+// on the largest level. A power of two keeps a round trip into Box2D and back exact.
 inline constexpr float kMetresPerUnit = 4.0f;
 
 inline b2Vec2 toB2Point(Vec2 v) {
