@@ -49,7 +49,7 @@ inline Vec2 fromB2Dir(const b2Vec2& v) {
     return {v.x, v.y};
 }
 
-// Box2D's fixed speeds and lengths, in engine units.
+// Fixture settings.
 // Below this closing speed a contact does not bounce (Box2D's default is 1 m/s).
 inline constexpr float kRestitutionThresholdUnits = 1.0f;
 // Density of every fixture in Box2D: one engine unit of mass per square unit.
