@@ -16,7 +16,8 @@ namespace engine {
 namespace {
 
 constexpr float kShapeTolerance = 1e-5f;
-// Box2D merges polygon points closer than half its slop (0.005); keep edges well above it.
+// Box2D merges polygon points closer than half its slop (0.0025 m, under a thousandth of a
+// unit at the physics scale of Box2DUnits.h); shorter edges than this count as degenerate.
 constexpr float kMinEdge = 0.005f;
 
 bool near(Vec2 a, Vec2 b) {

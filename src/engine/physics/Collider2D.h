@@ -66,7 +66,8 @@ class Collider2D : public Component {
     // The outline in the frame `body` (empty when it is degenerate).
     virtual ColliderShape shapeIn(const BodyFrame& body) const = 0;
 
-    // The simulation's fixture (nullptr while not simulated).
+    // The simulation's fixture (nullptr while not simulated), in Box2D's metres (see
+    // Box2DUnits.h).
     b2Fixture* fixture() const { return fixture_; }
 
     void onEnable() override;

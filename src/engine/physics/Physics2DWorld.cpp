@@ -8,24 +8,20 @@
 #include <unordered_set>
 
 #include "engine/World.h"
+#include "engine/physics/Box2DUnits.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {
 
+using namespace box2d_units;
+
 namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kMaxSubsteps = 16;
 constexpr int kPositionIterations = 3;
-
-b2Vec2 toB2(Vec2 v) {
-    return {v.x, v.y};
-}
-Vec2 fromB2(const b2Vec2& v) {
-    return {v.x, v.y};
-}
 
 // Box2D asserts on non-finite input; a broken placement starts at zero instead and
 // is not passed on until it is finite again.
@@ -53,7 +49,7 @@ Collider2D* colliderOf(b2Fixture* f) {
 }
 
 BodyFrame frameOf(const b2Body& body) {
-    return {fromB2(body.GetPosition()), body.GetAngle()};
+    return {fromB2Point(body.GetPosition()), body.GetAngle()};
 }
 
 bool layerInMask(int layer, int mask) {
@@ -83,14 +79,14 @@ class Physics2DWorld::ContactListener : public b2ContactListener {
             contact->GetWorldManifold(&wm);
             int n = contact->GetManifold()->pointCount;
             for (int i = 0; i < n; ++i) {
-                ev.points.push_back(fromB2(wm.points[i]));
-                ev.separations.push_back(wm.separations[i]);
+                ev.points.push_back(fromB2Point(wm.points[i]));
+                ev.separations.push_back(fromB2Length(wm.separations[i]));
             }
-            ev.normal = fromB2(wm.normal);
+            ev.normal = fromB2Dir(wm.normal);
             if (n > 0) sample = wm.points[0];
         }
-        ev.velocityA = fromB2(ba->GetLinearVelocityFromWorldPoint(sample));
-        ev.velocityB = fromB2(bb->GetLinearVelocityFromWorldPoint(sample));
+        ev.velocityA = fromB2Point(ba->GetLinearVelocityFromWorldPoint(sample));
+        ev.velocityB = fromB2Point(bb->GetLinearVelocityFromWorldPoint(sample));
         owner_.begins_.push_back(std::move(ev));
     }
 
@@ -112,7 +108,7 @@ class Physics2DWorld::ContactFilter : public b2ContactFilter {
 
 Physics2DWorld::Physics2DWorld(World& world)
     : world_(world),
-      b2_(std::make_unique<b2World>(toB2(Physics2D::gravity()))),
+      b2_(std::make_unique<b2World>(toB2Point(Physics2D::gravity()))),
       listener_(std::make_unique<ContactListener>(*this)),
       filter_(std::make_unique<ContactFilter>()),
       layerVersion_(Physics2D::layerCollisionVersion()) {
@@ -165,7 +161,7 @@ Physics2DWorld* Physics2DWorld::of(const World& world) {
 }
 
 void Physics2DWorld::setGravity(Vec2 g) {
-    b2_->SetGravity(toB2(g));
+    b2_->SetGravity(toB2Point(g));
 }
 
 // ---- registration ------------------------------------------------------------
@@ -192,9 +188,9 @@ void Physics2DWorld::add(Rigidbody2D& rb) {
     GameObject& o = rb.gameObject();
     b2BodyDef def;
     def.type = toB2(rb.bodyType_);
-    def.position = finiteOrZero(toB2(o.position().xy()));
+    def.position = finiteOrZero(toB2Point(o.position().xy()));
     def.angle = finiteOrZero(o.rotation() * kDeg2Rad);
-    def.linearVelocity = finiteOrZero(toB2(rb.velocity_));
+    def.linearVelocity = finiteOrZero(toB2Point(rb.velocity_));
     def.angularVelocity = finiteOrZero(rb.angularVelocity_ * kDeg2Rad);
     def.gravityScale = finiteOrZero(rb.gravityScale_);
     def.fixedRotation = rb.freezeRotation_;
@@ -213,7 +209,7 @@ void Physics2DWorld::add(Rigidbody2D& rb) {
 void Physics2DWorld::remove(Rigidbody2D& rb) {
     if (rb.physics_ != this) return;
     b2Body* body = rb.body_;
-    rb.velocity_ = fromB2(body->GetLinearVelocity());
+    rb.velocity_ = fromB2Point(body->GetLinearVelocity());
     rb.angularVelocity_ = body->GetAngularVelocity() * kRad2Deg;
     for (b2Fixture* f = body->GetFixtureList(); f;) {
         b2Fixture* next = f->GetNext();
@@ -355,7 +351,7 @@ void Physics2DWorld::dropSharedOfDestroyedKey(Collider2D& c) {
 
 b2Body* Physics2DWorld::sharedBody(const GameObject& key) {
     SharedBody& s = shared_[&key];
-    b2Vec2 p = toB2(key.position().xy());
+    b2Vec2 p = toB2Point(key.position().xy());
     float angle = key.rotation() * kDeg2Rad;
     const bool valid = p.IsValid() && std::isfinite(angle);  // never a broken placement to Box2D
     if (!valid) p = finiteOrZero(p), angle = finiteOrZero(angle);
@@ -396,7 +392,7 @@ void Physics2DWorld::destroyOwnBody(Collider2D& c) {
 
 void Physics2DWorld::placeOwnBody(Collider2D& c) {
     GameObject& o = c.gameObject();
-    b2Vec2 p = toB2(o.position().xy());
+    b2Vec2 p = toB2Point(o.position().xy());
     float angle = o.rotation() * kDeg2Rad;
     if (!p.IsValid() || !std::isfinite(angle)) return;  // a broken placement never reaches Box2D
     const b2Transform& xf = c.ownBody_->GetTransform();
@@ -432,7 +428,7 @@ void Physics2DWorld::attach(Collider2D& c) {
         if (!c.ownBody_) {
             b2BodyDef def;
             def.type = b2_staticBody;
-            def.position = finiteOrZero(toB2(o.position().xy()));
+            def.position = finiteOrZero(toB2Point(o.position().xy()));
             def.angle = finiteOrZero(o.rotation() * kDeg2Rad);
             c.ownBody_ = b2_->CreateBody(&def);
         } else {
@@ -459,16 +455,17 @@ void Physics2DWorld::attach(Collider2D& c) {
     b2PolygonShape polygon;
     b2FixtureDef def;
     if (shape.kind == ColliderShape::Kind::Circle) {
-        circle.m_p = toB2(shape.center);
-        circle.m_radius = shape.radius;
+        circle.m_p = toB2Point(shape.center);
+        circle.m_radius = toB2Length(shape.radius);
         def.shape = &circle;
     } else {
         b2Vec2 v[4];
-        for (int i = 0; i < 4; ++i) v[i] = toB2(shape.vertices[static_cast<size_t>(i)]);
+        for (int i = 0; i < 4; ++i) v[i] = toB2Point(shape.vertices[static_cast<size_t>(i)]);
         polygon.Set(v, 4);
         def.shape = &polygon;
     }
-    def.density = 1;
+    def.density = kB2Density;
+    def.restitutionThreshold = toB2Length(kRestitutionThresholdUnits);
     def.friction = c.friction();
     def.restitution = c.bounciness();
     def.isSensor = c.isTrigger_;
@@ -501,7 +498,7 @@ void Physics2DWorld::takeChange(GameObject& o) {
     for (auto& comp : o.components()) {
         if (comp->isDestroyed()) continue;
         if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->physics_ == this) {
-            b2Vec2 p = toB2(o.position().xy());
+            b2Vec2 p = toB2Point(o.position().xy());
             float angle = o.rotation() * kDeg2Rad;
             if (!p.IsValid() || !std::isfinite(angle)) continue;
             const b2Transform& xf = rb->body_->GetTransform();
@@ -599,7 +596,7 @@ void Physics2DWorld::writeBack() {
         b2Body* body = rb->body_;
         if (body->GetType() == b2_staticBody || !body->IsAwake()) continue;
         GameObject& o = rb->gameObject();
-        Vec2 p = fromB2(body->GetPosition());
+        Vec2 p = fromB2Point(body->GetPosition());
         Vec3 cur = o.position();
         writingBack_ = &o;
         if (cur.x != p.x || cur.y != p.y) o.setPosition({p.x, p.y, cur.z});
@@ -783,13 +780,13 @@ std::vector<RaycastHit2D> Physics2DWorld::linecastAll(Vec2 from, Vec2 to, int la
     } pointQuery;
     Vec2 back = length > 0 ? -(delta / length) : Vec2{};
     pointQuery.onFixture = [&](b2Fixture* f) {
-        if (!f->TestPoint(toB2(from))) return true;
+        if (!f->TestPoint(toB2Point(from))) return true;
         if (Collider2D* c = accept(f); c && seen.insert(f).second) record(c, from, back, 0);
         return true;
     };
     b2AABB box;
-    box.lowerBound = toB2(from) - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = toB2(from) + b2Vec2(1e-4f, 1e-4f);
+    box.lowerBound = toB2Point(from - Vec2{1e-4f, 1e-4f});
+    box.upperBound = toB2Point(from + Vec2{1e-4f, 1e-4f});
     b2_->QueryAABB(&pointQuery, box);
 
     if (length > 1e-6f) {
@@ -803,9 +800,9 @@ std::vector<RaycastHit2D> Physics2DWorld::linecastAll(Vec2 from, Vec2 to, int la
         } ray;
         ray.onHit = [&](b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) {
             if (Collider2D* c = accept(f); c && seen.insert(f).second)
-                record(c, fromB2(p), fromB2(n), fraction);
+                record(c, fromB2Point(p), fromB2Dir(n), fraction);
         };
-        b2_->RayCast(&ray, toB2(from), toB2(to));
+        b2_->RayCast(&ray, toB2Point(from), toB2Point(to));
     }
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
         return a.fraction < b.fraction;

@@ -60,6 +60,7 @@ class Physics2DWorld final : public PhysicsWorld {
 
     std::vector<RaycastHit2D> linecastAll(Vec2 from, Vec2 to, int layerMask, bool hitTriggers);
     void setGravity(Vec2 g);
+    // The Box2D world, in its metres (see Box2DUnits.h).
     b2World& box2d() { return *b2_; }
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/physics/Box2DUnits.h"
 #include "engine/physics/Physics2DWorld.h"
 
 namespace engine {
@@ -40,16 +41,13 @@ void Rigidbody2D::setIsKinematic(bool kinematic) {
 }
 
 Vec2 Rigidbody2D::velocity() const {
-    if (body_) {
-        b2Vec2 v = body_->GetLinearVelocity();
-        return {v.x, v.y};
-    }
+    if (body_) return box2d_units::fromB2Point(body_->GetLinearVelocity());
     return velocity_;
 }
 
 void Rigidbody2D::setVelocity(Vec2 v) {
     velocity_ = v;
-    if (body_) body_->SetLinearVelocity({v.x, v.y});
+    if (body_) body_->SetLinearVelocity(box2d_units::toB2Point(v));
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -77,10 +75,7 @@ void Rigidbody2D::setFreezeRotation(bool on) {
 }
 
 Vec2 Rigidbody2D::position() const {
-    if (body_) {
-        b2Vec2 p = body_->GetPosition();
-        return {p.x, p.y};
-    }
+    if (body_) return box2d_units::fromB2Point(body_->GetPosition());
     return ownerOrNull() ? gameObject().position().xy() : Vec2{};
 }
 

@@ -46,7 +46,8 @@ class Rigidbody2D : public Component {
 
     // Where the simulation has the body (the object's position when not simulated).
     Vec2 position() const;
-    // The body inside the simulation (nullptr while not simulated).
+    // The body inside the simulation (nullptr while not simulated), in Box2D's metres
+    // (see Box2DUnits.h).
     b2Body* body() const { return body_; }
 
     void onEnable() override;

@@ -149,6 +149,84 @@ TEST_F(PhysicsTest, CollisionReachesEveryComponentOfBothSidesOnce) {
     EXPECT_TRUE(bodyProbe->triggers.empty());
 }
 
+// Box2D works at its own length scale; everything read back here is in engine units,
+// against values worked out by hand from the step (0.02 s, semi-implicit Euler).
+TEST_F(PhysicsTest, MotionBouncesAndCastsReadInEngineUnits) {
+    Physics2D::setGravity({0, -10});
+    struct RestoreGravity {
+        ~RestoreGravity() { Physics2D::setGravity({0, -9.81f}); }
+    } restore;
+
+    // Thrown sideways under gravity, one whole step at a time: after 10 steps
+    // v = (3, -10 * 0.2) and y = -10 * 0.02^2 * (1 + 2 + ... + 10).
+    GameObject* thrown = ball({0, 5}, {3, 0}, 0.1f);
+    auto* thrownBody = thrown->getComponent<Rigidbody2D>();
+    thrownBody->setContinuous(false);
+    thrownBody->setGravityScale(1);
+    steps(10);
+    EXPECT_NEAR(thrownBody->velocity().x, 3, 1e-4f);
+    EXPECT_NEAR(thrownBody->velocity().y, -2, 1e-4f);
+    EXPECT_NEAR(thrown->position().x, 0.6f, 1e-4f);
+    EXPECT_NEAR(thrown->position().y, 5 - 0.22f, 1e-4f);
+    // Taken out of the simulation and back, the body keeps its velocity.
+    thrownBody->setEnabled(false);
+    EXPECT_NEAR(thrownBody->velocity().y, -2, 1e-4f);
+    thrownBody->setEnabled(true);
+    steps(1);
+    EXPECT_NEAR(thrownBody->velocity().y, -2.2f, 1e-4f);
+    EXPECT_NEAR(thrown->position().x, 0.66f, 1e-4f);
+    EXPECT_NEAR(thrown->position().y, 5 - 0.22f - 0.044f, 1e-4f);
+    world.destroyImmediate(thrown);
+    Physics2D::setGravity({0, 0});
+
+    // A ball of radius 0.1 from x = 0.02 at 5 units/s, 0.1 a step, towards a round piece
+    // whose surface is at x = 1: after 9 steps its front is at 1.02, and the contact
+    // begins there, 0.02 deep, halfway between the two surfaces.
+    GameObject* p = piece({1.2f, 0}, 0.2f);
+    p->getComponent<CircleCollider2D>()->setSharedMaterial(bouncy);
+    GameObject* b = ball({0.02f, 0}, {5, 0}, 0.1f);
+    auto* rb = b->getComponent<Rigidbody2D>();
+    auto* probe = b->addComponent<ContactProbe>();
+    steps(9);
+    EXPECT_TRUE(probe->collisions.empty());
+    EXPECT_NEAR(rb->position().x, 0.92f, 1e-4f);
+    steps(1);
+    EXPECT_EQ(physics->lastStep().box2dSteps, 1) << "0.1 a step is within the ball's radius";
+    ASSERT_EQ(probe->collisions.size(), 1u);
+    const Collision2D& hit = probe->collisions[0];
+    ASSERT_EQ(hit.contacts.size(), 1u);
+    EXPECT_NEAR(hit.contacts[0].point.x, 1.01f, 1e-4f);
+    EXPECT_NEAR(hit.contacts[0].point.y, 0, 1e-4f);
+    EXPECT_NEAR(hit.contacts[0].separation, -0.02f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-5f);
+    EXPECT_NEAR(hit.normal.y, 0, 1e-5f);
+    EXPECT_NEAR(hit.relativeVelocity.x, -5, 1e-3f);
+    EXPECT_NEAR(rb->velocity().x, -5, 0.01f) << "bounced back at full speed";
+    EXPECT_NEAR(rb->velocity().y, 0, 1e-4f);
+
+    // Below 1 unit/s a contact does not bounce, however bouncy the material.
+    rb->setVelocity({0.8f, 0});
+    b->setPosition({0.85f, 0});
+    steps(10);
+    EXPECT_NEAR(rb->velocity().x, 0, 0.01f) << "a slow touch stops the ball";
+    EXPECT_NEAR(b->position().x, 0.9f, 0.01f) << "resting against the piece";
+
+    // Sub-steps follow the speed over the radius in engine terms: 15 units/s with a
+    // radius of 0.09 is 3.3 radii a step, so 4 sub-steps.
+    world.destroyImmediate(b);
+    ball({-3, 0}, {0, 15}, 0.09f);
+    steps(1);
+    EXPECT_EQ(physics->lastStep().box2dSteps, 4);
+
+    // A cast along the x axis meets the piece's surface at x = 1.
+    auto hits = Physics2D::linecastAll({0, 0}, {2, 0}, Physics2D::kAllLayers, false);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].point.x, 1, 1e-4f);
+    EXPECT_NEAR(hits[0].normal.x, -1, 1e-5f);
+    EXPECT_NEAR(hits[0].distance, 1, 1e-4f);
+    EXPECT_NEAR(hits[0].fraction, 0.5f, 1e-5f);
+}
+
 // A gate falling onto the launcher: both are non-dynamic, one is a trigger.
 enum class GateKind { KinematicMovedByCode, KinematicWithVelocity, ColliderMovedByCode };
 
