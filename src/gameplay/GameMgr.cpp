@@ -160,6 +160,7 @@ int32_t GameMgr::GroupCount() const {
 
 void GameMgr::SetObjToGroup() {
     groupObjs.clear();
+    groupIndex_.clear();
     int32_t g = GroupCount();
     if (g < 1) {
         // A level without a usable group count would divide by zero; it plays as one group.
@@ -177,18 +178,22 @@ void GameMgr::SetObjToGroup() {
     for (size_t i = static_cast<size_t>(g) * k; i < n; ++i) groupObjs.back().push_back(allNodes[i]);
 }
 
+std::vector<engine::MeshRenderer*>* GameMgr::groupOf(const engine::MeshRenderer& piece) {
+    // Looked up by the hit piece on every reveal: an index, made at the first one, rather
+    // than a search through every piece of the picture.
+    if (groupIndex_.empty())
+        for (size_t g = 0; g < groupObjs.size(); ++g)
+            for (engine::MeshRenderer* r : groupObjs[g]) groupIndex_.emplace(r, g);
+    auto it = groupIndex_.find(&piece);
+    return it == groupIndex_.end() ? nullptr : &groupObjs[it->second];
+}
+
 void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
     if (isCol) return;
     isCol = true;
     showedGroups += 1;
     auto* renderer = obj ? obj->getComponent<engine::MeshRenderer>() : nullptr;
-    std::vector<engine::MeshRenderer*>* group = nullptr;
-    if (renderer)
-        for (auto& gr : groupObjs)
-            if (std::find(gr.begin(), gr.end(), renderer) != gr.end()) {
-                group = &gr;
-                break;
-            }
+    std::vector<engine::MeshRenderer*>* group = renderer ? groupOf(*renderer) : nullptr;
     if (!group) return;
     for (engine::MeshRenderer* r : *group) {
         if (auto* col = r->gameObject().getComponent<engine::CircleCollider2D>())
@@ -453,6 +458,7 @@ void GameMgr::destroyLevelObject() {
     if (PictureOutline* o = outline_.get()) o->Clear();
     allNodes.clear();
     groupObjs.clear();
+    groupIndex_.clear();
     if (engine::GameObject* old = curLevelObj.get()) engine::World::current().destroyImmediate(old);
     curLevelObj = nullptr;
     svgImporter = nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -154,6 +155,8 @@ class GameMgr : public engine::Component {
     void endPause();
     void returnAllBalls(bool withEffect);
     void destroyLevelObject();
+    // The group of a piece of the picture, or null.
+    std::vector<engine::MeshRenderer*>* groupOf(const engine::MeshRenderer& piece);
     // The level file a level plays (its table's levelname); throws as the table does.
     int levelFile(int level);
     // The level's group count from its table, at most `pieces`, set on the importer;
@@ -189,6 +192,8 @@ class GameMgr : public engine::Component {
     // Bumped by every load and by leaving the level, so a stale second load step stops.
     uint64_t loadSerial_ = 0;
     bool loading_ = false;
+    // Which of groupObjs each piece is in; made when first needed after grouping.
+    std::unordered_map<const engine::MeshRenderer*, size_t> groupIndex_;
     // The level file whose picture is built under curLevelObj and has been played
     // (0: none, or one still loading).
     int loadedLevel_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -11,7 +12,13 @@ bool Selectable::isInteractable() const {
 
 Graphic* Selectable::graphic() const {
     if (Graphic* g = targetGraphic.get()) return g;
-    return ownerOrNull() ? gameObject().getComponent<Graphic>() : nullptr;
+    if (!ownerOrNull()) return nullptr;
+    // Looked up again only when components came or went somewhere.
+    if (const uint64_t v = World::structureVersion(); v != ownGraphicVersion_) {
+        ownGraphic_ = gameObject().getComponent<Graphic>();
+        ownGraphicVersion_ = v;
+    }
+    return ownGraphic_;
 }
 
 void Selectable::applyTint() const {

@@ -40,6 +40,10 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   protected:
     void applyTint() const;
     bool pressed_ = false;
+
+  private:
+    mutable Graphic* ownGraphic_ = nullptr;
+    mutable uint64_t ownGraphicVersion_ = ~uint64_t{0};
 };
 
 }  // namespace engine
