@@ -181,11 +181,14 @@ void GameMgr::SetObjToGroup() {
 std::vector<engine::MeshRenderer*>* GameMgr::groupOf(const engine::MeshRenderer& piece) {
     // Looked up by the hit piece on every reveal: an index, made at the first one, rather
     // than a search through every piece of the picture.
-    if (groupIndex_.empty())
+    if (groupIndex_.empty()) {
         for (size_t g = 0; g < groupObjs.size(); ++g)
-            for (engine::MeshRenderer* r : groupObjs[g]) groupIndex_.emplace(r, g);
-    auto it = groupIndex_.find(&piece);
-    return it == groupIndex_.end() ? nullptr : &groupObjs[it->second];
+            for (engine::MeshRenderer* r : groupObjs[g]) groupIndex_.emplace_back(r, g);
+        std::sort(groupIndex_.begin(), groupIndex_.end());
+    }
+    auto it = std::lower_bound(groupIndex_.begin(), groupIndex_.end(),
+                               std::pair<const engine::MeshRenderer*, size_t>{&piece, 0});
+    return it != groupIndex_.end() && it->first == &piece ? &groupObjs[it->second] : nullptr;
 }
 
 void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {

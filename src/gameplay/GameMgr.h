@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -192,8 +192,8 @@ class GameMgr : public engine::Component {
     // Bumped by every load and by leaving the level, so a stale second load step stops.
     uint64_t loadSerial_ = 0;
     bool loading_ = false;
-    // Which of groupObjs each piece is in; made when first needed after grouping.
-    std::unordered_map<const engine::MeshRenderer*, size_t> groupIndex_;
+    // Which of groupObjs each piece is in, by piece; made when first needed after grouping.
+    std::vector<std::pair<const engine::MeshRenderer*, size_t>> groupIndex_;
     // The level file whose picture is built under curLevelObj and has been played
     // (0: none, or one still loading).
     int loadedLevel_ = 0;

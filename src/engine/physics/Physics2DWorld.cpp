@@ -408,12 +408,18 @@ void Physics2DWorld::attach(Collider2D& c) {
     if (c.attached_ && c.attached_->ownerOrNull() == &o && c.attached_->physics_ == this) {
         target = c.attached_;  // a body on the collider's own object is always the nearest
     } else {
-        for (GameObject* p = &o; p && !target; p = p->parent())
-            for (Rigidbody2D* rb : p->getComponents<Rigidbody2D>())
-                if (rb->physics_ == this) {
-                    target = rb;
-                    break;
-                }
+        target = bodyOn(o);
+        if (!target && o.parent()) {
+            // Pieces of one shape come one after another: the body their parent chain
+            // offers is looked up once for all of them in a pass.
+            if (inRefresh_ && lookupParent_ == o.parent()) {
+                target = lookupTarget_;
+            } else {
+                for (GameObject* p = o.parent(); p && !target; p = p->parent()) target = bodyOn(*p);
+                lookupParent_ = o.parent();
+                lookupTarget_ = target;
+            }
+        }
     }
     b2Body* body = nullptr;
     const GameObject* key = target || c.wantsOwnBody_ ? nullptr : (o.parent() ? o.parent() : &o);
@@ -479,7 +485,19 @@ void Physics2DWorld::attach(Collider2D& c) {
     touch(body);
 }
 
+Rigidbody2D* Physics2DWorld::bodyOn(const GameObject& o) const {
+    for (const auto& comp : o.components())
+        if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->physics_ == this)
+            return rb;
+    return nullptr;
+}
+
 void Physics2DWorld::refresh() {
+    // Nothing runs between the attachments of a pass that could add, remove or move a
+    // body, so a parent's body found once holds for the whole pass.
+    inRefresh_ = true;
+    lookupParent_ = nullptr;
+    lookupTarget_ = nullptr;
     while (!dirty_.empty()) {
         std::vector<Collider2D*> batch;
         batch.swap(dirty_);
@@ -488,6 +506,9 @@ void Physics2DWorld::refresh() {
             attach(*c);
         }
     }
+    inRefresh_ = false;
+    lookupParent_ = nullptr;
+    lookupTarget_ = nullptr;
 }
 
 // ---- stepping ------------------------------------------------------------------

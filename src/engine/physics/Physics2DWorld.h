@@ -95,6 +95,8 @@ class Physics2DWorld final : public PhysicsWorld {
 
     void refresh();
     void attach(Collider2D& c);
+    // The body registered here on this object itself, or null.
+    Rigidbody2D* bodyOn(const GameObject& o) const;
     void destroyFixture(Collider2D& c);
     void forgetOverlaps(Collider2D& c);
     void dropSharedOfDestroyedKey(Collider2D& c);
@@ -119,6 +121,10 @@ class Physics2DWorld final : public PhysicsWorld {
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> dirty_;
+    // While refresh() attaches: the last parent whose chain was searched for a body.
+    bool inRefresh_ = false;
+    const GameObject* lookupParent_ = nullptr;
+    Rigidbody2D* lookupTarget_ = nullptr;
     std::vector<GameObject*> changedObjects_;  // moved or re-layered since the last sync
     std::unordered_map<const GameObject*, SharedBody> shared_;
     std::vector<Begin> begins_;
