@@ -10,11 +10,13 @@ template <typename F>
 void CanvasGroup::forEachGroup(const GameObject& object, F&& f) {
     for (const GameObject* o = &object; o; o = o->parent())
         for (const auto& c : o->components()) {
+            const Component& comp = *c;
             // The class is final: comparing types is exact, and cheaper than a cast. The
             // type records are compared by address (one each in the program): comparing
             // them with == spells out both names whenever the types differ.
-            if (c->isDestroyed() || !c->enabled() || &typeid(*c) != &typeid(CanvasGroup)) continue;
-            if (!f(static_cast<const CanvasGroup&>(*c))) return;
+            if (comp.isDestroyed() || !comp.enabled() || &typeid(comp) != &typeid(CanvasGroup))
+                continue;
+            if (!f(static_cast<const CanvasGroup&>(comp))) return;
         }
 }
 
