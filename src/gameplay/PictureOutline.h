@@ -5,9 +5,9 @@
 // different colour and the picture's outer edge), which the sprite renderer on
 // this object shows as one quad behind the pieces while the level waits for
 // its shot; once the ball flies it fades out and is not drawn at all, so it
-// never adds to the busy frames of a level. The drawing is worked out off the
-// main thread while the level's first frame runs, and shown from the next one:
-// the level starts without waiting for it.
+// never adds to the busy frames of a level. The level's first frame does none of
+// the drawing: the next gathers the pieces and hands them to a worker, and the
+// drawing shows from the one after.
 
 #include <cstdint>
 #include <memory>
@@ -80,7 +80,7 @@ class PictureOutline : public engine::Component {
     std::vector<engine::Ref<engine::MeshRenderer>> toGather_;
     int requestFrame_ = 0;  // the frame Build asked in
     engine::BackgroundJob<Image> drawing_;
-    int drawingFrame_ = 0;  // the frame Build started the drawing in
+    int drawingFrame_ = 0;  // the frame the drawing was started in
     float drawingPpu_ = 0;  // the drawing's pixels per unit
     engine::Vec2 drawingCentre_{};
 };

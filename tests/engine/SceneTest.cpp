@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 #include <string>
@@ -143,6 +144,41 @@ TEST_F(SceneTest, DestroyImmediateDuringUpdateIsSafe) {
     EXPECT_FALSE(bRef);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"disable b", "destroy b"}));
     world.flushDestroyed();
+}
+
+TEST_F(SceneTest, ADestroyedTreeIsGoneAtOnceAndFreedASliceAtATime) {
+    // A root with 3 children of 3 children each: 13 objects.
+    GameObject* root = world.createObject("root");
+    std::vector<std::weak_ptr<GameObject>> all{root->weak_from_this()};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* mid = world.createObject("mid", root);
+        all.push_back(mid->weak_from_this());
+        for (int k = 0; k < 3; ++k) {
+            GameObject* leaf = world.createObject("leaf", mid);
+            leaf->addComponent<Plain>();
+            all.push_back(leaf->weak_from_this());
+        }
+    }
+    Ref<GameObject> leafRef(all.back().lock().get());
+    world.runStarts();
+    g_calls.clear();
+    world.destroyImmediate(root);
+    // Callbacks have run and nothing finds the objects, but their memory waits.
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "destroy leaf"), 9);
+    EXPECT_FALSE(leafRef);
+    EXPECT_EQ(world.findRoot("root"), nullptr);
+    auto alive = [&] {
+        return std::count_if(all.begin(), all.end(), [](auto& w) { return !w.expired(); });
+    };
+    EXPECT_EQ(alive(), 13);
+    world.freeDestroyed(5);
+    EXPECT_EQ(alive(), 8);
+    world.freeDestroyed(5);
+    EXPECT_EQ(alive(), 3);
+    EXPECT_EQ(world.destroyedAwaitingFree(), 3u);
+    // Tearing the world down frees the rest at once.
+    world.destroyAll();
+    EXPECT_EQ(alive(), 0);
 }
 
 TEST_F(SceneTest, InactiveObjectsWakeOnActivationAndChildrenFollowParents) {
