@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,36 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Sets an environment variable for its lifetime and puts back what was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// An engine on the game's assets with its settings in a scratch folder.
+EngineConfig engineConfig(bool headless, const char* dataFolder) {
+    EngineConfig config;
+    config.headless = headless;
+    config.dataDir = fs::temp_directory_path() / dataFolder;
+    config.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
+    return config;
+}
 
 class AudioTest : public ::testing::Test {
   protected:
@@ -331,15 +362,9 @@ TEST_F(AudioTest, AnOpeningPutOffHappensAtItsTimeOrAtTheFirstQuestion) {
 }
 
 TEST_F(AudioTest, WithoutARendererAWindowsGameOpensTheDeviceAfterItsFirstFrame) {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
     {
-        EngineConfig config;
-        config.headless = false;
-        config.dataDir = fs::temp_directory_path() / "brisko-audio-window-data";
-        config.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
-        Engine engine(config);
+        Engine engine(engineConfig(false, "brisko-audio-window-data"));
         engine.addModule(std::make_unique<AudioModule>());
         std::string error;
         ASSERT_TRUE(engine.start(&error)) << error;
@@ -350,28 +375,15 @@ TEST_F(AudioTest, WithoutARendererAWindowsGameOpensTheDeviceAfterItsFirstFrame) 
         EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Dummy);
         engine.shutdown();
     }
-    if (old)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
     fs::remove_all(fs::temp_directory_path() / "brisko-audio-window-data");
 }
 
 TEST_F(AudioTest, AWindowsGameOpensTheDeviceOnceItsScreensHaveBeenShown) {
-    auto keep = [](const char* name) {
-        const char* v = std::getenv(name);
-        return std::make_pair(v != nullptr, std::string(v ? v : ""));
-    };
-    const auto audio = keep("SDL_AUDIODRIVER"), video = keep("SDL_VIDEODRIVER");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
     {
-        EngineConfig config;
-        config.headless = false;
-        config.dataDir = fs::temp_directory_path() / "brisko-audio-screens-data";
-        config.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
-        Engine engine(config);
+        Engine engine(engineConfig(false, "brisko-audio-screens-data"));
         engine.addModule(std::make_unique<RenderModule>());
         engine.addModule(std::make_unique<AudioModule>());
         std::string error;
@@ -392,30 +404,17 @@ TEST_F(AudioTest, AWindowsGameOpensTheDeviceOnceItsScreensHaveBeenShown) {
         EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Dummy);
         engine.shutdown();
     }
-    for (auto [name, was] :
-         {std::make_pair("SDL_AUDIODRIVER", audio), std::make_pair("SDL_VIDEODRIVER", video)}) {
-        if (was.first)
-            setenv(name, was.second.c_str(), 1);
-        else
-            unsetenv(name);
-    }
     fs::remove_all(fs::temp_directory_path() / "brisko-audio-screens-data");
 }
 
 TEST_F(AudioTest, ModuleRunsSilentWhenNoDeviceOpens) {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
     std::vector<std::string> warnings;
     auto previous = EngineLog::setSink([&](LogKind k, std::string_view text) {
         if (k == LogKind::Warning) warnings.emplace_back(text);
     });
     {
-        EngineConfig config;
-        config.headless = true;
-        config.dataDir = fs::temp_directory_path() / "brisko-audio-data";
-        config.assets = fs::path(BRISKO_SOURCE_DIR) / "assets";
-        Engine engine(config);
+        Engine engine(engineConfig(true, "brisko-audio-data"));
         engine.addModule(std::make_unique<AudioModule>());
         std::string error;
         ASSERT_TRUE(engine.start(&error)) << error;
@@ -430,10 +429,6 @@ TEST_F(AudioTest, ModuleRunsSilentWhenNoDeviceOpens) {
         engine.shutdown();
     }
     EngineLog::setSink(previous);
-    if (old)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("without sound"), std::string::npos) << warnings[0];
@@ -441,9 +436,7 @@ TEST_F(AudioTest, ModuleRunsSilentWhenNoDeviceOpens) {
 }
 
 TEST_F(AudioTest, AFailedSoundCardProbeSaysOnlyOurOneLine) {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ScopedEnv audio("SDL_AUDIODRIVER", "alsa");
     std::vector<std::string> warnings;
     auto previous = EngineLog::setSink([&](LogKind k, std::string_view text) {
         if (k == LogKind::Warning) warnings.emplace_back(text);
@@ -463,10 +456,6 @@ TEST_F(AudioTest, AFailedSoundCardProbeSaysOnlyOurOneLine) {
     ::close(savedErr);
     ::close(file);
     EngineLog::setSink(previous);
-    if (old)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
 
     std::ifstream in(capture);
     const std::string noise((std::istreambuf_iterator<char>(in)), {});
