@@ -510,37 +510,21 @@ void GameMgr::resetPicture() {
     }
 }
 
-engine::Routine GameMgr::Load(int lv) {
-    const uint64_t serial = ++loadSerial_;
-    if (pictureReplayable(lv)) {
-        // The same picture again: its pieces are put back rather than built anew.
-        loading_ = true;
-        resetPicture();
-        if (!setGroups(*svgImporter, lv, static_cast<int>(allNodes.size()))) co_return;
-        co_await engine::nextFrame();
-        if (serial != loadSerial_ || !svgImporter.get()) co_return;
-        loading_ = false;
-        setActive(objParent, true);
-        SetObjToGroup();
-        if (Controller* c = ballCntroller.get()) c->gameObject().setActive(true);
-        currentState = GameState::Playing;
-        co_return;
-    }
-    loading_ = true;
+bool GameMgr::buildPicture(int lv) {
     destroyLevelObject();
     const std::string path = std::string(GameConst::LevelPath) + std::to_string(lv);
     auto level = engine::Resources::instance().load<engine::Template>(path);
     engine::GameObject* parent = objParent.get();
     if (!level) {
         levelCannotStart(currentLevel, "the level asset " + path + " could not be loaded");
-        co_return;
+        return false;
     }
     engine::GameObject* obj = nullptr;
     try {
         obj = level->instantiate(engine::World::current(), parent);
     } catch (const std::exception& e) {
         levelCannotStart(currentLevel, "level asset " + path + ": " + e.what());
-        co_return;
+        return false;
     }
     obj->setPosition({0, 0, 0});
     obj->setLocalScale(engine::Vec3::one());
@@ -553,7 +537,7 @@ engine::Routine GameMgr::Load(int lv) {
     MySvgImporter* importer = svgImporter.get();
     if (!importer) {
         levelCannotStart(currentLevel, "level asset " + path + " has no MySvgImporter on its root");
-        co_return;
+        return false;
     }
     // Nothing is built before the picture is known to be playable: it has pieces,
     // and all of them lie inside the walls, above the launcher.
@@ -563,23 +547,42 @@ engine::Routine GameMgr::Load(int lv) {
         importer->CheckPicture(shownAt, GameConst::PlayfieldMin, GameConst::PlayfieldMax);
     if (!check.error.empty()) {
         levelCannotStart(currentLevel, "level asset " + path + ": " + check.error);
-        co_return;
+        return false;
     }
-    if (!setGroups(*importer, lv, check.pieces)) co_return;
+    if (!setGroups(*importer, lv, check.pieces)) return false;
     importer->ImportSVG();
     // Already where the next frame puts it, so its pieces enter the physics in place
     // rather than being placed and moved again.
     if (!importer->ObjectPositions.empty()) obj->setPosition(importer->ObjectPositions[0]);
+    return true;
+}
+
+engine::Routine GameMgr::Load(int lv) {
+    const uint64_t serial = ++loadSerial_;
+    // The same picture again: its pieces are put back rather than built anew.
+    const bool replay = pictureReplayable(lv);
+    loading_ = true;
+    if (replay) {
+        resetPicture();
+        if (!setGroups(*svgImporter, lv, static_cast<int>(allNodes.size()))) co_return;
+    } else if (!buildPicture(lv)) {
+        co_return;
+    }
 
     co_await engine::nextFrame();
     // Leaving the level or starting another one meanwhile makes this load stale.
     if (serial != loadSerial_ || !svgImporter.get()) co_return;
     loading_ = false;
     setActive(objParent, true);
-    importer = svgImporter.get();
-    GetAllSvg(importer->svgs);
-    if (!importer->ObjectPositions.empty()) curLevelObj->setPosition(importer->ObjectPositions[0]);
-    if (PictureOutline* o = outline_.get()) o->Build(allNodes);
+    if (replay) {
+        SetObjToGroup();
+    } else {
+        MySvgImporter* importer = svgImporter.get();
+        GetAllSvg(importer->svgs);
+        if (!importer->ObjectPositions.empty())
+            curLevelObj->setPosition(importer->ObjectPositions[0]);
+        if (PictureOutline* o = outline_.get()) o->Build(allNodes);
+    }
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(true);
     loadedLevel_ = lv;
     currentState = GameState::Playing;

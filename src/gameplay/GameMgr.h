@@ -165,6 +165,9 @@ class GameMgr : public engine::Component {
     // Whether the picture of level file `lv` is built and whole, so that playing it again
     // only needs its pieces hidden again (a retry or a restart) rather than rebuilt.
     bool pictureReplayable(int lv) const;
+    // The old picture destroyed and level file `lv`'s built in its place, not yet in
+    // play; false (the level returned home with an error) when the file cannot be played.
+    bool buildPicture(int lv);
     // Every piece back as built: hidden (or shown, as the picture asks), solid, in play.
     void resetPicture();
     void setActive(const engine::Ref<engine::GameObject>& obj, bool on);

@@ -402,7 +402,7 @@ void Physics2DWorld::placeOwnBody(Collider2D& c) {
     }
 }
 
-void Physics2DWorld::attach(Collider2D& c) {
+void Physics2DWorld::attach(Collider2D& c, BodyLookup& lookup) {
     GameObject& o = c.gameObject();
     Rigidbody2D* target = nullptr;
     if (c.attached_ && c.attached_->ownerOrNull() == &o && c.attached_->physics_ == this) {
@@ -412,12 +412,11 @@ void Physics2DWorld::attach(Collider2D& c) {
         if (!target && o.parent()) {
             // Pieces of one shape come one after another: the body their parent chain
             // offers is looked up once for all of them in a pass.
-            if (inRefresh_ && lookupParent_ == o.parent()) {
-                target = lookupTarget_;
+            if (lookup.parent == o.parent()) {
+                target = lookup.body;
             } else {
                 for (GameObject* p = o.parent(); p && !target; p = p->parent()) target = bodyOn(*p);
-                lookupParent_ = o.parent();
-                lookupTarget_ = target;
+                lookup = {o.parent(), target};
             }
         }
     }
@@ -493,22 +492,15 @@ Rigidbody2D* Physics2DWorld::bodyOn(const GameObject& o) const {
 }
 
 void Physics2DWorld::refresh() {
-    // Nothing runs between the attachments of a pass that could add, remove or move a
-    // body, so a parent's body found once holds for the whole pass.
-    inRefresh_ = true;
-    lookupParent_ = nullptr;
-    lookupTarget_ = nullptr;
+    BodyLookup lookup;
     while (!dirty_.empty()) {
         std::vector<Collider2D*> batch;
         batch.swap(dirty_);
         for (Collider2D* c : batch) {
             c->dirty_ = false;
-            attach(*c);
+            attach(*c, lookup);
         }
     }
-    inRefresh_ = false;
-    lookupParent_ = nullptr;
-    lookupTarget_ = nullptr;
 }
 
 // ---- stepping ------------------------------------------------------------------

@@ -94,7 +94,13 @@ class Physics2DWorld final : public PhysicsWorld {
     using PairKey = std::pair<uint64_t, uint64_t>;
 
     void refresh();
-    void attach(Collider2D& c);
+    // The last parent whose chain was searched for a body, and what it offered: kept
+    // over one pass of refresh(), in which nothing can add, remove or move a body.
+    struct BodyLookup {
+        const GameObject* parent = nullptr;
+        Rigidbody2D* body = nullptr;
+    };
+    void attach(Collider2D& c, BodyLookup& lookup);
     // The body registered here on this object itself, or null.
     Rigidbody2D* bodyOn(const GameObject& o) const;
     void destroyFixture(Collider2D& c);
@@ -121,10 +127,6 @@ class Physics2DWorld final : public PhysicsWorld {
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> dirty_;
-    // While refresh() attaches: the last parent whose chain was searched for a body.
-    bool inRefresh_ = false;
-    const GameObject* lookupParent_ = nullptr;
-    Rigidbody2D* lookupTarget_ = nullptr;
     std::vector<GameObject*> changedObjects_;  // moved or re-layered since the last sync
     std::unordered_map<const GameObject*, SharedBody> shared_;
     std::vector<Begin> begins_;
