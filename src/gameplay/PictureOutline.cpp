@@ -131,7 +131,7 @@ std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangle
 void PictureOutline::Build(const std::vector<engine::MeshRenderer*>& pieces) {
     // The drawing shown so far is of another picture.
     drawing_ = {};
-    sprite_.reset();
+    if (sprite_) retired_ = std::move(sprite_);
     visibility_ = 0;
     show(false);
     toGather_.clear();
@@ -258,6 +258,7 @@ void PictureOutline::Finish() {
         s->setSprite(sprite_);
         s->size = {0, 0};
     }
+    retired_.reset();
     visibility_ = 1;
     apply();
 }
@@ -296,7 +297,7 @@ void PictureOutline::apply() {
 void PictureOutline::Clear() {
     toGather_.clear();
     drawing_ = {};
-    sprite_.reset();
+    if (sprite_) retired_ = std::move(sprite_);
     visibility_ = 0;
     if (auto* s = gameObject().getComponent<engine::SpriteRenderer>()) s->setSprite(nullptr);
     show(false);

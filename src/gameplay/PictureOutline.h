@@ -76,6 +76,9 @@ class PictureOutline : public engine::Component {
     void show(bool on);
     void apply();
     std::shared_ptr<engine::Sprite> sprite_;
+    // The drawing of the level before, freed once the next is shown rather than while a
+    // level is torn down and the next built (its pixels are a large block to free).
+    std::shared_ptr<engine::Sprite> retired_;
     float visibility_ = 0;
     std::vector<engine::Ref<engine::MeshRenderer>> toGather_;
     int requestFrame_ = 0;  // the frame Build asked in

@@ -38,10 +38,10 @@ struct BodyFrame {
     Vec2 toLocal(Vec2 world) const;
 };
 
+// The shapes are the only kinds (the physics tells a collider by its exact type): a
+// new shape is a final class made a friend here and known to Physics2DWorld.cpp.
 class Collider2D : public Component {
   public:
-    Collider2D() = default;
-    Collider2D(const Collider2D& o);
     ~Collider2D() override;
 
     bool isTrigger() const { return isTrigger_; }
@@ -79,6 +79,11 @@ class Collider2D : public Component {
 
   private:
     friend class Physics2DWorld;
+    friend class CircleCollider2D;
+    friend class BoxCollider2D;
+
+    Collider2D() = default;
+    Collider2D(const Collider2D& o);
 
     bool isTrigger_ = false;
     Vec2 offset_;
@@ -101,7 +106,7 @@ class Collider2D : public Component {
     bool dirty_ = false;
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleCollider2D final : public Collider2D {
   public:
     static constexpr float kDefaultRadius = 0.5f;
 
@@ -125,7 +130,7 @@ class CircleCollider2D : public Collider2D {
     bool radiusSet_ = false;
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxCollider2D final : public Collider2D {
   public:
     BoxCollider2D() = default;
     BoxCollider2D(const BoxCollider2D& o) = default;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/World.h"
@@ -21,7 +22,22 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kMaxSubsteps = 16;
+// New solid static colliders brought into Box2D by one refresh while nothing moves.
+constexpr int kStaticCollidersPerRefresh = 128;
 constexpr int kPositionIterations = 3;
+
+// The physics components are final classes (a collider is a box or a circle), so an
+// exact type says what a component is: a sync walks the components of every moved
+// object, and a picture moves over a thousand at once.
+Rigidbody2D* asBody(Component& c) {
+    return &typeid(c) == &typeid(Rigidbody2D) ? static_cast<Rigidbody2D*>(&c) : nullptr;
+}
+Collider2D* asCollider(Component& c) {
+    const std::type_info& t = typeid(c);
+    if (&t == &typeid(BoxCollider2D)) return static_cast<BoxCollider2D*>(&c);
+    if (&t == &typeid(CircleCollider2D)) return static_cast<CircleCollider2D*>(&c);
+    return nullptr;
+}
 
 // Box2D asserts on non-finite input; a broken placement starts at zero instead and
 // is not passed on until it is finite again.
@@ -402,24 +418,24 @@ void Physics2DWorld::placeOwnBody(Collider2D& c) {
     }
 }
 
-void Physics2DWorld::attach(Collider2D& c, BodyLookup& lookup) {
+Rigidbody2D* Physics2DWorld::targetOf(Collider2D& c, BodyLookup& lookup) const {
     GameObject& o = c.gameObject();
-    Rigidbody2D* target = nullptr;
-    if (c.attached_ && c.attached_->ownerOrNull() == &o && c.attached_->physics_ == this) {
-        target = c.attached_;  // a body on the collider's own object is always the nearest
-    } else {
-        target = bodyOn(o);
-        if (!target && o.parent()) {
-            // Pieces of one shape come one after another: the body their parent chain
-            // offers is looked up once for all of them in a pass.
-            if (lookup.parent == o.parent()) {
-                target = lookup.body;
-            } else {
-                for (GameObject* p = o.parent(); p && !target; p = p->parent()) target = bodyOn(*p);
-                lookup = {o.parent(), target};
-            }
-        }
+    // A body on the collider's own object is always the nearest.
+    if (c.attached_ && c.attached_->ownerOrNull() == &o && c.attached_->physics_ == this)
+        return c.attached_;
+    Rigidbody2D* target = bodyOn(o);
+    if (!target && o.parent()) {
+        // Pieces of one shape come one after another: the body their parent chain
+        // offers is looked up once for all of them in a pass.
+        if (lookup.parent == o.parent()) return lookup.body;
+        for (GameObject* p = o.parent(); p && !target; p = p->parent()) target = bodyOn(*p);
+        lookup = {o.parent(), target};
     }
+    return target;
+}
+
+void Physics2DWorld::attach(Collider2D& c, Rigidbody2D* target) {
+    GameObject& o = c.gameObject();
     b2Body* body = nullptr;
     const GameObject* key = target || c.wantsOwnBody_ ? nullptr : (o.parent() ? o.parent() : &o);
     if (c.sharedKey_ && c.sharedKey_ != key) {
@@ -486,20 +502,63 @@ void Physics2DWorld::attach(Collider2D& c, BodyLookup& lookup) {
 
 Rigidbody2D* Physics2DWorld::bodyOn(const GameObject& o) const {
     for (const auto& comp : o.components())
-        if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->physics_ == this)
-            return rb;
+        if (auto* rb = asBody(*comp); rb && rb->physics_ == this) return rb;
     return nullptr;
 }
 
-void Physics2DWorld::refresh() {
+bool Physics2DWorld::entersLater(const Collider2D& c, const Rigidbody2D* target) {
+    return !target && !c.fixture_ && !c.ownBody_ && !c.wantsOwnBody_ && !c.isTrigger_;
+}
+
+bool Physics2DWorld::somethingCanMeetStatics() const {
+    const bool gravity = b2_->GetGravity().LengthSquared() > 0;
+    for (const Rigidbody2D* rb : bodies_) {
+        const b2Body* b = rb->body_;
+        if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled() ||
+            !b->GetFixtureList())
+            continue;
+        if (b->GetLinearVelocity().LengthSquared() > 0 || b->GetAngularVelocity() != 0) return true;
+        if (b->GetType() == b2_dynamicBody && gravity && b->GetGravityScale() != 0) return true;
+        // A kinematic body moved by code is queried against the static colliders.
+        if (std::find(touchedKinematic_.begin(), touchedKinematic_.end(), b) !=
+            touchedKinematic_.end())
+            return true;
+    }
+    return false;
+}
+
+void Physics2DWorld::refresh(Attach how) {
     BodyLookup lookup;
+    // New solid static colliders enter Box2D a slice at a time while nothing could
+    // touch them yet: each costs Box2D a broad-phase search on the next step, and a
+    // picture brings in over a thousand at once. Everything else is attached at once,
+    // and so is the rest of them as soon as a body could meet one.
+    int slice = how == Attach::Everything ? -1 : kStaticCollidersPerRefresh;
+    std::vector<Collider2D*> later;  // static: they move with no body
     while (!dirty_.empty()) {
         std::vector<Collider2D*> batch;
         batch.swap(dirty_);
         for (Collider2D* c : batch) {
+            Rigidbody2D* target = targetOf(*c, lookup);
+            if (slice >= 0 && entersLater(*c, target)) {
+                if (slice == 0) {
+                    later.push_back(c);  // stays marked dirty
+                    continue;
+                }
+                --slice;
+            }
             c->dirty_ = false;
-            attach(*c, lookup);
+            attach(*c, target);
         }
+    }
+    if (later.empty()) return;
+    if (!somethingCanMeetStatics()) {
+        dirty_ = std::move(later);
+        return;
+    }
+    for (Collider2D* c : later) {
+        c->dirty_ = false;
+        attach(*c, nullptr);
     }
 }
 
@@ -510,7 +569,7 @@ void Physics2DWorld::takeChange(GameObject& o) {
     o.physicsTookChange();
     for (auto& comp : o.components()) {
         if (comp->isDestroyed()) continue;
-        if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->physics_ == this) {
+        if (auto* rb = asBody(*comp); rb && rb->physics_ == this) {
             b2Vec2 p = toB2Point(o.position().xy());
             float angle = o.rotation() * kDeg2Rad;
             if (!p.IsValid() || !std::isfinite(angle)) continue;
@@ -519,7 +578,7 @@ void Physics2DWorld::takeChange(GameObject& o) {
             rb->body_->SetTransform(p, angle);
             rb->body_->SetAwake(true);
             touch(rb->body_);
-        } else if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->physics_ == this) {
+        } else if (auto* c = asCollider(*comp); c && c->physics_ == this) {
             int layer = Physics2D::clampLayer(o.layer());
             if (layer != c->seenLayer_) {
                 c->seenLayer_ = layer;
@@ -544,11 +603,11 @@ void Physics2DWorld::syncTransforms() {
         changed.swap(changedObjects_);
         for (GameObject* o : changed) takeChange(*o);
     }
-    refresh();
+    refresh(Attach::InSlices);
 }
 
 void Physics2DWorld::step(float dt) {
-    refresh();
+    refresh(Attach::InSlices);
     stepping_ = true;
     stats_ = {};
     stepBodies(dt);
@@ -762,6 +821,7 @@ void Physics2DWorld::deliver(std::vector<Begin>& begins) {
 std::vector<RaycastHit2D> Physics2DWorld::linecastAll(Vec2 from, Vec2 to, int layerMask,
                                                       bool hitTriggers) {
     syncTransforms();
+    refresh(Attach::Everything);
     std::vector<RaycastHit2D> hits;
     std::unordered_set<const b2Fixture*> seen;
     Vec2 delta = to - from;

@@ -5,8 +5,11 @@
 // their objects and then tells both objects of every contact that began.
 //
 // Static colliders of one parent share a static body, so a picture of thousands
-// of pieces is a few dozen bodies. The world is sub-stepped as far as its fastest
-// continuous body needs.
+// of pieces is a few dozen bodies. While no body could touch them, new solid static
+// colliders enter Box2D a slice per refresh, so that a picture of thousands is not
+// searched for pairs all in one step; the first awake body or line cast brings in
+// the rest at once. The world is sub-stepped as far as its fastest continuous body
+// needs.
 //
 // Box2D makes no contacts between two bodies that are not dynamic, so
 // overlaps of a trigger with a kinematic body (or a trigger moved by code) are
@@ -93,14 +96,22 @@ class Physics2DWorld final : public PhysicsWorld {
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
 
-    void refresh();
+    enum class Attach { InSlices, Everything };
+    void refresh(Attach how);
     // The last parent whose chain was searched for a body, and what it offered: kept
     // over one pass of refresh(), in which nothing can add, remove or move a body.
     struct BodyLookup {
         const GameObject* parent = nullptr;
         Rigidbody2D* body = nullptr;
     };
-    void attach(Collider2D& c, BodyLookup& lookup);
+    // The body a collider moves with, or null for a static one.
+    Rigidbody2D* targetOf(Collider2D& c, BodyLookup& lookup) const;
+    void attach(Collider2D& c, Rigidbody2D* target);
+    // A new solid static collider, which may enter Box2D in a later refresh.
+    static bool entersLater(const Collider2D& c, const Rigidbody2D* target);
+    // A body that moves in the next step (by its velocity, by gravity, or moved by code
+    // if kinematic): it could touch a static collider.
+    bool somethingCanMeetStatics() const;
     // The body registered here on this object itself, or null.
     Rigidbody2D* bodyOn(const GameObject& o) const;
     void destroyFixture(Collider2D& c);

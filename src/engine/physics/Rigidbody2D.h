@@ -16,7 +16,7 @@ class Physics2DWorld;
 
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
   public:
     Rigidbody2D() = default;
     Rigidbody2D(const Rigidbody2D& o);

@@ -504,6 +504,117 @@ TEST_F(PhysicsTest, StaticCollidersOfOneParentShareABodyUntilOneIsMovedAlone) {
     EXPECT_EQ(physics->box2d().GetBodyCount(), 1) << "only the ball is left";
 }
 
+// A picture of many pieces enters Box2D over several steps while nothing could touch
+// it; whatever could meet a piece finds every piece there.
+class ManyPiecesTest : public PhysicsTest {
+  protected:
+    static constexpr int kPieces = 1200;
+
+    // A row of pieces along y = 0 from x = 0, 0.05 apart; the last one at x = 59.95.
+    GameObject* picture() {
+        GameObject* root = world.createObject("Picture");
+        for (int i = 0; i < kPieces; ++i) {
+            GameObject* p = world.createObject("p", root);
+            p->setLocalPosition({0.05f * static_cast<float>(i), 0, 0});
+            p->setTag("Shape");
+            p->addComponent<CircleCollider2D>()->setRadius(0.02f);
+        }
+        return root;
+    }
+    int fixturesInBox2D() {
+        int n = 0;
+        for (b2Body* b = physics->box2d().GetBodyList(); b; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+        return n;
+    }
+    static bool hitsAPiece(Vec2 at) {
+        for (const RaycastHit2D& h : Physics2D::linecastAll(at, at + Vec2{0.001f, 0}))
+            if (h.tag == "Shape") return true;
+        return false;
+    }
+    static constexpr float kLastX = 0.05f * (kPieces - 1);
+};
+
+TEST_F(ManyPiecesTest, EnterOverSeveralStepsWhileNothingMoves) {
+    picture();
+    steps(1);
+    const int first = fixturesInBox2D();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kPieces) << "a slice at a time";
+    steps(20);
+    EXPECT_EQ(fixturesInBox2D(), kPieces);
+}
+
+TEST_F(ManyPiecesTest, ALineCastFindsTheLastPieceAtOnce) {
+    picture();
+    steps(1);
+    EXPECT_TRUE(hitsAPiece({kLastX, 0}));
+    EXPECT_EQ(fixturesInBox2D(), kPieces);
+}
+
+TEST_F(ManyPiecesTest, AWaitingPieceMovedOrRemovedEntersWhereItIsOrNotAtAll) {
+    GameObject* root = picture();
+    steps(1);
+    auto& pieces = root->children();
+    pieces.back()->setLocalPosition({kLastX, 3, 0});
+    world.destroyImmediate(pieces[pieces.size() - 2].get());
+    steps(1);
+    EXPECT_TRUE(hitsAPiece({kLastX, 3}));
+    EXPECT_FALSE(hitsAPiece({kLastX, 0}));
+    EXPECT_FALSE(hitsAPiece({kLastX - 0.05f, 0}));
+    EXPECT_EQ(fixturesInBox2D(), kPieces - 1);
+    world.destroyImmediate(root);
+    EXPECT_EQ(physics->box2d().GetBodyCount(), 0);
+}
+
+// Bodies that could reach the picture in the next step, each beside its last piece.
+enum class Mover { Flying, FallingUnderGravity, KinematicMovedByCode };
+
+void PrintTo(Mover m, std::ostream* os) {
+    *os << (m == Mover::Flying                ? "Flying"
+            : m == Mover::FallingUnderGravity ? "FallingUnderGravity"
+                                              : "KinematicMovedByCode");
+}
+
+class ManyPiecesMoverTest : public ManyPiecesTest, public ::testing::WithParamInterface<Mover> {};
+
+TEST_P(ManyPiecesMoverTest, AMovingBodyBringsInEveryPieceBeforeItSteps) {
+    GameObject* b = nullptr;
+    switch (GetParam()) {
+        case Mover::Flying:
+            b = ball({kLastX, 0.2f}, {0, -5});
+            break;
+        case Mover::FallingUnderGravity:
+            physics->setGravity({0, -9.81f});
+            b = ball({kLastX, 0.2f}, {0, 0});
+            b->getComponent<Rigidbody2D>()->setGravityScale(1);
+            break;
+        case Mover::KinematicMovedByCode:
+            b = ball({kLastX + 2, 0}, {0, 0});
+            b->getComponent<Rigidbody2D>()->setIsKinematic(true);
+            b->getComponent<CircleCollider2D>()->setIsTrigger(true);
+            break;
+    }
+    steps(30);  // long enough for a body at rest to fall asleep
+    picture();
+    if (GetParam() == Mover::KinematicMovedByCode) b->setPosition({kLastX, 0});
+    steps(1);
+    EXPECT_EQ(fixturesInBox2D(), kPieces + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, ManyPiecesMoverTest,
+                         ::testing::Values(Mover::Flying, Mover::FallingUnderGravity,
+                                           Mover::KinematicMovedByCode));
+
+TEST_F(ManyPiecesTest, ABallFiredAtOnceBouncesOffTheLastPiece) {
+    picture();
+    GameObject* b = ball({kLastX, 0.3f}, {0, -6});
+    auto* probe = b->addComponent<ContactProbe>();
+    steps(10);
+    EXPECT_FALSE(probe->otherTags.empty());
+    EXPECT_GT(b->getComponent<Rigidbody2D>()->velocity().y, 0) << "it turned back at the pieces";
+}
+
 TEST_F(PhysicsTest, DestroyingAParentTakesItsSharedBodyButNotAPieceThatLeftIt) {
     auto hitAt = [](Vec2 at) {
         for (const RaycastHit2D& h : Physics2D::linecastAll(at, at + Vec2{0.001f, 0}))
