@@ -8,6 +8,8 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+// Up to this many components woken at once are put in order one by one.
+constexpr size_t kInsertedOneByOne = 32;
 }  // namespace
 
 bool World::runsBefore(const Component& a, const Component& b) {
@@ -166,16 +168,29 @@ void World::sortIfDirty() {
     auto before = [](const Component* a, const Component* b) { return runsBefore(*a, *b); };
     // Only the components woken since the last sort are out of place: sort those and
     // merge them in, rather than sorting the whole list again.
-    auto mid = ordered_.begin() + static_cast<std::ptrdiff_t>(std::min(sorted_, ordered_.size()));
+    const size_t sorted = std::min(sorted_, ordered_.size());
+    auto mid = ordered_.begin() + static_cast<std::ptrdiff_t>(sorted);
     // Components are mostly woken in creation order and of the latest kinds to run,
     // so the new run is often in order already and belongs after the old one: then
     // neither the sort nor the merge has anything to do.
     if (!std::is_sorted(mid, ordered_.end(), before)) std::sort(mid, ordered_.end(), before);
-    if (mid != ordered_.begin() && mid != ordered_.end() && before(*mid, *(mid - 1)))
-        std::inplace_merge(ordered_.begin(), mid, ordered_.end(), before);
+    if (mid != ordered_.begin() && mid != ordered_.end() && before(*mid, *(mid - 1))) {
+        const size_t woken = ordered_.size() - sorted;
+        if (woken <= kInsertedOneByOne) {
+            // A few woken among thousands (a ball's first use, a gate): each is put in
+            // its place, without the merge's buffer and its pass over the whole list.
+            std::vector<Component*> run(mid, ordered_.end());
+            ordered_.resize(sorted);
+            for (Component* c : run)
+                ordered_.insert(std::upper_bound(ordered_.begin(), ordered_.end(), c, before), c);
+        } else {
+            std::inplace_merge(ordered_.begin(), mid, ordered_.end(), before);
+        }
+    }
     sorted_ = ordered_.size();
     orderDirty_ = false;
-    passesStale_ = true;
+    // The pass lists keep their order (the merge moves no two old components past each
+    // other); the woken ones that were enabled join them through passAdds_.
 }
 
 void World::beginBatch() {
@@ -494,7 +509,8 @@ void World::releaseGraveyard() {
                        ordered_.end());
         // The sorted part shrank by an unknown count: sort in full when woken ones wait.
         sorted_ = orderDirty_ ? 0 : ordered_.size();
-        passesStale_ = true;
+        // The pass lists may still hold the destroyed ones, about to be freed.
+        for (auto& list : passes_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
         std::erase_if(passAdds_, [](Component* c) { return c->destroyed_; });
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
                                          [](Component* c) { return c->destroyed_; }),

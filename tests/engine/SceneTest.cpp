@@ -105,6 +105,44 @@ TEST_F(SceneTest, TemplateWakesComponentsInExecutionOrderThenCreationOrder) {
                                                  "update b", "update a", "update a", "update b"}));
 }
 
+// Components woken after many others take their place by execution order, then by
+// creation, in the passes and in broadcasts: a few are put in one by one, many are
+// merged in.
+class LateWakeTest : public SceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LateWakeTest, ComponentsWokenLaterRunInOrder) {
+    struct Pauser : Plain {
+        void onApplicationPause(bool) override { g_calls.push_back("pause " + label()); }
+    };
+    struct EarlyPauser : Early {
+        void onApplicationPause(bool) override { g_calls.push_back("pause " + label()); }
+    };
+    for (int i = 0; i < 40; ++i)
+        world.createObject("old" + std::to_string(i))->addComponent<Pauser>();
+    frame();
+    g_calls.clear();
+    const int woken = GetParam();
+    for (int i = 0; i < woken; ++i) {
+        GameObject* o = world.createObject("new" + std::to_string(i));
+        o->addComponent<Pauser>();
+        o->addComponent<EarlyPauser>();
+    }
+    std::vector<std::string> updates, pauses;
+    for (int i = 0; i < woken; ++i) updates.push_back("update new" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) updates.push_back("update old" + std::to_string(i));
+    for (int i = 0; i < woken; ++i) updates.push_back("update new" + std::to_string(i));
+    for (const std::string& u : updates) pauses.push_back("pause" + u.substr(6));
+
+    frame();
+    std::erase_if(g_calls, [](const std::string& c) { return c.rfind("update", 0) != 0; });
+    EXPECT_EQ(g_calls, updates);
+    g_calls.clear();
+    world.broadcastPause(true);
+    EXPECT_EQ(g_calls, pauses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Woken, LateWakeTest, ::testing::Values(3, 100));
+
 TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
     GameObject* parent = world.createObject("parent");
     GameObject* child = world.createObject("child", parent);
