@@ -117,13 +117,16 @@ void BM_GameplayRender(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayRender)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Level starts, from the tap's frame to the first frame of play, the two ways a player
-// meets them: the fail card's retry (the level lost, its picture put away; the tap
-// replays it) and the win card's continue (the level before played; the tap starts
-// this one, whose picture is built anew). The card is up for a while before the tap
-// (the fail card's countdown, the win celebration): half a second. After each start
-// the level file is parsed alone ("parse_ms"), the two in turn.
+// Level starts, from the tap's frame to the first frame of play, the three ways a
+// player meets them: the fail card's retry (the level lost, its picture put away; the
+// tap replays it), the win card's continue (the level before won; the card is up while
+// the tap's level is built) and a level picked on the level screen after another was
+// played (its picture built at the tap). The card, or the screen, is up for a while
+// before the tap (the fail card's countdown, the win celebration): half a second. After
+// each start the level file is parsed alone ("parse_ms"), the two in turn.
 constexpr int kFramesBeforeTheTap = 30;
+
+enum class Start { Retry, NextLevel, Picked };
 
 void endLevel(bench::PlayedLevel& g) {
     g.mgr().BallCntroller()->PutAllBalls();
@@ -146,7 +149,7 @@ void untilPlaying(bench::PlayedLevel& g) {
     untilPlaying(g);
 }
 
-void levelStart(benchmark::State& state, bool retry) {
+void levelStart(benchmark::State& state, Start start) {
     bench::PlayedLevel& g = game();
     g.play(241, 50);
     const auto file =
@@ -154,16 +157,21 @@ void levelStart(benchmark::State& state, bool retry) {
     double parseSeconds = 0;
     for (auto _ : state) {
         endLevel(g);
-        if (retry) {
+        if (start == Start::Retry) {
             EventCenter::Broadcast(MessageType::GameFail);
         } else {
             g.mgr().StartGame(g.level - 1);
             untilPlaying(g);
             endLevel(g);
+            if (start == Start::NextLevel) {
+                // Won: the progress moves on to this level and the win card opens.
+                g.mgr().CurrentLevel(g.level);
+                g.mgr().GameWin();
+            }
         }
         for (int i = 0; i < kFramesBeforeTheTap; ++i) g.app().frame();
         auto t0 = std::chrono::steady_clock::now();
-        if (retry)
+        if (start == Start::Retry)
             retryToPlaying(g);
         else
             nextLevelToPlaying(g);
@@ -180,14 +188,19 @@ void levelStart(benchmark::State& state, bool retry) {
 }
 
 void BM_StartGameToPlaying_Retry(benchmark::State& state) {
-    levelStart(state, true);
+    levelStart(state, Start::Retry);
 }
 BENCHMARK(BM_StartGameToPlaying_Retry)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartGameToPlaying_NextLevel(benchmark::State& state) {
-    levelStart(state, false);
+    levelStart(state, Start::NextLevel);
 }
 BENCHMARK(BM_StartGameToPlaying_NextLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartGameToPlaying_Picked(benchmark::State& state) {
+    levelStart(state, Start::Picked);
+}
+BENCHMARK(BM_StartGameToPlaying_Picked)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -205,6 +218,8 @@ int main(int argc, char** argv) {
     reporter.add({"StartGame to Playing, retry", "BM_StartGameToPlaying_Retry/manual_time",
                   "parsing the level file", "", "parse_ms"});
     reporter.add({"StartGame to Playing, next level", "BM_StartGameToPlaying_NextLevel/manual_time",
+                  "parsing the level file", "", "parse_ms"});
+    reporter.add({"StartGame to Playing, level picked", "BM_StartGameToPlaying_Picked/manual_time",
                   "parsing the level file", "", "parse_ms"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_game.reset();

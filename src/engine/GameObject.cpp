@@ -15,9 +15,13 @@ GameObject::~GameObject() = default;
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    World::HoldDestroyed hold(*world_);
     updateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, true);
 }
 
+// Called while what is destroyed is held: the lists are walked as they were, from raw
+// pointers, though callbacks add or remove components and children meanwhile. Each
+// snapshot sits on the world's walk stacks above those of the walks around it.
 void GameObject::updateActiveInHierarchy(bool parentActive, bool notify) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
@@ -25,12 +29,18 @@ void GameObject::updateActiveInHierarchy(bool parentActive, bool notify) {
     // Activation wakes components that were added while inactive; deactivation
     // disables the enabled ones. Children follow their parent.
     if (notify) {
-        auto comps = components_;
-        for (auto& c : comps)
-            if (!c->isDestroyed()) world_->enableChanged(*c);
+        std::vector<Component*>& comps = world_->componentWalk_;
+        const size_t base = comps.size(), n = components_.size();
+        for (auto& c : components_) comps.push_back(c.get());
+        for (size_t i = base; i < base + n; ++i)
+            if (!comps[i]->isDestroyed()) world_->enableChanged(*comps[i]);
+        comps.resize(base);
     }
-    auto kids = children_;
-    for (auto& ch : kids) ch->updateActiveInHierarchy(now, notify);
+    std::vector<GameObject*>& kids = world_->objectWalk_;
+    const size_t base = kids.size(), n = children_.size();
+    for (auto& ch : children_) kids.push_back(ch.get());
+    for (size_t i = base; i < base + n; ++i) kids[i]->updateActiveInHierarchy(now, notify);
+    kids.resize(base);
 }
 
 void GameObject::attach(std::shared_ptr<Component> c, bool runCallbacks) {
@@ -81,6 +91,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     } else {
         markTransformDirty();
     }
+    World::HoldDestroyed hold(*world_);
     updateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true, true);
 }
 

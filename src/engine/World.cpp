@@ -217,6 +217,8 @@ constexpr uint8_t kPassBits[3] = {1, 2, 4};  // Component::kIdle* by pass
 // and dropping, after each pass, the disabled, destroyed and idle ones.
 void World::preparePasses() {
     sortIfDirty();
+    // Many newly enabled ones (a picture) are cheaper listed afresh than put in one by one.
+    if (passAdds_.size() > kInsertedOneByOne) passesStale_ = true;
     if (passesStale_) {
         for (size_t k = 0; k < passes_.size(); ++k) passes_[k].clear();
         for (Component* c : ordered_) {
@@ -359,29 +361,41 @@ void collectTree(const std::shared_ptr<GameObject>& o,
 void World::destroyNow(GameObject* object) {
     if (!object || object->destroyed_) return;
     auto keep = object->shared_from_this();
-    std::vector<GameObject*> tree;
+    // The tree and each component list are walked from raw pointers on the walk stacks
+    // (callbacks may add or remove components, or destroy more), kept alive by holding
+    // the graveyard until the end (no reference counting per component).
+    std::vector<GameObject*>& tree = objectWalk_;
+    const size_t treeBase = tree.size();
     collectTree(object, tree);
-    // Callbacks may add or remove components: walk a copy of raw pointers, kept alive
-    // by holding the graveyard until the end (no reference counting per component).
+    const size_t treeEnd = tree.size();
     const bool outer = !dispatching_;
     dispatching_ = true;
-    for (GameObject* o : tree) o->tearingDown_ = true;
-    std::vector<Component*> comps;
-    for (GameObject* o : tree) {
-        comps.clear();
+    for (size_t i = treeBase; i < treeEnd; ++i) tree[i]->tearingDown_ = true;
+    std::vector<Component*>& comps = componentWalk_;
+    const size_t compBase = comps.size();
+    for (size_t i = treeBase; i < treeEnd; ++i) {
+        GameObject* o = tree[i];
+        comps.resize(compBase);
         for (auto& c : o->components_) comps.push_back(c.get());
-        for (Component* c : comps)
+        const size_t compEnd = comps.size();
+        for (size_t k = compBase; k < compEnd; ++k) {
+            Component* c = comps[k];
             if (!c->destroyed_ && c->enableCalled_) {
                 c->enableCalled_ = false;
                 callGuarded(*c, "onDisable", [&] { c->onDisable(); });
             }
+        }
     }
-    for (GameObject* o : tree) {
-        comps.clear();
+    for (size_t i = treeBase; i < treeEnd; ++i) {
+        GameObject* o = tree[i];
+        comps.resize(compBase);
         for (auto& c : o->components_) comps.push_back(c.get());
-        for (Component* c : comps) destroyComponentNow(c);
+        const size_t compEnd = comps.size();
+        for (size_t k = compBase; k < compEnd; ++k) destroyComponentNow(comps[k]);
         o->destroyed_ = true;
     }
+    comps.resize(compBase);
+    tree.resize(treeBase);
     if (outer) dispatching_ = false;
     structureChanged();
     // Detach last so that destruction callbacks still see the hierarchy.

@@ -166,6 +166,10 @@ class World {
     std::vector<std::shared_ptr<GameObject>> graveyard_;
     std::vector<std::shared_ptr<Component>> componentGraveyard_;
     std::vector<std::shared_ptr<GameObject>> freeLater_;
+    // Snapshots of component and child lists walked across callbacks (activation,
+    // teardown), one after another on a stack, so that a walk allocates nothing.
+    std::vector<Component*> componentWalk_;
+    std::vector<GameObject*> objectWalk_;
 };
 
 }  // namespace engine

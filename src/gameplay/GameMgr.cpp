@@ -472,12 +472,15 @@ int GameMgr::levelFile(int level) {
     return level;
 }
 
-bool GameMgr::setGroups(MySvgImporter& importer, int lv, int pieces) {
+bool GameMgr::setGroups(MySvgImporter& importer, int lv, int pieces, std::string* error) {
     int group = 0;
     try {
         if (auto cfg = GetCurLevelConfig(lv)) group = cfg->group;
     } catch (const std::exception& e) {
-        levelCannotStart(currentLevel, e.what());
+        if (error)
+            *error = e.what();
+        else
+            levelCannotStart(currentLevel, e.what());
         return false;
     }
     if (group > pieces) {
@@ -510,50 +513,116 @@ void GameMgr::resetPicture() {
     }
 }
 
-bool GameMgr::buildPicture(int lv) {
-    destroyLevelObject();
+engine::GameObject* GameMgr::makePicture(int lv, engine::GameObject* parent, std::string& error) {
     const std::string path = std::string(GameConst::LevelPath) + std::to_string(lv);
     auto level = engine::Resources::instance().load<engine::Template>(path);
-    engine::GameObject* parent = objParent.get();
     if (!level) {
-        levelCannotStart(currentLevel, "the level asset " + path + " could not be loaded");
-        return false;
+        error = "the level asset " + path + " could not be loaded";
+        return nullptr;
     }
+    engine::World& world = engine::World::current();
     engine::GameObject* obj = nullptr;
     try {
-        obj = level->instantiate(engine::World::current(), parent);
+        obj = level->instantiate(world, parent);
     } catch (const std::exception& e) {
-        levelCannotStart(currentLevel, "level asset " + path + ": " + e.what());
-        return false;
+        error = "level asset " + path + ": " + e.what();
+        return nullptr;
     }
     obj->setPosition({0, 0, 0});
     obj->setLocalScale(engine::Vec3::one());
-    curLevelObj = engine::Ref<engine::GameObject>(obj);
-    svgImporter = engine::Ref<MySvgImporter>(obj->getComponent<MySvgImporter>());
-    if (parent) {
-        parent->setPosition({0, 0, 0});
-        parent->setLocalScale(engine::Vec3::one());
-    }
-    MySvgImporter* importer = svgImporter.get();
-    if (!importer) {
-        levelCannotStart(currentLevel, "level asset " + path + " has no MySvgImporter on its root");
-        return false;
-    }
+    auto fail = [&](std::string why) {
+        error = std::move(why);
+        world.destroyImmediate(obj);
+        return nullptr;
+    };
+    MySvgImporter* importer = obj->getComponent<MySvgImporter>();
+    if (!importer) return fail("level asset " + path + " has no MySvgImporter on its root");
     // Nothing is built before the picture is known to be playable: it has pieces,
     // and all of them lie inside the walls, above the launcher.
     const engine::Vec3 shownAt =
         importer->ObjectPositions.empty() ? engine::Vec3{} : importer->ObjectPositions[0];
     const MySvgImporter::PictureCheck check =
         importer->CheckPicture(shownAt, GameConst::PlayfieldMin, GameConst::PlayfieldMax);
-    if (!check.error.empty()) {
-        levelCannotStart(currentLevel, "level asset " + path + ": " + check.error);
-        return false;
-    }
-    if (!setGroups(*importer, lv, check.pieces)) return false;
+    if (!check.error.empty()) return fail("level asset " + path + ": " + check.error);
+    std::string why;
+    if (!setGroups(*importer, lv, check.pieces, &why)) return fail(why);
+    // The pieces start hidden, as the importer sets itself when it wakes (one built
+    // ahead, out of play, wakes only when its level starts).
+    importer->isShow = false;
     importer->ImportSVG();
     // Already where the next frame puts it, so its pieces enter the physics in place
     // rather than being placed and moved again.
     if (!importer->ObjectPositions.empty()) obj->setPosition(importer->ObjectPositions[0]);
+    return obj;
+}
+
+bool GameMgr::PrepareLevel(int level) {
+    if (loading_) return false;
+    int file = 0;
+    try {
+        file = levelFile(GameConst::PlayableLevel(level));
+    } catch (const std::exception&) {
+        return false;  // the level's start reports it
+    }
+    if (prepared_.file == file && prepared_.root.get()) return true;
+    dropPrepared();
+    engine::World& world = engine::World::current();
+    // A root of its own, at rest: the picture is built as under the level's container
+    // at its start, whatever that container's animation is doing meanwhile.
+    engine::GameObject* holder = preparedHolder_.get();
+    if (!holder) {
+        holder = world.createObject("Prepared picture");
+        holder->setActive(false);
+        preparedHolder_ = engine::Ref<engine::GameObject>(holder);
+    }
+    std::string error;
+    engine::GameObject* obj = makePicture(file, holder, error);
+    if (!obj) return false;  // the level's start reports it
+    prepared_ = {file, engine::Ref<engine::GameObject>(obj)};
+    return true;
+}
+
+engine::GameObject* GameMgr::takePrepared(int lv) {
+    engine::GameObject* obj = prepared_.root.get();
+    if (!obj || prepared_.file != lv) {
+        dropPrepared();  // of another level
+        return nullptr;
+    }
+    prepared_ = {};
+    obj->setParent(objParent.get(), false);
+    return obj;
+}
+
+void GameMgr::dropPrepared() {
+    if (engine::GameObject* old = prepared_.root.get())
+        engine::World::current().destroyImmediate(old);
+    prepared_ = {};
+}
+
+engine::Routine GameMgr::prepareNextFrame(int level) {
+    // Not in the frame that opens the card.
+    co_await engine::nextFrame();
+    if (currentState == GameState::GameOver) PrepareLevel(level);
+}
+
+bool GameMgr::buildPicture(int lv) {
+    destroyLevelObject();
+    engine::GameObject* parent = objParent.get();
+    if (parent) {
+        parent->setPosition({0, 0, 0});
+        parent->setLocalScale(engine::Vec3::one());
+    }
+    engine::GameObject* obj = takePrepared(lv);
+    if (!obj) {
+        std::string error;
+        obj = makePicture(lv, parent, error);
+        if (!obj) {
+            levelCannotStart(currentLevel, error);
+            return false;
+        }
+    }
+    curLevelObj = engine::Ref<engine::GameObject>(obj);
+    svgImporter = engine::Ref<MySvgImporter>(obj->getComponent<MySvgImporter>());
     return true;
 }
 
@@ -674,6 +743,8 @@ void GameMgr::GameWin() {
         ui->CreateMain(WindowNames::kWin);
         ui->Close(WindowNames::kGame, false);
     }
+    // While the card is up, the level it leads to is built.
+    engine::startRoutine(lifetime(), prepareNextFrame(currentLevel));
 }
 
 void GameMgr::CheckGameFail() {

@@ -109,6 +109,13 @@ class GameMgr : public engine::Component {
 
     // ---- level flow
     void StartGame(int lv);
+    // Builds `level`'s picture ahead, out of sight and out of play, so that its start
+    // only has to bring it in: done while the win card is up for the level it leads to.
+    // False when the level cannot be played (its start reports why) or a level is
+    // loading.
+    bool PrepareLevel(int level);
+    // The picture built ahead, or null.
+    engine::GameObject* PreparedPicture() const { return prepared_.root.get(); }
     void CheckGameFail();
     void GameWin();
     void GameFail();
@@ -160,14 +167,24 @@ class GameMgr : public engine::Component {
     // The level file a level plays (its table's levelname); throws as the table does.
     int levelFile(int level);
     // The level's group count from its table, at most `pieces`, set on the importer;
-    // false (the level returned home with an error) when the table fails.
-    bool setGroups(MySvgImporter& importer, int lv, int pieces);
+    // false when the table fails: the error goes to `error` when given, otherwise the
+    // level returns home with it.
+    bool setGroups(MySvgImporter& importer, int lv, int pieces, std::string* error = nullptr);
     // Whether the picture of level file `lv` is built and whole, so that playing it again
     // only needs its pieces hidden again (a retry or a restart) rather than rebuilt.
     bool pictureReplayable(int lv) const;
-    // The old picture destroyed and level file `lv`'s built in its place, not yet in
-    // play; false (the level returned home with an error) when the file cannot be played.
+    // The old picture destroyed and level file `lv`'s built (or the one prepared for it
+    // taken) in its place, not yet in play; false (the level returned home with an
+    // error) when the file cannot be played.
     bool buildPicture(int lv);
+    // Level file `lv`'s picture, built under `parent` with its pieces hidden and its
+    // groups set; null, with nothing left behind and `error` set, when it cannot be played.
+    engine::GameObject* makePicture(int lv, engine::GameObject* parent, std::string& error);
+    // The picture prepared for level file `lv`, moved under the level's container (its
+    // components wake there); null when none is.
+    engine::GameObject* takePrepared(int lv);
+    void dropPrepared();
+    engine::Routine prepareNextFrame(int level);
     // Every piece back as built: hidden (or shown, as the picture asks), solid, in play.
     void resetPicture();
     void setActive(const engine::Ref<engine::GameObject>& obj, bool on);
@@ -200,6 +217,13 @@ class GameMgr : public engine::Component {
     // The level file whose picture is built under curLevelObj and has been played
     // (0: none, or one still loading).
     int loadedLevel_ = 0;
+    // A picture built ahead under an inactive root of its own (file 0: none).
+    struct Prepared {
+        int file = 0;
+        engine::Ref<engine::GameObject> root;
+    };
+    Prepared prepared_;
+    engine::Ref<engine::GameObject> preparedHolder_;
     int32_t levelInPlay_ = 1;
     // Between a win (or a skip) and its win window.
     bool celebrating_ = false;

@@ -9,6 +9,7 @@
 #include "GameplayFixture.h"
 #include "engine/Settings.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2DWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/Barrier.h"
@@ -220,6 +221,45 @@ TEST_F(FlowTest, APictureReplayedInPlaceIsTheOneAFreshLoadBuilds) {
     mgr().StartGame(5);
     frames(2);
     EXPECT_FALSE(picture) << "another level";
+}
+
+TEST_F(FlowTest, ThePictureBuiltWhileTheWinCardIsUpIsTheOneAFreshLoadBuilds) {
+    play(5);
+    const PictureState fresh = pictureState(mgr());
+    ASSERT_FALSE(fresh.pieces.empty());
+    mgr().ReturnLobby();
+    play(4);
+    const size_t colliders = engine::Physics2DWorld::of(engine::World::current())->colliderCount();
+    win();
+    ASSERT_EQ(mgr().CurrentLevel(), 5);
+    engine::Ref<engine::GameObject> prepared(mgr().PreparedPicture());
+    ASSERT_TRUE(prepared) << "level 5 is built while the card is up";
+    EXPECT_FALSE(prepared->activeInHierarchy());
+    EXPECT_LE(engine::Physics2DWorld::of(engine::World::current())->colliderCount(), colliders)
+        << "out of play until it starts";
+    EXPECT_EQ(mgr().curLevelObj->getComponentsInChildren<engine::MeshRenderer>().size(),
+              mgr().allNodes.size())
+        << "the level won still shows its own picture";
+
+    LevelFlow::OpenLevel(mgr().CurrentLevel());  // the card's continue
+    frames(2);
+    ASSERT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_EQ(mgr().curLevelObj.get(), prepared.get()) << "taken by the start";
+    EXPECT_EQ(mgr().PreparedPicture(), nullptr);
+    EXPECT_TRUE(pictureState(mgr()) == fresh);
+    EXPECT_FALSE(mgr().CheckGameOver());
+}
+
+TEST_F(FlowTest, APicturePreparedForOneLevelGoesWhenAnotherStarts) {
+    play(4);
+    win();
+    engine::Ref<engine::GameObject> prepared(mgr().PreparedPicture());
+    ASSERT_TRUE(prepared);
+    play(7);  // picked on the level screen instead
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(mgr().PreparedPicture(), nullptr);
+    EXPECT_EQ(mgr().CurrentLevel(), 7);
+    EXPECT_FALSE(mgr().allNodes.empty());
 }
 
 TEST_F(FlowTest, RestartingWhilePlayingIsNoWin) {
