@@ -99,6 +99,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool startQueued_ = false;
     bool failureLogged_ = false;
     uint64_t sequence_ = 0;
+    int order_ = 0;  // executionOrder(), read once as the component joins its object
     mutable std::shared_ptr<int> lifetime_;
     std::vector<Connection> connections_;
 };

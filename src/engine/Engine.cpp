@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/EventLog.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -27,6 +31,18 @@ constexpr double kHeadlessDelta = 1.0 / 60.0;
 constexpr int kMaxCatchUpSteps = 5;
 // Destroyed objects freed after each frame (about 0.2 ms of work here).
 constexpr size_t kObjectsFreedPerFrame = 512;
+
+// glibc keeps small freed blocks apart ("fast bins") and merges them all at the next
+// large allocation: the thousands of blocks of a picture freed over a few frames billed
+// whichever frame next grew a big list, about half a millisecond. Without fast bins
+// each block is merged as it is freed (the per-thread cache still takes the commonest
+// sizes), so the cost stays in the frames that free.
+void mergeFreedBlocksAtOnce() {
+#if defined(__GLIBC__)
+    static const bool done = mallopt(M_MXFAST, 0) == 1;
+    (void)done;
+#endif
+}
 
 class EngineClock : public Clock {
   public:
@@ -65,6 +81,7 @@ double Engine::now() const {
 
 bool Engine::start(std::string* error) {
     if (started_) return true;
+    mergeFreedBlocksAtOnce();
     if (config_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");

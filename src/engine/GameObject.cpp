@@ -47,6 +47,7 @@ void GameObject::attach(std::shared_ptr<Component> c, bool runCallbacks) {
     Component& added = *c;
     added.owner_ = this;
     added.sequence_ = ++world_->sequence_;
+    added.order_ = added.executionOrder();
     components_.push_back(std::move(c));
     World::structureChanged();
     if (runCallbacks) world_->enableChanged(added);

@@ -13,8 +13,7 @@ constexpr size_t kInsertedOneByOne = 32;
 }  // namespace
 
 bool World::runsBefore(const Component& a, const Component& b) {
-    const int oa = a.executionOrder(), ob = b.executionOrder();
-    return oa != ob ? oa < ob : a.sequence_ < b.sequence_;
+    return a.order_ != b.order_ ? a.order_ < b.order_ : a.sequence_ < b.sequence_;
 }
 
 namespace {
