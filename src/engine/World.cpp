@@ -280,18 +280,17 @@ void World::forEachOrdered(size_t pass, F&& f) {
 }
 
 void World::runStarts() {
+    // What a start destroys is held until all have run, so the queue is walked from
+    // raw pointers. The order (execution order, then creation) is total.
+    HoldDestroyed hold(*this);
+    auto before = [](const Component* a, const Component* b) { return runsBefore(*a, *b); };
     while (!startQueue_.empty()) {
-        auto queue = std::move(startQueue_);
+        std::vector<Component*> queue = std::move(startQueue_);
         startQueue_.clear();
-        std::vector<std::shared_ptr<Component>> live;
-        live.reserve(queue.size());
+        for (Component* c : queue) c->startQueued_ = false;
+        if (!std::is_sorted(queue.begin(), queue.end(), before))
+            std::sort(queue.begin(), queue.end(), before);
         for (Component* c : queue) {
-            c->startQueued_ = false;
-            if (!c->destroyed_) live.push_back(c->shared_from_this());
-        }
-        std::stable_sort(live.begin(), live.end(),
-                         [](auto& a, auto& b) { return runsBefore(*a, *b); });
-        for (auto& c : live) {
             if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;
             c->started_ = true;
             callGuarded(*c, "onStart", [&] { c->onStart(); });

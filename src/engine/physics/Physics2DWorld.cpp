@@ -24,6 +24,8 @@ constexpr int kVelocityIterations = 8;
 constexpr int kMaxSubsteps = 16;
 // New solid static colliders brought into Box2D by one refresh while nothing moves.
 constexpr int kStaticCollidersPerRefresh = 128;
+// Fixtures of bodies whose colliders are gone taken out of Box2D by one refresh.
+constexpr int kRetiredFixturesPerRefresh = 256;
 constexpr int kPositionIterations = 3;
 
 // The physics components are final classes (a collider is a box or a circle), so an
@@ -115,7 +117,7 @@ class Physics2DWorld::ContactFilter : public b2ContactFilter {
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
         Collider2D* ca = colliderOf(fa);
         Collider2D* cb = colliderOf(fb);
-        if (!ca || !cb) return true;
+        if (!ca || !cb) return false;  // a fixture of a body on its way out
         return Physics2D::layersCollide(ca->seenLayer_, cb->seenLayer_);
     }
 };
@@ -359,10 +361,27 @@ void Physics2DWorld::dropSharedOfDestroyedKey(Collider2D& c) {
         // it is attached again at the next sync.
         if (other != &c && other->ownerOrNull() && other->ownerOrNull()->parent() != owner.get())
             markDirty(*other);
+        f->GetUserData().pointer = 0;
     }
+    // The body leaves Box2D over the next refreshes, while nothing could touch it (a
+    // picture's thousand fixtures are a tree removal each); meanwhile its fixtures
+    // belong to no collider and meet nothing.
     touch(body);
-    b2_->DestroyBody(body);
+    retired_.push_back(body);
     shared_.erase(it);
+}
+
+void Physics2DWorld::dropRetired(bool all) {
+    int slice = kRetiredFixturesPerRefresh;
+    while (!retired_.empty() && (all || slice > 0)) {
+        b2Body* body = retired_.back();
+        // From the head of its list, where Box2D finds each fixture at once.
+        while (body->GetFixtureList() && (all || slice-- > 0))
+            body->DestroyFixture(body->GetFixtureList());
+        if (body->GetFixtureList()) return;
+        b2_->DestroyBody(body);
+        retired_.pop_back();
+    }
 }
 
 b2Body* Physics2DWorld::sharedBody(const GameObject& key) {
@@ -551,8 +570,10 @@ void Physics2DWorld::refresh(Attach how) {
             attach(*c, target);
         }
     }
-    if (later.empty()) return;
-    if (!somethingCanMeetStatics()) {
+    if (later.empty() && retired_.empty()) return;
+    const bool everything = how == Attach::Everything || somethingCanMeetStatics();
+    dropRetired(everything);
+    if (!everything) {
         dirty_ = std::move(later);
         return;
     }

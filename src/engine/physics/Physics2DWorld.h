@@ -8,7 +8,8 @@
 // of pieces is a few dozen bodies. While no body could touch them, new solid static
 // colliders enter Box2D a slice per refresh, so that a picture of thousands is not
 // searched for pairs all in one step; the first awake body or line cast brings in
-// the rest at once. The world is sub-stepped as far as its fastest continuous body
+// the rest at once. The shared body of a picture torn down leaves the same way. The
+// world is sub-stepped as far as its fastest continuous body
 // needs.
 //
 // Box2D makes no contacts between two bodies that are not dynamic, so
@@ -117,6 +118,8 @@ class Physics2DWorld final : public PhysicsWorld {
     void destroyFixture(Collider2D& c);
     void forgetOverlaps(Collider2D& c);
     void dropSharedOfDestroyedKey(Collider2D& c);
+    // Takes the fixtures of retired bodies out of Box2D: a slice, or all of them.
+    void dropRetired(bool all);
     void placeOwnBody(Collider2D& c);
     b2Body* sharedBody(const GameObject& key);
     void releaseShared(Collider2D& c);
@@ -140,6 +143,8 @@ class Physics2DWorld final : public PhysicsWorld {
     std::vector<Collider2D*> dirty_;
     std::vector<GameObject*> changedObjects_;  // moved or re-layered since the last sync
     std::unordered_map<const GameObject*, SharedBody> shared_;
+    // Shared bodies whose key was destroyed, their fixtures not yet out of Box2D.
+    std::vector<b2Body*> retired_;
     std::vector<Begin> begins_;
     // Trigger overlaps between bodies Box2D leaves alone, by collider serials.
     std::map<PairKey, std::pair<Collider2D*, Collider2D*>> overlaps_;

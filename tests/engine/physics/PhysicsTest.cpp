@@ -501,6 +501,7 @@ TEST_F(PhysicsTest, StaticCollidersOfOneParentShareABodyUntilOneIsMovedAlone) {
     EXPECT_EQ(probe->otherTags, std::vector<std::string>{"Shape"});
 
     world.destroyImmediate(picture);
+    steps(1);  // with the ball in flight, the picture's body leaves at the next step
     EXPECT_EQ(physics->box2d().GetBodyCount(), 1) << "only the ball is left";
 }
 
@@ -563,8 +564,22 @@ TEST_F(ManyPiecesTest, AWaitingPieceMovedOrRemovedEntersWhereItIsOrNotAtAll) {
     EXPECT_FALSE(hitsAPiece({kLastX, 0}));
     EXPECT_FALSE(hitsAPiece({kLastX - 0.05f, 0}));
     EXPECT_EQ(fixturesInBox2D(), kPieces - 1);
+}
+
+TEST_F(ManyPiecesTest, ATornDownPictureMeetsNothingAndLeavesOverSeveralSteps) {
+    GameObject* root = picture();
+    steps(20);
     world.destroyImmediate(root);
-    EXPECT_EQ(physics->box2d().GetBodyCount(), 0);
+    steps(1);
+    const int left = fixturesInBox2D();
+    EXPECT_GT(left, 0) << "a slice at a time while nothing moves";
+    EXPECT_LT(left, kPieces);
+    GameObject* b = ball({kLastX, 0.3f}, {0, -6});
+    auto* probe = b->addComponent<ContactProbe>();
+    steps(1);
+    EXPECT_EQ(physics->box2d().GetBodyCount(), 1) << "all gone once a body moves";
+    steps(10);
+    EXPECT_TRUE(probe->collisions.empty()) << "the ball flew through where the picture was";
 }
 
 // Bodies that could reach the picture in the next step, each beside its last piece.
