@@ -29,8 +29,8 @@ namespace {
 Engine* g_engine = nullptr;
 constexpr double kHeadlessDelta = 1.0 / 60.0;
 constexpr int kMaxCatchUpSteps = 5;
-// Destroyed objects freed after each frame (about 0.2 ms of work here).
-constexpr size_t kObjectsFreedPerFrame = 512;
+// Destroyed objects freed after each frame (about 0.1 ms of work here).
+constexpr size_t kObjectsFreedPerFrame = 256;
 
 // glibc keeps small freed blocks apart ("fast bins") and merges them all at the next
 // large allocation: the thousands of blocks of a picture freed over a few frames billed

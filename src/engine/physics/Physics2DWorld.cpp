@@ -23,9 +23,9 @@ namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kMaxSubsteps = 16;
 // New solid static colliders brought into Box2D by one refresh while nothing moves.
-constexpr int kStaticCollidersPerRefresh = 128;
+constexpr int kStaticCollidersPerRefresh = 64;
 // Fixtures of bodies whose colliders are gone taken out of Box2D by one refresh.
-constexpr int kRetiredFixturesPerRefresh = 256;
+constexpr int kRetiredFixturesPerRefresh = 128;
 constexpr int kPositionIterations = 3;
 
 // The physics components are final classes (a collider is a box or a circle), so an
