@@ -361,6 +361,8 @@ const std::pair<MessageType, Op> kListeners[] = {
 void GameMgr::onStart() {
     for (auto& [type, op] : kListeners) keepUntilDestroyed(EventCenter::Subscribe(type, this, op));
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->ShowBannerAd();
+    // The home screen's tap starts the level it shows.
+    engine::startRoutine(lifetime(), prepareNextFrame(currentLevel));
 }
 
 void GameMgr::onDestroy() {
@@ -486,11 +488,12 @@ bool GameMgr::setGroups(MySvgImporter& importer, int lv, int pieces, std::string
     if (group > pieces) {
         // More groups than pieces would leave groups empty, and the first reveal
         // would show the whole picture.
-        engine::EngineLog::warning("level " + std::to_string(currentLevel) + ": BeatLevelConfig " +
-                                   std::to_string(lv) + " asks for " + std::to_string(group) +
-                                   " groups but " + std::string(GameConst::LevelPath) +
-                                   std::to_string(lv) + " has " + std::to_string(pieces) +
-                                   " pieces; using " + std::to_string(pieces));
+        if (!error)
+            engine::EngineLog::warning(
+                "level " + std::to_string(currentLevel) + ": BeatLevelConfig " +
+                std::to_string(lv) + " asks for " + std::to_string(group) + " groups but " +
+                std::string(GameConst::LevelPath) + std::to_string(lv) + " has " +
+                std::to_string(pieces) + " pieces; using " + std::to_string(pieces));
         group = pieces;
     }
     importer.SetGroup(group);
@@ -513,7 +516,8 @@ void GameMgr::resetPicture() {
     }
 }
 
-engine::GameObject* GameMgr::makePicture(int lv, engine::GameObject* parent, std::string& error) {
+engine::GameObject* GameMgr::makePicture(int lv, engine::GameObject* parent, std::string& error,
+                                         int& pieces) {
     const std::string path = std::string(GameConst::LevelPath) + std::to_string(lv);
     auto level = engine::Resources::instance().load<engine::Template>(path);
     if (!level) {
@@ -544,6 +548,7 @@ engine::GameObject* GameMgr::makePicture(int lv, engine::GameObject* parent, std
     const MySvgImporter::PictureCheck check =
         importer->CheckPicture(shownAt, GameConst::PlayfieldMin, GameConst::PlayfieldMax);
     if (!check.error.empty()) return fail("level asset " + path + ": " + check.error);
+    pieces = check.pieces;
     std::string why;
     if (!setGroups(*importer, lv, check.pieces, &why)) return fail(why);
     // The pieces start hidden, as the importer sets itself when it wakes (one built
@@ -576,18 +581,20 @@ bool GameMgr::PrepareLevel(int level) {
         preparedHolder_ = engine::Ref<engine::GameObject>(holder);
     }
     std::string error;
-    engine::GameObject* obj = makePicture(file, holder, error);
+    int pieces = 0;
+    engine::GameObject* obj = makePicture(file, holder, error, pieces);
     if (!obj) return false;  // the level's start reports it
-    prepared_ = {file, engine::Ref<engine::GameObject>(obj)};
+    prepared_ = {file, pieces, engine::Ref<engine::GameObject>(obj)};
     return true;
 }
 
-engine::GameObject* GameMgr::takePrepared(int lv) {
+engine::GameObject* GameMgr::takePrepared(int lv, int& pieces) {
     engine::GameObject* obj = prepared_.root.get();
     if (!obj || prepared_.file != lv) {
         dropPrepared();  // of another level
         return nullptr;
     }
+    pieces = prepared_.pieces;
     prepared_ = {};
     obj->setParent(objParent.get(), false);
     return obj;
@@ -600,9 +607,10 @@ void GameMgr::dropPrepared() {
 }
 
 engine::Routine GameMgr::prepareNextFrame(int level) {
-    // Not in the frame that opens the card.
+    // Not in the frame that opens the card or the screen.
     co_await engine::nextFrame();
-    if (currentState == GameState::GameOver) PrepareLevel(level);
+    if (currentState == GameState::GameOver || currentState == GameState::HomePage)
+        PrepareLevel(level);
 }
 
 bool GameMgr::buildPicture(int lv) {
@@ -612,10 +620,11 @@ bool GameMgr::buildPicture(int lv) {
         parent->setPosition({0, 0, 0});
         parent->setLocalScale(engine::Vec3::one());
     }
-    engine::GameObject* obj = takePrepared(lv);
+    int pieces = 0;
+    engine::GameObject* obj = takePrepared(lv, pieces);
     if (!obj) {
         std::string error;
-        obj = makePicture(lv, parent, error);
+        obj = makePicture(lv, parent, error, pieces);
         if (!obj) {
             levelCannotStart(currentLevel, error);
             return false;
@@ -623,7 +632,8 @@ bool GameMgr::buildPicture(int lv) {
     }
     curLevelObj = engine::Ref<engine::GameObject>(obj);
     svgImporter = engine::Ref<MySvgImporter>(obj->getComponent<MySvgImporter>());
-    return true;
+    // Read from the table again (and warned of) as the level starts.
+    return setGroups(*svgImporter, lv, pieces);
 }
 
 engine::Routine GameMgr::Load(int lv) {
@@ -851,6 +861,8 @@ void GameMgr::ReturnLobby() {
     setActive(objParent, false);
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);
     setActive(lineRender, false);
+    // The home screen's tap starts the level it shows.
+    engine::startRoutine(lifetime(), prepareNextFrame(currentLevel));
 }
 
 void GameMgr::GamePause() {

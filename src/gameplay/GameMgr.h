@@ -110,7 +110,8 @@ class GameMgr : public engine::Component {
     // ---- level flow
     void StartGame(int lv);
     // Builds `level`'s picture ahead, out of sight and out of play, so that its start
-    // only has to bring it in: done while the win card is up for the level it leads to.
+    // only has to bring it in: done while the win card is up for the level it leads to,
+    // and on the home screen for the level its tap starts.
     // False when the level cannot be played (its start reports why) or a level is
     // loading.
     bool PrepareLevel(int level);
@@ -167,8 +168,9 @@ class GameMgr : public engine::Component {
     // The level file a level plays (its table's levelname); throws as the table does.
     int levelFile(int level);
     // The level's group count from its table, at most `pieces`, set on the importer;
-    // false when the table fails: the error goes to `error` when given, otherwise the
-    // level returns home with it.
+    // false when the table fails. With `error` given the failure goes there and
+    // nothing is logged; otherwise the clamp is warned of and a failure returns the
+    // level home.
     bool setGroups(MySvgImporter& importer, int lv, int pieces, std::string* error = nullptr);
     // Whether the picture of level file `lv` is built and whole, so that playing it again
     // only needs its pieces hidden again (a retry or a restart) rather than rebuilt.
@@ -178,11 +180,13 @@ class GameMgr : public engine::Component {
     // error) when the file cannot be played.
     bool buildPicture(int lv);
     // Level file `lv`'s picture, built under `parent` with its pieces hidden and its
-    // groups set; null, with nothing left behind and `error` set, when it cannot be played.
-    engine::GameObject* makePicture(int lv, engine::GameObject* parent, std::string& error);
+    // groups set, and its piece count; null, with nothing left behind and `error` set,
+    // when it cannot be played.
+    engine::GameObject* makePicture(int lv, engine::GameObject* parent, std::string& error,
+                                    int& pieces);
     // The picture prepared for level file `lv`, moved under the level's container (its
-    // components wake there); null when none is.
-    engine::GameObject* takePrepared(int lv);
+    // components wake there), and its piece count; null when none is.
+    engine::GameObject* takePrepared(int lv, int& pieces);
     void dropPrepared();
     engine::Routine prepareNextFrame(int level);
     // Every piece back as built: hidden (or shown, as the picture asks), solid, in play.
@@ -220,6 +224,7 @@ class GameMgr : public engine::Component {
     // A picture built ahead under an inactive root of its own (file 0: none).
     struct Prepared {
         int file = 0;
+        int pieces = 0;
         engine::Ref<engine::GameObject> root;
     };
     Prepared prepared_;

@@ -262,6 +262,18 @@ TEST_F(FlowTest, APicturePreparedForOneLevelGoesWhenAnotherStarts) {
     EXPECT_FALSE(mgr().allNodes.empty());
 }
 
+TEST_F(FlowTest, TheHomeScreenPreparesTheLevelItsTapStarts) {
+    play(3);
+    mgr().ReturnLobby();
+    frames(1);
+    engine::Ref<engine::GameObject> prepared(mgr().PreparedPicture());
+    ASSERT_TRUE(prepared);
+    EventCenter::Broadcast(MessageType::GameStart);  // the home screen's tap
+    frames(2);
+    ASSERT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_EQ(mgr().curLevelObj.get(), prepared.get());
+}
+
 TEST_F(FlowTest, RestartingWhilePlayingIsNoWin) {
     play(1);
     mgr().StartGame(1);  // the old picture goes at once, the new one is grouped a frame later
