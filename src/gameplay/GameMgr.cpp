@@ -17,6 +17,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "framework/Game.h"
 #include "framework/Log.h"
 #include "gameplay/Ball.h"
@@ -573,18 +574,31 @@ bool GameMgr::PrepareLevel(int level) {
     dropPrepared();
     engine::World& world = engine::World::current();
     // A root of its own, at rest: the picture is built as under the level's container
-    // at its start, whatever that container's animation is doing meanwhile.
+    // at its start, whatever that container's animation is doing meanwhile. It is
+    // built inactive, so that nothing of it joins the physics or the drawing.
     engine::GameObject* holder = preparedHolder_.get();
     if (!holder) {
         holder = world.createObject("Prepared picture");
-        holder->setActive(false);
         preparedHolder_ = engine::Ref<engine::GameObject>(holder);
     }
+    holder->setActive(false);
     std::string error;
     int pieces = 0;
     engine::GameObject* obj = makePicture(file, holder, error, pieces);
     if (!obj) return false;  // the level's start reports it
-    prepared_ = {file, pieces, engine::Ref<engine::GameObject>(obj)};
+    // Then it wakes, now rather than at the level's start, but stays out of sight and
+    // out of play: its colliders and what it draws (its soft edges; the pieces are
+    // hidden) are switched off until the level starts.
+    std::vector<engine::Ref<engine::Component>> off;
+    auto switchOff = [&](engine::Component* c) {
+        if (!c->enabled()) return;
+        c->setEnabled(false);
+        off.emplace_back(c);
+    };
+    for (auto* c : obj->getComponentsInChildren<engine::Collider2D>(true)) switchOff(c);
+    for (auto* r : obj->getComponentsInChildren<engine::Renderer>(true)) switchOff(r);
+    holder->setActive(true);
+    prepared_ = {file, pieces, engine::Ref<engine::GameObject>(obj), std::move(off)};
     return true;
 }
 
@@ -595,8 +609,11 @@ engine::GameObject* GameMgr::takePrepared(int lv, int& pieces) {
         return nullptr;
     }
     pieces = prepared_.pieces;
+    const std::vector<engine::Ref<engine::Component>> off = std::move(prepared_.switchedOff);
     prepared_ = {};
     obj->setParent(objParent.get(), false);
+    for (const auto& ref : off)
+        if (engine::Component* c = ref.get()) c->setEnabled(true);
     return obj;
 }
 

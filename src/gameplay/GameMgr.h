@@ -184,8 +184,8 @@ class GameMgr : public engine::Component {
     // when it cannot be played.
     engine::GameObject* makePicture(int lv, engine::GameObject* parent, std::string& error,
                                     int& pieces);
-    // The picture prepared for level file `lv`, moved under the level's container (its
-    // components wake there), and its piece count; null when none is.
+    // The picture prepared for level file `lv`, moved under the level's container with
+    // its colliders and drawing switched on again, and its piece count; null when none is.
     engine::GameObject* takePrepared(int lv, int& pieces);
     void dropPrepared();
     engine::Routine prepareNextFrame(int level);
@@ -221,11 +221,13 @@ class GameMgr : public engine::Component {
     // The level file whose picture is built under curLevelObj and has been played
     // (0: none, or one still loading).
     int loadedLevel_ = 0;
-    // A picture built ahead under an inactive root of its own (file 0: none).
+    // A picture built ahead under a root of its own (file 0: none).
     struct Prepared {
         int file = 0;
         int pieces = 0;
         engine::Ref<engine::GameObject> root;
+        // Its colliders and renderers that the start switches on again.
+        std::vector<engine::Ref<engine::Component>> switchedOff;
     };
     Prepared prepared_;
     engine::Ref<engine::GameObject> preparedHolder_;

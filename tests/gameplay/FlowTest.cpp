@@ -10,7 +10,9 @@
 #include "engine/Settings.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2DWorld.h"
+#include "engine/render/EdgeFringe.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/Barrier.h"
 #include "gameplay/Controller.h"
@@ -234,7 +236,8 @@ TEST_F(FlowTest, ThePictureBuiltWhileTheWinCardIsUpIsTheOneAFreshLoadBuilds) {
     ASSERT_EQ(mgr().CurrentLevel(), 5);
     engine::Ref<engine::GameObject> prepared(mgr().PreparedPicture());
     ASSERT_TRUE(prepared) << "level 5 is built while the card is up";
-    EXPECT_FALSE(prepared->activeInHierarchy());
+    for (auto* r : prepared->getComponentsInChildren<engine::Renderer>(true))
+        EXPECT_FALSE(r->enabled() && r->gameObject().activeInHierarchy()) << "out of sight";
     EXPECT_LE(engine::Physics2DWorld::of(engine::World::current())->colliderCount(), colliders)
         << "out of play until it starts";
     EXPECT_EQ(mgr().curLevelObj->getComponentsInChildren<engine::MeshRenderer>().size(),
@@ -247,6 +250,9 @@ TEST_F(FlowTest, ThePictureBuiltWhileTheWinCardIsUpIsTheOneAFreshLoadBuilds) {
     EXPECT_EQ(mgr().curLevelObj.get(), prepared.get()) << "taken by the start";
     EXPECT_EQ(mgr().PreparedPicture(), nullptr);
     EXPECT_TRUE(pictureState(mgr()) == fresh);
+    auto* fringe = mgr().curLevelObj->getComponent<engine::EdgeFringe>();
+    ASSERT_NE(fringe, nullptr);
+    EXPECT_TRUE(fringe->enabled()) << "the soft edges are drawn again";
     EXPECT_FALSE(mgr().CheckGameOver());
 }
 
