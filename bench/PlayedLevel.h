@@ -6,6 +6,7 @@
 // figure against its pair.
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <chrono>
 #include <cstdio>
@@ -204,6 +205,9 @@ void timeSteps(benchmark::State& state, PlayedLevel& g, Pick pick) {
     state.counters["substeps"] = benchmark::Counter(substeps, benchmark::Counter::kAvgIterations);
     state.counters["balls"] = static_cast<double>(g.ballsInPlay());
     state.counters["contacts"] = g.physics().lastStep().contacts;
+    state.counters["tree_q"] = g.physics().box2d().GetTreeQuality();
+    state.counters["tree_h"] = g.physics().box2d().GetTreeHeight();
+    state.counters["proxies"] = g.physics().box2d().GetProxyCount();
 }
 
 // Prints "<what> <ours> ms, <pair> <ms> ms, ratio <x>" for each pair after the runs. A

@@ -120,10 +120,10 @@ BENCHMARK(BM_GameplayRender)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Level starts, from the tap's frame to the first frame of play, the three ways a
 // player meets them: the fail card's retry (the level lost, its picture put away; the
 // tap replays it), the win card's continue (the level before won; the card is up while
-// the tap's level is built) and a level picked on the level screen after another was
-// played (its picture built at the tap). The card, or the screen, is up for a while
-// before the tap (the fail card's countdown, the win celebration): half a second. After
-// each start the level file is parsed alone ("parse_ms"), the two in turn.
+// the tap's level is built) and a level picked on the level screen after going home
+// from another (its picture built at the tap). The card, or the screen, is up for a
+// while before the tap (the fail card's countdown, the win celebration): half a second.
+// After each start the level file is parsed alone ("parse_ms"), the two in turn.
 constexpr int kFramesBeforeTheTap = 30;
 
 enum class Start { Retry, NextLevel, Picked };
@@ -167,6 +167,8 @@ void levelStart(benchmark::State& state, Start start) {
                 // Won: the progress moves on to this level and the win card opens.
                 g.mgr().CurrentLevel(g.level);
                 g.mgr().GameWin();
+            } else {
+                g.leave();  // home, then the level screen, where this level is picked
             }
         }
         for (int i = 0; i < kFramesBeforeTheTap; ++i) g.app().frame();

@@ -553,7 +553,7 @@ engine::GameObject* GameMgr::makePicture(int lv, engine::GameObject* parent, std
     std::string why;
     if (!setGroups(*importer, lv, check.pieces, &why)) return fail(why);
     // The pieces start hidden, as the importer sets itself when it wakes (one built
-    // ahead, out of play, wakes only when its level starts).
+    // ahead wakes only once it is built).
     importer->isShow = false;
     importer->ImportSVG();
     // Already where the next frame puts it, so its pieces enter the physics in place
@@ -619,8 +619,17 @@ engine::GameObject* GameMgr::takePrepared(int lv, int& pieces) {
 
 void GameMgr::dropPrepared() {
     if (engine::GameObject* old = prepared_.root.get())
-        engine::World::current().destroyImmediate(old);
+        engine::startRoutine(lifetime(), discardWhenStarted(engine::Ref<engine::GameObject>(old)));
     prepared_ = {};
+}
+
+engine::Routine GameMgr::discardWhenStarted(engine::Ref<engine::GameObject> picture) {
+    // Out of sight and out of play as it is, it goes once the level that replaced it is
+    // in play, rather than in the frames that start it.
+    co_await engine::nextFrame();
+    while (loading_) co_await engine::nextFrame();
+    co_await engine::nextFrame();
+    if (engine::GameObject* o = picture.get()) engine::World::current().destroyImmediate(o);
 }
 
 engine::Routine GameMgr::prepareNextFrame(int level) {

@@ -187,7 +187,9 @@ class GameMgr : public engine::Component {
     // The picture prepared for level file `lv`, moved under the level's container with
     // its colliders and drawing switched on again, and its piece count; null when none is.
     engine::GameObject* takePrepared(int lv, int& pieces);
+    // Lets the prepared picture go: destroyed once the level starting now is in play.
     void dropPrepared();
+    engine::Routine discardWhenStarted(engine::Ref<engine::GameObject> picture);
     engine::Routine prepareNextFrame(int level);
     // Every piece back as built: hidden (or shown, as the picture asks), solid, in play.
     void resetPicture();

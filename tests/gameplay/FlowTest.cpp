@@ -262,7 +262,8 @@ TEST_F(FlowTest, APicturePreparedForOneLevelGoesWhenAnotherStarts) {
     engine::Ref<engine::GameObject> prepared(mgr().PreparedPicture());
     ASSERT_TRUE(prepared);
     play(7);  // picked on the level screen instead
-    EXPECT_FALSE(prepared);
+    frames(3);
+    EXPECT_FALSE(prepared) << "let go once level 7 is in play";
     EXPECT_EQ(mgr().PreparedPicture(), nullptr);
     EXPECT_EQ(mgr().CurrentLevel(), 7);
     EXPECT_FALSE(mgr().allNodes.empty());

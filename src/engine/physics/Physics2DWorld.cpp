@@ -533,9 +533,8 @@ bool Physics2DWorld::somethingCanMeetStatics() const {
     const bool gravity = b2_->GetGravity().LengthSquared() > 0;
     for (const Rigidbody2D* rb : bodies_) {
         const b2Body* b = rb->body_;
-        if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled() ||
-            !b->GetFixtureList())
-            continue;
+        // Whether or not its colliders are attached yet: they are in this refresh.
+        if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
         if (b->GetLinearVelocity().LengthSquared() > 0 || b->GetAngularVelocity() != 0) return true;
         if (b->GetType() == b2_dynamicBody && gravity && b->GetGravityScale() != 0) return true;
         // A kinematic body moved by code is queried against the static colliders.
@@ -547,12 +546,17 @@ bool Physics2DWorld::somethingCanMeetStatics() const {
 }
 
 void Physics2DWorld::refresh(Attach how) {
-    BodyLookup lookup;
     // New solid static colliders enter Box2D a slice at a time while nothing could
     // touch them yet: each costs Box2D a broad-phase search on the next step, and a
     // picture brings in over a thousand at once. Everything else is attached at once,
-    // and so is the rest of them as soon as a body could meet one.
-    int slice = how == Attach::Everything ? -1 : kStaticCollidersPerRefresh;
+    // and so is the rest of them as soon as a body could meet one; the fixtures of
+    // torn-down bodies leave the same way. All enter in the order they were asked for
+    // (a picture's pieces before the balls fired at it).
+    if (dirty_.empty() && retired_.empty()) return;
+    const bool everything = how == Attach::Everything || somethingCanMeetStatics();
+    dropRetired(everything);
+    BodyLookup lookup;
+    int slice = everything ? -1 : kStaticCollidersPerRefresh;
     std::vector<Collider2D*> later;  // static: they move with no body
     while (!dirty_.empty()) {
         std::vector<Collider2D*> batch;
@@ -570,17 +574,7 @@ void Physics2DWorld::refresh(Attach how) {
             attach(*c, target);
         }
     }
-    if (later.empty() && retired_.empty()) return;
-    const bool everything = how == Attach::Everything || somethingCanMeetStatics();
-    dropRetired(everything);
-    if (!everything) {
-        dirty_ = std::move(later);
-        return;
-    }
-    for (Collider2D* c : later) {
-        c->dirty_ = false;
-        attach(*c, nullptr);
-    }
+    dirty_ = std::move(later);
 }
 
 // ---- stepping ------------------------------------------------------------------
