@@ -173,7 +173,8 @@ def ball_template():
     size = 2 * BALL_HALO_RADIUS
     return obj('Ball', [
         sprite('sprites/ball', [size, size], [1, 1, 1, 1], 10, pixelExact=True),
-        {'type': 'Rigidbody2D', 'gravityScale': 0, 'continuous': True, 'freezeRotation': True},
+        {'type': 'Rigidbody2D', 'gravityScale': 0, 'continuous': True, 'freezeRotation': True,
+         'interpolate': True},
         {'type': 'CircleCollider2D', 'radius': BALL_CORE_RADIUS, 'sharedMaterial': {'asset': 'bouncy'}},
         {'type': 'Ball', 'ballType': 'Recyle', 'minSpeed': 5.5, 'aVelcity': 0.5},
     ], tag='Ball', layer=BALL_LAYER, active=False)

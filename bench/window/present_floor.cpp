@@ -23,11 +23,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_Window* window =
-        SDL_CreateWindow("present floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540,
-                         960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow("present floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-               : nullptr;
+        window
+            ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+            : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "cannot open a window with a renderer: %s\n", SDL_GetError());
         SDL_Quit();
@@ -61,11 +62,10 @@ int main(int argc, char** argv) {
         SDL_RenderPresent(renderer);
         const Uint64 presented = SDL_GetPerformanceCounter();
         if (lastPresent)
-            std::fprintf(out, "%.3f %.3f %.3f %.3f\n",
-                         static_cast<double>(presented - lastPresent) * ms,
-                         static_cast<double>(drawn - start) * ms,
-                         static_cast<double>(drawn - start) * ms,
-                         static_cast<double>(presented - drawn) * ms);
+            std::fprintf(
+                out, "%.3f %.3f %.3f %.3f\n", static_cast<double>(presented - lastPresent) * ms,
+                static_cast<double>(drawn - start) * ms, static_cast<double>(drawn - start) * ms,
+                static_cast<double>(presented - drawn) * ms);
         lastPresent = presented;
     }
     if (out != stdout) std::fclose(out);

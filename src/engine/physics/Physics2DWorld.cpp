@@ -215,6 +215,8 @@ void Physics2DWorld::add(Rigidbody2D& rb) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = b2_->CreateBody(&def);
     rb.physics_ = this;
+    rb.stepFrom_ = fromB2Point(rb.body_->GetPosition());
+    rb.showing_ = false;
     rb.index_ = bodies_.size();
     bodies_.push_back(&rb);
     watch(rb, true);
@@ -226,6 +228,7 @@ void Physics2DWorld::add(Rigidbody2D& rb) {
 
 void Physics2DWorld::remove(Rigidbody2D& rb) {
     if (rb.physics_ != this) return;
+    stopShowing(rb);
     b2Body* body = rb.body_;
     rb.velocity_ = fromB2Point(body->GetLinearVelocity());
     rb.angularVelocity_ = body->GetAngularVelocity() * kRad2Deg;
@@ -593,6 +596,9 @@ void Physics2DWorld::takeChange(GameObject& o) {
             rb->body_->SetTransform(p, angle);
             rb->body_->SetAwake(true);
             touch(rb->body_);
+            // Put somewhere by code: shown there, not on a way from where it was.
+            rb->stepFrom_ = fromB2Point(p);
+            rb->showing_ = false;
         } else if (auto* c = asCollider(*comp); c && c->physics_ == this) {
             int layer = Physics2D::clampLayer(o.layer());
             if (layer != c->seenLayer_) {
@@ -623,6 +629,12 @@ void Physics2DWorld::syncTransforms() {
 
 void Physics2DWorld::step(float dt) {
     refresh(Attach::InSlices);
+    interpolated_ = 0;
+    for (Rigidbody2D* rb : bodies_) {
+        if (!rb->interpolate_) continue;
+        rb->stepFrom_ = fromB2Point(rb->body_->GetPosition());
+        ++interpolated_;
+    }
     stepping_ = true;
     stats_ = {};
     stepBodies(dt);
@@ -691,6 +703,49 @@ void Physics2DWorld::writeBack() {
         if (std::fabs(o.rotation() - degrees) > 1e-4f) o.setRotation(degrees);
         writingBack_ = nullptr;
     }
+}
+
+void Physics2DWorld::placeFromPhysics(Rigidbody2D& rb, Vec2 p) {
+    GameObject& o = rb.gameObject();
+    const Vec3 cur = o.position();
+    if (cur.x == p.x && cur.y == p.y) return;
+    writingBack_ = &o;
+    o.setPosition({p.x, p.y, cur.z});
+    writingBack_ = nullptr;
+}
+
+void Physics2DWorld::showBetweenSteps(float alpha) {
+    if (interpolated_ == 0) return;
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    for (Rigidbody2D* rb : bodies_) {
+        if (!rb->interpolate_) continue;
+        const b2Body* body = rb->body_;
+        if (body->GetType() != b2_dynamicBody) continue;
+        const Vec2 to = fromB2Point(body->GetPosition());
+        const Vec2 from = rb->stepFrom_;
+        const Vec2 p{from.x + (to.x - from.x) * alpha, from.y + (to.y - from.y) * alpha};
+        // Code that moved the object since the step decides where it is.
+        const Vec3 cur = rb->gameObject().position();
+        const Vec2 expected = rb->showing_ ? rb->shown_ : to;
+        if (cur.x != expected.x || cur.y != expected.y) continue;
+        placeFromPhysics(*rb, p);
+        rb->shown_ = p;
+        rb->showing_ = true;
+    }
+}
+
+void Physics2DWorld::stopShowing(Rigidbody2D& rb) {
+    if (!rb.showing_ || rb.physics_ != this) return;
+    rb.showing_ = false;
+    const Vec3 cur = rb.gameObject().position();
+    if (cur.x != rb.shown_.x || cur.y != rb.shown_.y) return;  // moved by code since
+    placeFromPhysics(rb, fromB2Point(rb.body_->GetPosition()));
+}
+
+void Physics2DWorld::endShowBetweenSteps() {
+    if (interpolated_ == 0) return;
+    for (Rigidbody2D* rb : bodies_)
+        if (rb->showing_) stopShowing(*rb);
 }
 
 void Physics2DWorld::findKinematicOverlaps() {

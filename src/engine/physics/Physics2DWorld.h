@@ -61,6 +61,8 @@ class Physics2DWorld final : public PhysicsWorld {
     void syncTransforms() override;
     void step(float dt) override;
     bool objectChanged(GameObject& o) override;
+    void showBetweenSteps(float alpha) override;
+    void endShowBetweenSteps() override;
 
     std::vector<RaycastHit2D> linecastAll(Vec2 from, Vec2 to, int layerMask, bool hitTriggers);
     void setGravity(Vec2 g);
@@ -78,6 +80,8 @@ class Physics2DWorld final : public PhysicsWorld {
     void markDirty(Collider2D& c);
     void bodySettingsChanged(Rigidbody2D& rb);
     void triggerChanged(Collider2D& c);
+    // The body's object goes back where the body is, if it is shown between steps.
+    void stopShowing(Rigidbody2D& rb);
 
   private:
     class ContactListener;
@@ -127,6 +131,8 @@ class Physics2DWorld final : public PhysicsWorld {
     void watch(Component& c, bool on);
     void takeChange(GameObject& o);
     void writeBack();
+    // Moves a body's object without telling the physics that code moved it.
+    void placeFromPhysics(Rigidbody2D& rb, Vec2 p);
     void findKinematicOverlaps();
     void deliver(std::vector<Begin>& begins);
     void touch(b2Body* body);
@@ -139,6 +145,7 @@ class Physics2DWorld final : public PhysicsWorld {
     std::unique_ptr<ContactListener> listener_;
     std::unique_ptr<ContactFilter> filter_;
     std::vector<Rigidbody2D*> bodies_;
+    size_t interpolated_ = 0;  // bodies that are interpolated, when the last step began
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> dirty_;
     std::vector<GameObject*> changedObjects_;  // moved or re-layered since the last sync

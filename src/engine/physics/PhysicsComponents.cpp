@@ -44,6 +44,8 @@ void registerPhysicsComponents() {
                reader<bool, Rigidbody2D>([](Rigidbody2D& rb, bool v) { rb.setContinuous(v); }))
         .field("freezeRotation",
                reader<bool, Rigidbody2D>([](Rigidbody2D& rb, bool v) { rb.setFreezeRotation(v); }))
+        .field("interpolate",
+               reader<bool, Rigidbody2D>([](Rigidbody2D& rb, bool v) { rb.setInterpolate(v); }))
         .field("velocity",
                reader<Vec2, Rigidbody2D>([](Rigidbody2D& rb, Vec2 v) { rb.setVelocity(v); }));
 

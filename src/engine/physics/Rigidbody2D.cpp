@@ -16,7 +16,8 @@ Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
       angularVelocity_(o.angularVelocity()),
       gravityScale_(o.gravityScale_),
       continuous_(o.continuous_),
-      freezeRotation_(o.freezeRotation_) {}
+      freezeRotation_(o.freezeRotation_),
+      interpolate_(o.interpolate_) {}
 
 Rigidbody2D::~Rigidbody2D() {
     if (physics_) physics_->remove(*this);
@@ -72,6 +73,11 @@ void Rigidbody2D::setContinuous(bool on) {
 void Rigidbody2D::setFreezeRotation(bool on) {
     freezeRotation_ = on;
     if (physics_) physics_->bodySettingsChanged(*this);
+}
+
+void Rigidbody2D::setInterpolate(bool on) {
+    interpolate_ = on;
+    if (!on && physics_) physics_->stopShowing(*this);
 }
 
 Vec2 Rigidbody2D::position() const {

@@ -43,6 +43,13 @@ class Rigidbody2D final : public Component {
     void setContinuous(bool on);
     bool freezeRotation() const { return freezeRotation_; }
     void setFreezeRotation(bool on);
+    // Interpolation (dynamic bodies): between fixed steps the object is shown on the way
+    // from where the last step began to where it ended, by the share of a step that the
+    // frame has reached, so it moves every frame however frames and steps fall. What the
+    // frame's update and drawing see lags the simulation by up to one step; fixed-step
+    // code and the physics see where the body is. Only the position is interpolated.
+    bool interpolate() const { return interpolate_; }
+    void setInterpolate(bool on);
 
     // Where the simulation has the body (the object's position when not simulated).
     Vec2 position() const;
@@ -62,8 +69,14 @@ class Rigidbody2D final : public Component {
     float gravityScale_ = 1;
     bool continuous_ = false;
     bool freezeRotation_ = false;
+    bool interpolate_ = false;
 
     Physics2DWorld* physics_ = nullptr;
+    // Interpolation: where the body was when the last step began, and where the object
+    // is shown while it is shown between steps.
+    Vec2 stepFrom_;
+    Vec2 shown_;
+    bool showing_ = false;
     b2Body* body_ = nullptr;
     size_t index_ = 0;
 };

@@ -723,7 +723,8 @@ TEST_F(PhysicsTest, TemplatesConfigureBodiesCollidersAndMaterials) {
     auto t = Template::parse(R"({
         "assets": {"bouncy": {"kind": "PhysicsMaterial2D", "friction": 0, "bounciness": 1}},
         "root": {"name": "Ball", "tag": "Ball", "layer": 8, "components": [
-            {"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0.5, "continuous": true},
+            {"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0.5, "continuous": true,
+             "interpolate": true},
             {"type": "CircleCollider2D", "radius": 0.08, "isTrigger": true, "offset": [0.1, 0],
              "sharedMaterial": {"asset": "bouncy"}}]}})",
                              "ball.json");
@@ -733,6 +734,7 @@ TEST_F(PhysicsTest, TemplatesConfigureBodiesCollidersAndMaterials) {
     EXPECT_TRUE(rb->isKinematic());
     EXPECT_FLOAT_EQ(rb->gravityScale(), 0.5f);
     EXPECT_TRUE(rb->continuous());
+    EXPECT_TRUE(rb->interpolate());
     EXPECT_FLOAT_EQ(c->radius(), 0.08f);
     EXPECT_TRUE(c->isTrigger());
     EXPECT_FLOAT_EQ(c->offset().x, 0.1f);
@@ -742,6 +744,7 @@ TEST_F(PhysicsTest, TemplatesConfigureBodiesCollidersAndMaterials) {
     GameObject* copy = instantiate(*o);
     EXPECT_FLOAT_EQ(copy->getComponent<CircleCollider2D>()->radius(), 0.08f);
     EXPECT_TRUE(copy->getComponent<Rigidbody2D>()->isKinematic());
+    EXPECT_TRUE(copy->getComponent<Rigidbody2D>()->interpolate());
 
     const char* bad[] = {
         R"({"root": {"name": "B", "components": [{"type": "Rigidbody2D", "bodyType": 7}]}})",
