@@ -131,6 +131,7 @@ class PlayedLevel {
         engine::World& w = app_->engine().world();
         engine::Physics2DWorld& p = physics();
         w.runStarts();
+        p.endShowBetweenSteps();
         engine::Time::setInFixedStep(true);
         w.runFixedUpdate();
         auto t0 = Clock::now();
@@ -140,6 +141,7 @@ class PlayedLevel {
         t.box2d = p.lastStep().box2dMs * 1e-3;
         t.box2dSteps = p.lastStep().box2dSteps;
         engine::Time::setInFixedStep(false);
+        p.showBetweenSteps(0);  // a frame of one whole step
         w.runStarts();
         w.runUpdate();
         engine::Scheduler::current().tick();

@@ -629,12 +629,6 @@ void Physics2DWorld::syncTransforms() {
 
 void Physics2DWorld::step(float dt) {
     refresh(Attach::InSlices);
-    interpolated_ = 0;
-    for (Rigidbody2D* rb : bodies_) {
-        if (!rb->interpolate_) continue;
-        rb->stepFrom_ = fromB2Point(rb->body_->GetPosition());
-        ++interpolated_;
-    }
     stepping_ = true;
     stats_ = {};
     stepBodies(dt);
@@ -675,10 +669,16 @@ int Physics2DWorld::substeps(const b2Body& b, bool continuous, float dt) const {
 void Physics2DWorld::stepBodies(float dt) {
     // One sub-step count for the world: what its fastest continuous body needs. Stepping
     // groups of bodies apart at their own counts costs Box2D more than it saves, since
-    // every Box2D step walks all contacts.
+    // every Box2D step walks all contacts. The same pass notes where interpolated
+    // bodies begin the step.
     int n = 1;
+    interpolated_ = 0;
     for (Rigidbody2D* rb : bodies_) {
         const b2Body* b = rb->body_;
+        if (rb->interpolate_) {
+            rb->stepFrom_ = fromB2Point(b->GetPosition());
+            ++interpolated_;
+        }
         if (rb->continuous_ && b->GetType() == b2_dynamicBody && b->IsAwake())
             n = std::max(n, substeps(*b, true, dt));
     }
