@@ -51,7 +51,6 @@ done >>"$table"
   echo "# Soak run: the built-in player through every level"
   echo
   echo "scripts/soak.sh, seed 1, AddressSanitizer and UndefinedBehaviorSanitizer build."
-  echo "A start of level 113 plays level 1 (the game wraps there), so that row repeats level 1."
   echo
   echo "| level | groups | pieces | result | frames | peak balls | gates | caught |"
   echo "|---|---|---|---|---|---|---|---|"
