@@ -216,6 +216,7 @@ void Physics2DWorld::add(Rigidbody2D& rb) {
     rb.body_ = b2_->CreateBody(&def);
     rb.physics_ = this;
     rb.stepFrom_ = fromB2Point(rb.body_->GetPosition());
+    rb.placedVersion_ = o.transformVersion();
     rb.showing_ = false;
     rb.index_ = bodies_.size();
     bodies_.push_back(&rb);
@@ -702,16 +703,19 @@ void Physics2DWorld::writeBack() {
         float degrees = body->GetAngle() * kRad2Deg;
         if (std::fabs(o.rotation() - degrees) > 1e-4f) o.setRotation(degrees);
         writingBack_ = nullptr;
+        rb->placedVersion_ = o.transformVersion();
     }
 }
 
 void Physics2DWorld::placeFromPhysics(Rigidbody2D& rb, Vec2 p) {
+    // In the body's plane only: the object keeps its depth, and its own placement is not
+    // worked out to be read back.
     GameObject& o = rb.gameObject();
-    const Vec3 cur = o.position();
-    if (cur.x == p.x && cur.y == p.y) return;
+    const Vec2 local = o.parent() ? o.parent()->worldMatrix().inverse().apply(p) : p;
     writingBack_ = &o;
-    o.setPosition({p.x, p.y, cur.z});
+    o.setLocalPosition({local.x, local.y, o.localPosition().z});
     writingBack_ = nullptr;
+    rb.placedVersion_ = o.transformVersion();
 }
 
 void Physics2DWorld::showBetweenSteps(float alpha) {
@@ -724,12 +728,9 @@ void Physics2DWorld::showBetweenSteps(float alpha) {
         const Vec2 to = fromB2Point(body->GetPosition());
         const Vec2 from = rb->stepFrom_;
         const Vec2 p{from.x + (to.x - from.x) * alpha, from.y + (to.y - from.y) * alpha};
-        // Code that moved the object since the step decides where it is.
-        const Vec3 cur = rb->gameObject().position();
-        const Vec2 expected = rb->showing_ ? rb->shown_ : to;
-        if (cur.x != expected.x || cur.y != expected.y) continue;
+        // Code that moved the object since the physics placed it decides where it is.
+        if (rb->gameObject().transformVersion() != rb->placedVersion_) continue;
         placeFromPhysics(*rb, p);
-        rb->shown_ = p;
         rb->showing_ = true;
     }
 }
@@ -737,8 +738,7 @@ void Physics2DWorld::showBetweenSteps(float alpha) {
 void Physics2DWorld::stopShowing(Rigidbody2D& rb) {
     if (!rb.showing_ || rb.physics_ != this) return;
     rb.showing_ = false;
-    const Vec3 cur = rb.gameObject().position();
-    if (cur.x != rb.shown_.x || cur.y != rb.shown_.y) return;  // moved by code since
+    if (rb.gameObject().transformVersion() != rb.placedVersion_) return;  // moved by code since
     placeFromPhysics(rb, fromB2Point(rb.body_->GetPosition()));
 }
 

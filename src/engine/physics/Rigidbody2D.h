@@ -72,10 +72,11 @@ class Rigidbody2D final : public Component {
     bool interpolate_ = false;
 
     Physics2DWorld* physics_ = nullptr;
-    // Interpolation: where the body was when the last step began, and where the object
-    // is shown while it is shown between steps.
+    // Interpolation: where the body was when the last step began; the object's transform
+    // version when the physics last placed it (a later one: code moved it); whether it is
+    // shown between steps.
     Vec2 stepFrom_;
-    Vec2 shown_;
+    uint64_t placedVersion_ = 0;
     bool showing_ = false;
     b2Body* body_ = nullptr;
     size_t index_ = 0;
