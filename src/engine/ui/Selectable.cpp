@@ -7,7 +7,12 @@
 namespace engine {
 
 bool Selectable::isInteractable() const {
-    return interactable && ownerOrNull() && CanvasGroup::interactableOf(gameObject());
+    if (!interactable || !ownerOrNull()) return false;
+    if (const uint64_t v = World::structureVersion(); v != groupsVersion_) {
+        CanvasGroup::collect(gameObject(), groups_);
+        groupsVersion_ = v;
+    }
+    return CanvasGroup::interactableOf(groups_);
 }
 
 Graphic* Selectable::graphic() const {

@@ -3,12 +3,16 @@
 // slider). It tints its target graphic for the normal, pressed and disabled
 // states; canvas groups above it can switch interaction off.
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
+
+class CanvasGroup;
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
   public:
@@ -44,6 +48,10 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   private:
     mutable Graphic* ownGraphic_ = nullptr;
     mutable uint64_t ownGraphicVersion_ = ~uint64_t{0};
+    // The canvas groups above, asked every frame for the tint: gathered again only when
+    // components came or went or objects moved in the hierarchy.
+    mutable std::vector<const CanvasGroup*> groups_;
+    mutable uint64_t groupsVersion_ = ~uint64_t{0};
 };
 
 }  // namespace engine

@@ -210,6 +210,41 @@ TEST_F(UiFixture, CanvasGroupsHideInteractionAndFadeTheSubtree) {
     EXPECT_TRUE(isColor(render_->pixel(10, 10), 0, 0, 0));  // faded out entirely
 }
 
+TEST_F(UiFixture, CanvasGroupsSwitchInteractionOffHoweverTheyChange) {
+    bootUi();
+    std::vector<std::string> log;
+    auto* panel = widget("panel", {0, 0, 1080, 1920});
+    auto* inner = widget("inner", {0, 0, 1080, 1920}, panel);
+    Button* ok = button("ok", {100, 100, 400, 400}, log, inner);
+    Graphic* face = ok->graphic();
+    ASSERT_NE(face, nullptr);
+    // Whether a tap clicks, and whether the button shows it is switched off.
+    auto clicks = [&] {
+        log.clear();
+        tap({200, 200});
+        EXPECT_EQ(face->tint() == ok->disabledColor, log.empty()) << "the tint follows";
+        return !log.empty();
+    };
+    EXPECT_TRUE(clicks());
+    auto* group = panel->addComponent<CanvasGroup>();  // a group added above it
+    group->interactable = false;
+    EXPECT_FALSE(clicks());
+    group->interactable = true;  // set by code, nothing else changes
+    EXPECT_TRUE(clicks());
+    group->interactable = false;
+    group->setEnabled(false);  // a group switched off counts for nothing
+    EXPECT_TRUE(clicks());
+    group->setEnabled(true);
+    EXPECT_FALSE(clicks());
+    inner->setParent(&canvas_->gameObject());  // moved out from under the group
+    EXPECT_TRUE(clicks());
+    inner->setParent(panel);
+    EXPECT_FALSE(clicks());
+    world().destroy(group);
+    frame();  // gone at the end of the frame
+    EXPECT_TRUE(clicks());
+}
+
 TEST_F(UiFixture, DragsBeginAfterTheThresholdAndReachTheWorldWhenNoUiIsHit) {
     bootUi();
     std::vector<std::string> log;
