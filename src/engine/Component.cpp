@@ -1,11 +1,36 @@
 #include "engine/Component.h"
 
+#include <typeinfo>
+#include <unordered_map>
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
 
 namespace engine {
+
+namespace {
+
+// Idle passes by component type, learnt from the first component of each type that
+// reached a default callback. Keyed by the type record's address (one per type).
+std::unordered_map<const std::type_info*, uint8_t>& idleByType() {
+    static std::unordered_map<const std::type_info*, uint8_t> table;
+    return table;
+}
+
+}  // namespace
+
+void Component::markIdle(uint8_t pass) {
+    idle_ |= pass;
+    idleByType()[&typeid(*this)] |= pass;
+}
+
+uint8_t Component::knownIdle() const {
+    const auto& table = idleByType();
+    const auto it = table.find(&typeid(*this));
+    return it == table.end() ? 0 : it->second;
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

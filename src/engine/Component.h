@@ -47,10 +47,11 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void onEnable() {}
     virtual void onStart() {}
     // A component that does not override one of these is found out by its first call
-    // and left out of that pass from then on.
-    virtual void onUpdate() { idle_ |= kIdleUpdate; }
-    virtual void onFixedUpdate() { idle_ |= kIdleFixedUpdate; }
-    virtual void onLateUpdate() { idle_ |= kIdleLateUpdate; }
+    // and left out of that pass from then on, and so is every later component of its
+    // type from the start (an override never calls these).
+    virtual void onUpdate() { markIdle(kIdleUpdate); }
+    virtual void onFixedUpdate() { markIdle(kIdleFixedUpdate); }
+    virtual void onLateUpdate() { markIdle(kIdleLateUpdate); }
     virtual void onCollisionBegin(const Collision2D&) {}
     virtual void onTriggerBegin(Collider2D&) {}
     virtual void onDisable() {}
@@ -87,6 +88,10 @@ class Component : public std::enable_shared_from_this<Component> {
     friend void reportCallbackFailure(Component&, const char*, std::exception_ptr) noexcept;
 
     static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
+    static constexpr uint8_t kIdleEverywhere = kIdleUpdate | kIdleFixedUpdate | kIdleLateUpdate;
+    void markIdle(uint8_t pass);
+    // The passes that components of this one's type are known to take no part in.
+    uint8_t knownIdle() const;
 
     GameObject* owner_ = nullptr;
     uint8_t idle_ = 0;    // kIdle* bits: per-frame passes this component takes no part in

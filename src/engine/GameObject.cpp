@@ -48,6 +48,7 @@ void GameObject::attach(std::shared_ptr<Component> c, bool runCallbacks) {
     added.owner_ = this;
     added.sequence_ = ++world_->sequence_;
     added.order_ = added.executionOrder();
+    added.idle_ |= added.knownIdle();
     components_.push_back(std::move(c));
     World::structureChanged();
     if (runCallbacks) world_->enableChanged(added);

@@ -139,7 +139,9 @@ void World::enableChanged(Component& c) {
     }
     if (c.enabled_ && !c.enableCalled_) {
         c.enableCalled_ = true;
-        passAdds_.push_back(&c);
+        // One that takes part in no pass (a picture's piece) is never listed.
+        if ((c.idle_ & Component::kIdleEverywhere) != Component::kIdleEverywhere)
+            passAdds_.push_back(&c);
         c.onEnable();
         if (!c.started_ && !c.startQueued_ && !c.destroyed_) {
             c.startQueued_ = true;

@@ -143,6 +143,45 @@ TEST_P(LateWakeTest, ComponentsWokenLaterRunInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Woken, LateWakeTest, ::testing::Values(3, 100));
 
+// A type found to take part in no pass is left out of the passes from the start for
+// its later components; its subtypes' own callbacks, and the passes a type does take
+// part in, still run from the first frame.
+TEST_F(SceneTest, TypesFoundIdleLeaveTheirPassesButNotTheirSubtypes) {
+    struct Still : Component {};
+    struct LateOnly : Component {
+        int late = 0;
+        void onLateUpdate() override { ++late; }
+    };
+    struct StillButUpdating : Still {
+        int updates = 0;
+        void onUpdate() override { ++updates; }
+    };
+    auto fullFrame = [&] {
+        world.runStarts();
+        world.runFixedUpdate();
+        world.runUpdate();
+        world.runLateUpdate();
+        world.flushDestroyed();
+    };
+    world.createObject("first")->addComponent<Still>();
+    world.createObject("first late")->addComponent<LateOnly>();
+    fullFrame();  // both types found out
+    std::vector<LateOnly*> lates;
+    std::vector<StillButUpdating*> updating;
+    for (int i = 0; i < 40; ++i) {  // more than are put in one by one
+        GameObject* o = world.createObject("more" + std::to_string(i));
+        o->addComponent<Still>();
+        lates.push_back(o->addComponent<LateOnly>());
+        updating.push_back(o->addComponent<StillButUpdating>());
+    }
+    fullFrame();
+    fullFrame();
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(lates[static_cast<size_t>(i)]->late, 2) << i;
+        EXPECT_EQ(updating[static_cast<size_t>(i)]->updates, 2) << i;
+    }
+}
+
 TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
     GameObject* parent = world.createObject("parent");
     GameObject* child = world.createObject("child", parent);
