@@ -153,16 +153,15 @@ void Engine::frame() {
     world_.runStarts();
     accumulator_ += Time::deltaTime();
     const double fixed = Time::fixedDeltaTime();
-    PhysicsWorld* physics = world_.physics();
     // Fixed-step code and the physics see the bodies where they are, not where the
     // last frame showed them.
-    if (physics && accumulator_ + 1e-9 >= fixed) physics->endShowBetweenSteps();
+    if (PhysicsWorld* physics = world_.physics(); physics && accumulator_ + 1e-9 >= fixed)
+        physics->endShowBetweenSteps();
     int steps = 0;
     while (accumulator_ + 1e-9 >= fixed && steps < kMaxCatchUpSteps) {
         Time::setInFixedStep(true);
         world_.runFixedUpdate();
-        // A fixed-step callback may have installed or replaced the physics.
-        if ((physics = world_.physics())) {
+        if (PhysicsWorld* physics = world_.physics()) {
             physics->syncTransforms();
             physics->step(static_cast<float>(fixed));
         }
@@ -171,7 +170,7 @@ void Engine::frame() {
         ++steps;
     }
     if (steps == kMaxCatchUpSteps) accumulator_ = std::min(accumulator_, fixed);
-    if ((physics = world_.physics()))
+    if (PhysicsWorld* physics = world_.physics())
         physics->showBetweenSteps(static_cast<float>(accumulator_ / fixed));
 
     world_.runStarts();

@@ -673,13 +673,9 @@ void Physics2DWorld::stepBodies(float dt) {
     // every Box2D step walks all contacts. The same pass notes where interpolated
     // bodies begin the step.
     int n = 1;
-    interpolated_ = 0;
     for (Rigidbody2D* rb : bodies_) {
         const b2Body* b = rb->body_;
-        if (rb->interpolate_) {
-            rb->stepFrom_ = fromB2Point(b->GetPosition());
-            ++interpolated_;
-        }
+        if (rb->interpolate_) rb->stepFrom_ = fromB2Point(b->GetPosition());
         if (rb->continuous_ && b->GetType() == b2_dynamicBody && b->IsAwake())
             n = std::max(n, substeps(*b, true, dt));
     }
@@ -719,7 +715,6 @@ void Physics2DWorld::placeFromPhysics(Rigidbody2D& rb, Vec2 p) {
 }
 
 void Physics2DWorld::showBetweenSteps(float alpha) {
-    if (interpolated_ == 0) return;
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     for (Rigidbody2D* rb : bodies_) {
         if (!rb->interpolate_) continue;
@@ -743,7 +738,6 @@ void Physics2DWorld::stopShowing(Rigidbody2D& rb) {
 }
 
 void Physics2DWorld::endShowBetweenSteps() {
-    if (interpolated_ == 0) return;
     for (Rigidbody2D* rb : bodies_)
         if (rb->showing_) stopShowing(*rb);
 }

@@ -145,7 +145,6 @@ class Physics2DWorld final : public PhysicsWorld {
     std::unique_ptr<ContactListener> listener_;
     std::unique_ptr<ContactFilter> filter_;
     std::vector<Rigidbody2D*> bodies_;
-    size_t interpolated_ = 0;  // bodies that are interpolated, when the last step began
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> dirty_;
     std::vector<GameObject*> changedObjects_;  // moved or re-layered since the last sync
