@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <cmath>
 
 #include <algorithm>
 #include <filesystem>
@@ -131,7 +132,13 @@ TEST_F(PlayFlowTest, AMissedBallLosesTheLevelAndTheFailCountdownGoesHome) {
     drag(aimFrom, aimTo);
     ASSERT_TRUE(PaddleController::IsFire);
     EXPECT_EQ(launcher.CurFireTimes(), 0);
-    EXPECT_EQ(events("message", "Fire").size(), 1u);
+    const auto fired = events("message", "Fire");
+    ASSERT_EQ(fired.size(), 1u);
+    // The log carries the shot's direction: up and to the right, as dragged (1, 3).
+    const nlohmann::json shot = fired[0]["args"][0];
+    ASSERT_TRUE(shot.is_array()) << fired[0].dump();
+    EXPECT_NEAR(shot[0].get<double>(), 1.0 / std::sqrt(10.0), 0.01);
+    EXPECT_NEAR(shot[1].get<double>(), 3.0 / std::sqrt(10.0), 0.01);
 
     // Then drag the launcher against the right wall and hold it there, out of the way.
     engine::Vec2 grip = toWindow(launcher.gameObject().position());
