@@ -199,9 +199,12 @@ void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
     auto* renderer = obj ? obj->getComponent<engine::MeshRenderer>() : nullptr;
     std::vector<engine::MeshRenderer*>* group = renderer ? groupOf(*renderer) : nullptr;
     if (!group) return;
+    // A shown piece no longer stops balls or the aim line; its collider leaves the
+    // physics instead of staying as a sensor, which late in a level would leave
+    // thousands of contacts that nothing reads.
     for (engine::MeshRenderer* r : *group) {
         if (auto* col = r->gameObject().getComponent<engine::CircleCollider2D>())
-            col->setIsTrigger(true);
+            col->setEnabled(false);
         r->setEnabled(true);
     }
     CreateBarrier(position);

@@ -42,8 +42,9 @@ TEST_F(RevealTest, OneGroupPerPhysicsStepWithProgressInWholePercent) {
     EXPECT_EQ(progress, (std::vector<int32_t>{25}));
     for (auto* r : first) {
         EXPECT_TRUE(r->enabled());
+        // Shown pieces stop nothing: their colliders are out of the physics.
         if (auto* c = r->gameObject().getComponent<engine::CircleCollider2D>()) {
-            EXPECT_TRUE(c->isTrigger());
+            EXPECT_FALSE(c->enabled());
         }
     }
     EXPECT_FALSE(second[0]->enabled());
