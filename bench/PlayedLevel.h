@@ -169,7 +169,7 @@ class PlayedLevel {
             float y = -3.5f + static_cast<float>((next_ * 53) % 70) * 0.1f;
             if (solidAt({x, y})) continue;
             c->FireBall(5, static_cast<int>(next_ % 5), {x, y, 5});
-            c->curBallNum += 1;
+            c->CurBallNum(c->CurBallNum() + 1);
         }
     }
 

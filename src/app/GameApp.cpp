@@ -153,6 +153,7 @@ bool GameApp::start(std::string* error) {
             options_.balls;
     if (options_.autoplay) {
         auto* player = engine_->world().createObject("AutoPlayer")->addComponent<AutoPlayer>();
+        player->game = engine::Ref<GameMgr>(GameMgr::Instance());
         player->seed = options_.engine.seed.value_or(1);
         player->reportFile = options_.autoplayReport;
         player->reportLevels = options_.autoplayLevels;

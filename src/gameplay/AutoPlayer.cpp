@@ -19,6 +19,7 @@
 #include "gameplay/Barrier.h"
 #include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
+#include "gameplay/LevelSession.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "gameplay/PaddleController.h"
 #include "ui/UIMain.h"
@@ -121,7 +122,7 @@ bool AutoPlayer::clickButton(const char* window, const char* button) {
 }
 
 std::optional<float> AutoPlayer::TargetX() const {
-    GameMgr* mgr = GameMgr::Instance();
+    GameMgr* mgr = game.get();
     Controller* launcher = mgr ? mgr->BallCntroller() : nullptr;
     ObjectPoolMgr* pools = mgr ? mgr->ObjectPoolMgr() : nullptr;
     engine::Camera* cam = engine::Camera::main();
@@ -193,7 +194,7 @@ std::optional<float> AutoPlayer::TargetX() const {
 }
 
 void AutoPlayer::planShot() {
-    GameMgr* mgr = GameMgr::Instance();
+    GameMgr* mgr = game.get();
     engine::GameObject* lr = mgr ? mgr->lineRender.get() : nullptr;
     if (!lr) return;
     const engine::Vec3 from = lr->position();
@@ -240,7 +241,7 @@ void AutoPlayer::aimStep() {
 }
 
 void AutoPlayer::trackStep() {
-    GameMgr* mgr = GameMgr::Instance();
+    GameMgr* mgr = game.get();
     Controller* launcher = mgr ? mgr->BallCntroller() : nullptr;
     engine::Camera* cam = engine::Camera::main();
     if (!launcher || !cam) return;
@@ -278,7 +279,7 @@ void AutoPlayer::trackStep() {
 
 // Gates as they come and go: one that leaves at the launcher's height was caught.
 void AutoPlayer::watchGates() {
-    GameMgr* mgr = GameMgr::Instance();
+    GameMgr* mgr = game.get();
     Controller* launcher = mgr ? mgr->BallCntroller() : nullptr;
     ObjectPoolMgr* pools = mgr ? mgr->ObjectPoolMgr() : nullptr;
     if (!launcher || !pools) return;
@@ -323,7 +324,7 @@ void AutoPlayer::levelEnded(const char* result) {
 }
 
 void AutoPlayer::handleScreens() {
-    GameMgr* mgr = GameMgr::Instance();
+    GameMgr* mgr = game.get();
     ++screenFrames_;
     if (screenFrames_ < kReadFrames) return;
     if (clickButton(WindowNames::kWin, "ContinueButton") ||
@@ -352,7 +353,7 @@ void AutoPlayer::onUpdate() {
             if (engine::Engine* e = engine::Engine::instance()) e->requestQuit();
         return;
     }
-    GameMgr* mgr = GameMgr::Instance();
+    GameMgr* mgr = game.get();
     if (!mgr) return;
     ObjectPoolMgr* pools = mgr->ObjectPoolMgr();
     const GameState state = mgr->CurrentState();
@@ -395,7 +396,7 @@ void AutoPlayer::onUpdate() {
     }
     Controller* launcher = mgr->BallCntroller();
     if (!launcher) return;
-    if (!PaddleController::IsFire && launcher->CurFireTimes() > 0) {
+    if (!mgr->Session().IsFire && launcher->CurFireTimes() > 0) {
         if (phase_ != Phase::Aiming) {
             release();
             if (waitFrames_-- > 0) return;

@@ -21,9 +21,14 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
+
+class GameMgr;
 
 class AutoPlayer : public engine::Component {
   public:
+    // The level flow it plays (the game hands it over as it makes the player).
+    engine::Ref<GameMgr> game;
     uint64_t seed = 1;
     // Where report lines go; empty: no report, play on for ever.
     std::string reportFile;
@@ -39,6 +44,7 @@ class AutoPlayer : public engine::Component {
     AutoPlayer() = default;
     AutoPlayer(const AutoPlayer& o)
         : Component(o),
+          game(o.game),
           seed(o.seed),
           reportFile(o.reportFile),
           reportLevels(o.reportLevels),

@@ -8,23 +8,20 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "framework/Game.h"
-#include "gameplay/Controller.h"
-#include "gameplay/EventCenter.h"
-#include "gameplay/GameMgr.h"
-#include "gameplay/PaddleController.h"
+#include "gameplay/LevelSession.h"
 #include "platform/Sdk_VibrationMgr.h"
-
-namespace {
-bool playing() {
-    GameMgr* mgr = GameMgr::Instance();
-    return mgr && mgr->CurrentState() == GameState::Playing;
-}
-}  // namespace
 
 void Ball::onAwake() {
     rb = gameObject().getComponent<engine::Rigidbody2D>();
-    keepUntilDestroyed(EventCenter::Subscribe(MessageType::GamePause, this, &Ball::OnGamePause));
+}
+
+void Ball::Join(std::shared_ptr<LevelSession> session) {
+    session_ = std::move(session);
+    frozen_ = session_ ? session_->frozen.connect([this] { OnGamePause(); }) : engine::Connection();
+}
+
+bool Ball::playing() const {
+    return session_ && session_->Playing();
 }
 
 void Ball::onEnable() {
@@ -92,17 +89,17 @@ void Ball::onCollisionBegin(const engine::Collision2D& collision) {
     if (isFirst) return;
     isFirst = true;
     if (collision.compareTag("Shape")) {
-        if (GameMgr* mgr = GameMgr::Instance())
-            mgr->ShowShape(collision.gameObject, gameObject().position());
+        if (session_ && collision.gameObject)
+            session_->pieceHit.emit(*collision.gameObject, gameObject().position());
     } else if (collision.compareTag("EndLine")) {
         isPlayEffects = true;
         if (rb) rb->setVelocity({0, 0});
         RecyleBall();
     } else if (collision.compareTag("Paddle")) {
-        if (PaddleController::IsFire) {
-            if (auto* haptics = Game::GetMgr<Vorn::Sdk_VibrationMgr>())
+        if (session_ && session_->IsFire) {
+            if (auto* haptics = session_->Haptics())
                 haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::Selection);
-            EventCenter::Broadcast(MessageType::ShowLight);
+            session_->BallAtLauncher();
         }
         speed = originalSpeed;
     }
@@ -116,14 +113,14 @@ void Ball::RecyleBall() {
 engine::Routine Ball::recycle() {
     co_await engine::nextFrame();
     OnRecyle();
+    // The launcher counts the ball off; a pooled ball goes back to its pool.
     switch (ballType) {
         case BallType::Normal:
-            if (GameMgr* mgr = GameMgr::Instance())
-                if (Controller* c = mgr->BallCntroller()) c->CurBallNum(c->CurBallNum() - 1);
+            if (session_) session_->ballOut.emit(gameObject());
             gameObject().setActive(false);
             break;
         case BallType::Recyle:
-            if (GameMgr* mgr = GameMgr::Instance()) mgr->RecyleBall(&gameObject());
+            if (session_) session_->ballOut.emit(gameObject());
             break;
         case BallType::None:
             break;

@@ -1,7 +1,7 @@
 #pragma once
 // Ball: keeps a ball in play at a controlled speed, never exactly along an axis,
-// reacts to the pieces of the picture, the bottom line and the launcher, and
-// hands the ball back when it leaves through the bottom.
+// and tells the level it was handed (its session) what it meets: a piece of the
+// picture, the bottom line (the ball is out, one frame later) or the launcher.
 //
 // The ball is the only writer of its body's velocity: the launcher sends it off
 // through Launch and Hold, and every physics step in play sets the velocity
@@ -9,7 +9,10 @@
 // (minSpeed, aVelcity) is set on the ball template, as the launch speed is on the
 // launcher's.
 
+#include <memory>
+
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/async/Routine.h"
 #include "gameplay/BallType.h"
@@ -17,6 +20,7 @@
 namespace engine {
 class Rigidbody2D;
 }
+class LevelSession;
 
 class Ball : public engine::Component {
   public:
@@ -41,6 +45,9 @@ class Ball : public engine::Component {
     Ball(const Ball& o)
         : Component(o), ballType(o.ballType), minSpeed(o.minSpeed), aVelcity(o.aVelcity) {}
 
+    // Plays in `session` from now on (the launcher hands it over as it puts the ball in
+    // play); the ball keeps it until it is put in play again.
+    void Join(std::shared_ptr<LevelSession> session);
     void SetBallSpeed(float v);
     // Sends the ball off at `launchSpeed` along `direction`; the speed control keeps that
     // speed from the next physics step on, whatever the direction's length.
@@ -60,4 +67,8 @@ class Ball : public engine::Component {
 
   private:
     engine::Routine recycle();
+    bool playing() const;
+
+    std::shared_ptr<LevelSession> session_;
+    engine::Connection frozen_;
 };

@@ -6,7 +6,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
-#include "gameplay/GameMgr.h"
+#include "gameplay/LevelSession.h"
 #include "gameplay/ObjectPoolMgr.h"
 
 void Barrier::SetBarrierInfo(int num) {
@@ -43,7 +43,7 @@ void Barrier::onTriggerBegin(engine::Collider2D& other) {
 
 engine::Routine Barrier::remove() {
     co_await engine::nextFrame();
-    if (GameMgr* mgr = GameMgr::Instance())
-        if (::ObjectPoolMgr* pools = mgr->ObjectPoolMgr())
+    if (session_)
+        if (::ObjectPoolMgr* pools = session_->Pools())
             pools->PutObject(PoolType::Barrier, &gameObject());
 }

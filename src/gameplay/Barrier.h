@@ -3,11 +3,14 @@
 // at `dropSpeed`, and goes back to the pool one frame after it reaches the
 // bottom line or the launcher (which does the splitting itself).
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/async/Routine.h"
+
+class LevelSession;
 
 enum class BarrierType : int32_t {
     None = 0,
@@ -32,6 +35,8 @@ class Barrier : public engine::Component {
     int32_t BallNum() const { return ballNum; }
     void BallNum(int32_t v) { ballNum = v; }
     void SetBarrierInfo(int num);
+    // Falls in `session` from now on (the level flow hands it over as it drops the gate).
+    void Join(std::shared_ptr<LevelSession> session) { session_ = std::move(session); }
     void Init();
     // Index into numberSpeite for a gate number.
     static int PictureIndex(int num) { return (num - 1) / 2; }
@@ -43,4 +48,5 @@ class Barrier : public engine::Component {
     engine::Routine remove();
     int32_t ballNum = 0;
     engine::RoutineHandle removing_;
+    std::shared_ptr<LevelSession> session_;
 };

@@ -1,17 +1,21 @@
 #pragma once
-// Controller: the launcher. It places the level's first ball, shoots it on
-// `Fire`, splits every ball in play when it catches a multiplier gate, counts
-// the balls in play and the shots left, and flashes its light when a ball
-// comes back to it.
+// Controller: the launcher. It places the level's first ball, shoots it when
+// the level's shot is fired, splits every ball in play when it catches a
+// multiplier gate, counts the balls in play and the shots left (in the level's
+// session), takes back the balls that leave, and flashes its light when a ball
+// comes back to it. Every ball it puts in play is handed the session.
 
+#include <memory>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/async/Routine.h"
 
+class LevelSession;
 class ObjectPoolMgr;
 
 class Controller : public engine::Component {
@@ -22,8 +26,6 @@ class Controller : public engine::Component {
     engine::Vec3 Direction{0, 0, 0};
     int32_t count = 3;
     static constexpr int32_t ballNums = 1;
-    int32_t curBallNum = 1;
-    int32_t curFireTimes = 1;
     float ballSpeed = 0;  // the launcher template's tuning
     engine::Vec3 touchStartPos{0, 0, 0};
     engine::Ref<engine::GameObject> OrginalBall;
@@ -35,13 +37,17 @@ class Controller : public engine::Component {
     Controller(const Controller& o)
         : Component(o), count(o.count), ballSpeed(o.ballSpeed), light(o.light) {}
 
-    int32_t CurBallNum() const { return curBallNum; }
-    void CurBallNum(int32_t v) { curBallNum = v; }
-    int32_t CurFireTimes() const { return curFireTimes; }
-    void CurFireTimes(int32_t v) { curFireTimes = v; }
+    // Balls in play (or waiting) and shots left in the level; 0 before any level.
+    int32_t CurBallNum() const;
+    void CurBallNum(int32_t v);
+    int32_t CurFireTimes() const;
+    void CurFireTimes(int32_t v);
     int32_t Count() const { return count; }
     void Count(int32_t v) { count = v; }
 
+    // Plays in `session` from now on: shoots when its shot is fired, lights up when a
+    // ball comes back, takes back the balls that leave.
+    void Join(std::shared_ptr<LevelSession> session);
     void OnGameStart();
     void ShootBall(engine::Vec2 dir);
     // Fires the waiting ball and `n - 1` more from the same spot, fanned out upwards,
@@ -50,17 +56,24 @@ class Controller : public engine::Component {
     void LaunchBalls(int n);
     int SplitBall(int num);
     void FireBall(int num, int index, engine::Vec3 pos);
+    // A ball out of play: counted off, and back in the pool (a ball of the kind that
+    // is not pooled is only switched off).
     void PutBall(engine::GameObject* ball);
     void PutAllBalls();
     void PutBallWithoutEffect();
     void ShowEffect();
     engine::GameObject* GetBall();
 
-    void onAwake() override;
     void onEnable() override;
     void onTriggerBegin(engine::Collider2D& other) override;
 
   private:
     engine::Routine ShowLight();
     ::ObjectPoolMgr* pools() const;
+    // A ball taken from the pool, handed the session.
+    engine::GameObject* takeBall();
+    void playSound(const char* name) const;
+
+    std::shared_ptr<LevelSession> session_;
+    std::vector<engine::Connection> listening_;
 };

@@ -7,8 +7,6 @@
 #include "engine/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "engine/Resources.h"
-#include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
@@ -17,48 +15,34 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
 #include "framework/Game.h"
-#include "framework/Log.h"
 #include "gameplay/Ball.h"
 #include "gameplay/Barrier.h"
 #include "gameplay/Controller.h"
 #include "gameplay/EventCenter.h"
 #include "gameplay/GameConst.h"
+#include "gameplay/GateSpacing.h"
+#include "gameplay/LevelErrorNotice.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "gameplay/PaddleController.h"
 #include "gameplay/PictureOutline.h"
+#include "gameplay/RevealGroups.h"
+#include "gameplay/SceneLookup.h"
 #include "gameplay/SceneNames.h"
 #include "media/AudioMgr.h"
-#include "media/LocalizeMgr.h"
 #include "platform/SdkMgr.h"
 #include "platform/Sdk_VibrationMgr.h"
-#include "platform/dialogs/OverlayDialogs.h"
 #include "services/ConfigMgr.h"
 #include "services/SaverMgr.h"
 #include "services/records/DropProNumConfig.h"
 #include "shapes/MySvg.h"
 #include "shapes/MySvgImporter.h"
-#include "ui/UIMain.h"
 #include "ui/UIMgr.h"
 #include "ui/WindowNames.h"
 
 using Brisko::Common::BeatLevelConfig;
 using Brisko::Common::DropProConfig;
 using Brisko::Common::DropProNumConfig;
-
-namespace {
-
-// Shape lists may hold raw pointers or handles; both read the same here.
-template <typename P>
-auto* rawOf(const P& p) {
-    if constexpr (requires { p.get(); })
-        return p.get();
-    else
-        return p;
-}
-
-}  // namespace
 
 GameMgr::~GameMgr() {
     if (instance == this) instance = nullptr;
@@ -104,19 +88,16 @@ void GameMgr::onAwake() {
     if (engine::GameObject* shape = objParent.get())
         if (engine::GameObject* o = shape->find(SceneNames::kOutline))
             outline_ = engine::Ref<PictureOutline>(o->getComponent<PictureOutline>());
+    for (auto& root : gameObject().world().roots())
+        if (root->name() == SceneNames::kTouchArea)
+            aim_ = engine::Ref<PaddleController>(root->getComponent<PaddleController>());
+    picture_ = std::make_unique<LevelPicture>(gameObject().world(), objParent.get(), lifetime(),
+                                              [this] { return session_->loading; });
+    beginSession(currentLevel);
 }
 
 engine::GameObject* GameMgr::GetSceneObject(const std::string& name, const std::string& path) {
-    engine::GameObject* root = nullptr;
-    for (auto& r : engine::World::current().roots())
-        if (!r->isDestroyed() && r->name() == name) {
-            root = r.get();
-            break;
-        }
-    engine::GameObject* found = root ? root->find(path) : nullptr;
-    // A scene that lacks a part the game needs is broken content: say so even in a quiet run.
-    if (!found) Log::Error("查找失败，请检查路径是否正确" + path);
-    return found;
+    return FindSceneObject(gameObject().world(), name, path);
 }
 
 void GameMgr::setActive(const engine::Ref<engine::GameObject>& obj, bool on) {
@@ -144,13 +125,7 @@ void GameMgr::PlayWinEffect(bool isShow) {
 // ---------------------------------------------------------------- picture reveal
 
 void GameMgr::GetAllSvg(const std::vector<engine::Ref<MySvg>>& svgs) {
-    allNodes.clear();
-    for (auto& s : svgs) {
-        MySvg* svg = s.get();
-        if (!svg) continue;
-        for (auto& r : svg->children)
-            if (auto* renderer = rawOf(r)) allNodes.push_back(renderer);
-    }
+    allNodes = PiecesOf(svgs);
     SetObjToGroup();
 }
 
@@ -160,44 +135,24 @@ int32_t GameMgr::GroupCount() const {
 }
 
 void GameMgr::SetObjToGroup() {
-    groupObjs.clear();
-    groupIndex_.clear();
-    int32_t g = GroupCount();
-    if (g < 1) {
-        // A level without a usable group count would divide by zero; it plays as one group.
+    const int32_t g = GroupCount();
+    // A level without a usable group count would divide by zero; it plays as one group.
+    if (g < 1)
         engine::EngineLog::error("level " + std::to_string(currentLevel) +
                                  " has a group count of " + std::to_string(g) +
                                  "; the picture is revealed as one group");
-        g = 1;
-    }
-    const size_t n = allNodes.size();
-    const size_t k = n / static_cast<size_t>(g);
-    for (int32_t i = 0; i < g; ++i) {
-        auto first = allNodes.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(i) * k);
-        groupObjs.emplace_back(first, first + static_cast<std::ptrdiff_t>(k));
-    }
-    for (size_t i = static_cast<size_t>(g) * k; i < n; ++i) groupObjs.back().push_back(allNodes[i]);
-}
-
-std::vector<engine::MeshRenderer*>* GameMgr::groupOf(const engine::MeshRenderer& piece) {
-    // Looked up by the hit piece on every reveal: an index, made at the first one, rather
-    // than a search through every piece of the picture.
-    if (groupIndex_.empty()) {
-        for (size_t g = 0; g < groupObjs.size(); ++g)
-            for (engine::MeshRenderer* r : groupObjs[g]) groupIndex_.emplace_back(r, g);
-        std::sort(groupIndex_.begin(), groupIndex_.end());
-    }
-    auto it = std::lower_bound(groupIndex_.begin(), groupIndex_.end(),
-                               std::pair<const engine::MeshRenderer*, size_t>{&piece, 0});
-    return it != groupIndex_.end() && it->first == &piece ? &groupObjs[it->second] : nullptr;
+    groupObjs = SplitIntoGroups(allNodes, g);
+    groupIndex_.Clear();
 }
 
 void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
-    if (isCol) return;
-    isCol = true;
-    showedGroups += 1;
+    LevelSession& level = *session_;
+    if (level.isCol) return;
+    level.isCol = true;
+    level.showedGroups += 1;
     auto* renderer = obj ? obj->getComponent<engine::MeshRenderer>() : nullptr;
-    std::vector<engine::MeshRenderer*>* group = renderer ? groupOf(*renderer) : nullptr;
+    std::vector<engine::MeshRenderer*>* group =
+        renderer ? groupIndex_.Find(*renderer, groupObjs) : nullptr;
     if (!group) return;
     // A shown piece no longer stops balls or the aim line; its collider leaves the
     // physics instead of staying as a sensor, which late in a level would leave
@@ -210,7 +165,7 @@ void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
     CreateBarrier(position);
     const float groups = static_cast<float>(groupObjs.size());
     EventCenter::Broadcast(MessageType::UpdateProgress,
-                           static_cast<int32_t>(std::floor(showedGroups / groups * 100.0f)));
+                           static_cast<int32_t>(std::floor(level.showedGroups / groups * 100.0f)));
     // A chain of reveals climbs in pitch.
     if (auto* audio = Game::GetMgr<AudioMgr>()) audio->TryPlayRising("CollisionAudio");
 }
@@ -218,7 +173,8 @@ void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
 int32_t GameMgr::RevealedPercent() const {
     if (groupObjs.empty()) return 0;
     const float groups = static_cast<float>(groupObjs.size());
-    return std::min(100, static_cast<int32_t>(std::floor(showedGroups / groups * 100.0f)));
+    return std::min(100,
+                    static_cast<int32_t>(std::floor(session_->showedGroups / groups * 100.0f)));
 }
 
 bool GameMgr::CheckGameOver() const {
@@ -228,7 +184,7 @@ bool GameMgr::CheckGameOver() const {
 }
 
 void GameMgr::onFixedUpdate() {
-    isCol = false;
+    session_->isCol = false;
 }
 
 // ---------------------------------------------------------------- gates
@@ -291,60 +247,16 @@ void GameMgr::CreateBarrier(engine::Vec3 position) {
     ::ObjectPoolMgr* pools = objectPoolMgr.get();
     if (!pools) return;
     engine::GameObject* gate = pools->GetObject(PoolType::Barrier);
-    if (auto* b = gate->getComponent<::Barrier>()) b->SetBarrierInfo(dropType);
-    gate->setPosition(GateSpotApart(*gate, position));
-}
-
-namespace {
-// World size of an object's box collider; zero without one.
-engine::Vec2 boxSize(const engine::GameObject* o) {
-    auto* box = o ? o->getComponent<engine::BoxCollider2D>() : nullptr;
-    if (!box) return {0, 0};
-    const engine::Vec3 s = o->lossyScale();
-    return {box->size().x * std::fabs(s.x), box->size().y * std::fabs(s.y)};
-}
-}  // namespace
-
-engine::Vec3 GameMgr::GateSpotApart(const engine::GameObject& gate, engine::Vec3 at) {
-    ::ObjectPoolMgr* pools = objectPoolMgr.get();
-    const engine::Vec2 size = boxSize(&gate);
-    if (!pools || size.x <= 0 || size.y <= 0) return at;
-    // A little air between neighbours keeps their numbers apart.
-    const float stepX = size.x * 1.08f, stepY = size.y * 1.15f;
-    std::vector<engine::Vec3> others;
-    for (const auto& ref : pools->ActiveObjects(PoolType::Barrier))
-        if (engine::GameObject* o = ref.get(); o && o != &gate) others.push_back(o->position());
-    auto free = [&](float x, float y) {
-        for (const engine::Vec3& o : others)
-            if (std::fabs(o.x - x) < stepX && std::fabs(o.y - y) < stepY) return false;
-        return true;
-    };
-    float lo = -1e9f, hi = 1e9f;
-    if (engine::GameObject* l = leftWall_.get()) lo = l->position().x + boxSize(l).x / 2;
-    if (engine::GameObject* r = rightWall_.get()) hi = r->position().x - boxSize(r).x / 2;
-    lo += size.x / 2;
-    hi -= size.x / 2;
-    const float x0 = lo <= hi ? std::clamp(at.x, lo, hi) : at.x;
-    for (int row = 0; row < 4; ++row) {
-        const float y = at.y + static_cast<float>(row) * stepY;
-        for (int k = 0; k <= 12; ++k) {
-            // 0, +1, -1, +2, -2, ... steps from where it dropped.
-            const float offset =
-                static_cast<float>((k + 1) / 2) * stepX * (k % 2 == 1 ? 1.0f : -1.0f);
-            const float x = x0 + offset;
-            if (lo <= hi && (x < lo - 1e-4f || x > hi + 1e-4f)) continue;
-            if (free(x, y)) return {x, y, at.z};
-        }
+    if (auto* b = gate->getComponent<::Barrier>()) {
+        b->SetBarrierInfo(dropType);
+        b->Join(session_);
     }
-    return at;
+    gate->setPosition(GateSpotApart(*gate, position, pools->ActiveObjects(PoolType::Barrier),
+                                    leftWall_.get(), rightWall_.get()));
 }
 
 void GameMgr::RecyleAllBarrier() {
     if (::ObjectPoolMgr* pools = objectPoolMgr.get()) pools->PutAllObject(PoolType::Barrier);
-}
-
-void GameMgr::RecyleBall(engine::GameObject* ball) {
-    if (Controller* c = ballCntroller.get()) c->PutBall(ball);
 }
 
 // ---------------------------------------------------------------- level flow
@@ -385,22 +297,34 @@ void GameMgr::playSound(const char* name) {
     if (auto* audio = Game::GetMgr<AudioMgr>()) audio->TryPlay(name, true, 1, 1);
 }
 
+void GameMgr::beginSession(int32_t lv) {
+    const GameState state = session_ ? session_->State() : GameState::HomePage;
+    // A load still under way goes on until the new one replaces it.
+    const bool loading = session_ && session_->loading;
+    session_ = std::make_shared<LevelSession>(lv, state, objectPoolMgr.get());
+    session_->loading = loading;
+    listening_.clear();
+    listening_.push_back(session_->pieceHit.connect(
+        [this](engine::GameObject& piece, engine::Vec3 at) { ShowShape(&piece, at); }));
+    if (Controller* c = ballCntroller.get()) c->Join(session_);
+    if (PaddleController* aim = aim_.get()) aim->Join(session_);
+    if (PictureOutline* o = outline_.get()) o->Watch(session_);
+}
+
 void GameMgr::StartGame(int lv) {
     stopWin();
-    if (levelPaused_) endPause();
+    if (LevelPaused()) endPause();
     guoguan = false;
-    winRecorded_ = false;
     currentLevel = GameConst::PlayableLevel(lv);
     // A damaged stored progress below 1 is mended in the profile too, so that the
     // next win stores 2 rather than counting on from below 1.
     if (lv < 1 && playerManager && playerManager->Level() < 1) playerManager->Level(1);
-    levelInPlay_ = currentLevel;
     if (currentLevel != lv)
         if (auto* saver = Game::GetMgr<Vorn::SaverMgr>()) saver->SaveInt(GameConst::LevelKey, 1);
     sendAnalytics("StartLevel", "进入关卡", currentLevel);
-    PaddleController::IsFire = false;
-    Controller* launcher = ballCntroller.get();
-    if (launcher) {
+    // A fresh session: no shot fired, no aim, nothing revealed.
+    beginSession(currentLevel);
+    if (Controller* launcher = ballCntroller.get()) {
         engine::GameObject& paddle = launcher->gameObject();
         engine::Vec3 p = paddle.position();
         paddle.setPosition({0, p.y, p.z});
@@ -416,7 +340,6 @@ void GameMgr::StartGame(int lv) {
         levelCannotStart(currentLevel, e.what());
         return;
     }
-    showedGroups = 0;
     engine::startRoutine(lifetime(), Load(n));
     ShowSceneObject(true);
 }
@@ -427,48 +350,17 @@ void GameMgr::levelCannotStart(int level, const std::string& why) {
     ReturnLobby();
     // Whoever asked for the level may still be opening the in-game window; the
     // home window comes back once they are done.
-    engine::startRoutine(lifetime(), showLevelError(level));
-}
-
-engine::Routine GameMgr::showLevelError(int level) {
-    co_await engine::nextFrame();
-    // An in-game window that is still opening is let finish first, or the close
-    // below would be lost in its opening.
-    for (int i = 0; i < 60; ++i) {
-        auto* ui = Game::GetMgr<Vorn::UIMgr>();
-        if (!ui) break;
-        Vorn::UIMain* game = ui->Get(WindowNames::kGame);
-        const bool opening =
-            ui->IsLoading(WindowNames::kGame) ||
-            (game && game->IsShowing() && game->FsmState() != Vorn::UIMain::State::Showed);
-        if (!opening) break;
-        co_await engine::nextFrame();
-    }
-    if (currentState != GameState::HomePage) co_return;  // another level started meanwhile
-    if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
-        for (const char* window : {WindowNames::kGame, WindowNames::kWin, WindowNames::kFail})
-            ui->Close(window, false);
-        ui->CreateMain(WindowNames::kHome);
-    }
-    auto text = [](const char* key, const char* fallback) {
-        auto* local = Game::GetMgr<Brisko::LocalizeMgr>();
-        std::string s = local ? local->GetByKey(std::string_view(key)) : std::string();
-        return s.empty() || s == Brisko::LocalizeMgr::kNotFound ? std::string(fallback) : s;
-    };
-    std::string message = text("LevelCannotStart", "Level {0} cannot be started.");
-    if (auto at = message.find("{0}"); at != std::string::npos)
-        message.replace(at, 3, std::to_string(level));
-    static platform::OverlayDialogs dialogs;
-    dialogs.ShowAlert(text("LevelErrorTitle", "Sorry"), message, text("OK", "OK"));
+    engine::startRoutine(lifetime(), ShowLevelError(level, [this] {
+                             return CurrentState() == GameState::HomePage;
+                         }));
 }
 
 void GameMgr::destroyLevelObject() {
-    loadedLevel_ = 0;
     if (PictureOutline* o = outline_.get()) o->Clear();
     allNodes.clear();
     groupObjs.clear();
-    groupIndex_.clear();
-    if (engine::GameObject* old = curLevelObj.get()) engine::World::current().destroyImmediate(old);
+    groupIndex_.Clear();
+    picture_->Destroy();
     curLevelObj = nullptr;
     svgImporter = nullptr;
 }
@@ -478,209 +370,47 @@ int GameMgr::levelFile(int level) {
     return level;
 }
 
-bool GameMgr::setGroups(MySvgImporter& importer, int lv, int pieces, std::string* error) {
-    int group = 0;
-    try {
-        if (auto cfg = GetCurLevelConfig(lv)) group = cfg->group;
-    } catch (const std::exception& e) {
-        if (error)
-            *error = e.what();
-        else
-            levelCannotStart(currentLevel, e.what());
-        return false;
-    }
-    if (group > pieces) {
-        // More groups than pieces would leave groups empty, and the first reveal
-        // would show the whole picture.
-        if (!error)
-            engine::EngineLog::warning(
-                "level " + std::to_string(currentLevel) + ": BeatLevelConfig " +
-                std::to_string(lv) + " asks for " + std::to_string(group) + " groups but " +
-                std::string(GameConst::LevelPath) + std::to_string(lv) + " has " +
-                std::to_string(pieces) + " pieces; using " + std::to_string(pieces));
-        group = pieces;
-    }
-    importer.SetGroup(group);
-    return true;
-}
-
-bool GameMgr::pictureReplayable(int lv) const {
-    return lv == loadedLevel_ && !loading_ && curLevelObj.get() && svgImporter.get();
-}
-
-void GameMgr::resetPicture() {
-    MySvgImporter* importer = svgImporter.get();
-    const bool shown = importer && importer->isShow;
-    for (engine::MeshRenderer* r : allNodes) {
-        if (auto* col = r->gameObject().getComponent<engine::CircleCollider2D>()) {
-            col->setIsTrigger(false);
-            col->setEnabled(true);
-        }
-        r->setEnabled(shown);
-    }
-}
-
-engine::GameObject* GameMgr::makePicture(int lv, engine::GameObject* parent, std::string& error,
-                                         int& pieces) {
-    const std::string path = std::string(GameConst::LevelPath) + std::to_string(lv);
-    auto level = engine::Resources::instance().load<engine::Template>(path);
-    if (!level) {
-        error = "the level asset " + path + " could not be loaded";
-        return nullptr;
-    }
-    engine::World& world = engine::World::current();
-    engine::GameObject* obj = nullptr;
-    try {
-        obj = level->instantiate(world, parent);
-    } catch (const std::exception& e) {
-        error = "level asset " + path + ": " + e.what();
-        return nullptr;
-    }
-    obj->setPosition({0, 0, 0});
-    obj->setLocalScale(engine::Vec3::one());
-    auto fail = [&](std::string why) {
-        error = std::move(why);
-        world.destroyImmediate(obj);
-        return nullptr;
-    };
-    MySvgImporter* importer = obj->getComponent<MySvgImporter>();
-    if (!importer) return fail("level asset " + path + " has no MySvgImporter on its root");
-    // Nothing is built before the picture is known to be playable: it has pieces,
-    // and all of them lie inside the walls, above the launcher.
-    const engine::Vec3 shownAt =
-        importer->ObjectPositions.empty() ? engine::Vec3{} : importer->ObjectPositions[0];
-    const MySvgImporter::PictureCheck check =
-        importer->CheckPicture(shownAt, GameConst::PlayfieldMin, GameConst::PlayfieldMax);
-    if (!check.error.empty()) return fail("level asset " + path + ": " + check.error);
-    pieces = check.pieces;
-    std::string why;
-    if (!setGroups(*importer, lv, check.pieces, &why)) return fail(why);
-    // The pieces start hidden, as the importer sets itself when it wakes (one built
-    // ahead wakes only once it is built).
-    importer->isShow = false;
-    importer->ImportSVG();
-    // Already where the next frame puts it, so its pieces enter the physics in place
-    // rather than being placed and moved again.
-    if (!importer->ObjectPositions.empty()) obj->setPosition(importer->ObjectPositions[0]);
-    return obj;
-}
-
-bool GameMgr::PrepareLevel(int level) {
-    if (loading_) return false;
-    int file = 0;
-    try {
-        file = levelFile(GameConst::PlayableLevel(level));
-    } catch (const std::exception&) {
-        return false;  // the level's start reports it
-    }
-    if (prepared_.file == file && prepared_.root.get()) return true;
-    dropPrepared();
-    engine::World& world = engine::World::current();
-    // A root of its own, at rest: the picture is built as under the level's container
-    // at its start, whatever that container's animation is doing meanwhile. It is
-    // built inactive, so that nothing of it joins the physics or the drawing.
-    engine::GameObject* holder = preparedHolder_.get();
-    if (!holder) {
-        holder = world.createObject("Prepared picture");
-        preparedHolder_ = engine::Ref<engine::GameObject>(holder);
-    }
-    holder->setActive(false);
-    std::string error;
-    int pieces = 0;
-    engine::GameObject* obj = makePicture(file, holder, error, pieces);
-    if (!obj) return false;  // the level's start reports it
-    // Then it wakes, now rather than at the level's start, but stays out of sight and
-    // out of play: its colliders and what it draws (its soft edges; the pieces are
-    // hidden) are switched off until the level starts.
-    std::vector<engine::Ref<engine::Component>> off;
-    auto switchOff = [&](engine::Component* c) {
-        if (!c->enabled()) return;
-        c->setEnabled(false);
-        off.emplace_back(c);
-    };
-    for (auto* c : obj->getComponentsInChildren<engine::Collider2D>(true)) switchOff(c);
-    for (auto* r : obj->getComponentsInChildren<engine::Renderer>(true)) switchOff(r);
-    holder->setActive(true);
-    prepared_ = {file, pieces, engine::Ref<engine::GameObject>(obj), std::move(off)};
-    return true;
-}
-
-engine::GameObject* GameMgr::takePrepared(int lv, int& pieces) {
-    engine::GameObject* obj = prepared_.root.get();
-    if (!obj || prepared_.file != lv) {
-        dropPrepared();  // of another level
-        return nullptr;
-    }
-    pieces = prepared_.pieces;
-    const std::vector<engine::Ref<engine::Component>> off = std::move(prepared_.switchedOff);
-    prepared_ = {};
-    obj->setParent(objParent.get(), false);
-    for (const auto& ref : off)
-        if (engine::Component* c = ref.get()) c->setEnabled(true);
-    return obj;
-}
-
-void GameMgr::dropPrepared() {
-    if (engine::GameObject* old = prepared_.root.get())
-        engine::startRoutine(lifetime(), discardWhenStarted(engine::Ref<engine::GameObject>(old)));
-    prepared_ = {};
-}
-
-engine::Routine GameMgr::discardWhenStarted(engine::Ref<engine::GameObject> picture) {
-    // Out of sight and out of play as it is, it goes once the level that replaced it is
-    // in play, rather than in the frames that start it.
-    co_await engine::nextFrame();
-    while (loading_) co_await engine::nextFrame();
-    co_await engine::nextFrame();
-    if (engine::GameObject* o = picture.get()) engine::World::current().destroyImmediate(o);
+int GameMgr::tableGroups(int lv) {
+    auto cfg = GetCurLevelConfig(lv);
+    return cfg ? cfg->group : 0;
 }
 
 engine::Routine GameMgr::prepareNextFrame(int level) {
     // Not in the frame that opens the card or the screen.
     co_await engine::nextFrame();
-    if (currentState == GameState::GameOver || currentState == GameState::HomePage)
-        PrepareLevel(level);
-}
-
-bool GameMgr::buildPicture(int lv) {
-    destroyLevelObject();
-    engine::GameObject* parent = objParent.get();
-    if (parent) {
-        parent->setPosition({0, 0, 0});
-        parent->setLocalScale(engine::Vec3::one());
+    const GameState state = CurrentState();
+    if (session_->loading || (state != GameState::GameOver && state != GameState::HomePage))
+        co_return;
+    int file = 0;
+    try {
+        file = levelFile(GameConst::PlayableLevel(level));
+    } catch (const std::exception&) {
+        co_return;  // the level's start reports it
     }
-    int pieces = 0;
-    engine::GameObject* obj = takePrepared(lv, pieces);
-    if (!obj) {
-        std::string error;
-        obj = makePicture(lv, parent, error, pieces);
-        if (!obj) {
-            levelCannotStart(currentLevel, error);
-            return false;
-        }
-    }
-    curLevelObj = engine::Ref<engine::GameObject>(obj);
-    svgImporter = engine::Ref<MySvgImporter>(obj->getComponent<MySvgImporter>());
-    // Read from the table again (and warned of) as the level starts.
-    return setGroups(*svgImporter, lv, pieces);
+    picture_->Prepare(file, [&] { return tableGroups(file); });
 }
 
 engine::Routine GameMgr::Load(int lv) {
     const uint64_t serial = ++loadSerial_;
-    // The same picture again: its pieces are put back rather than built anew.
-    const bool replay = pictureReplayable(lv);
-    loading_ = true;
-    if (replay) {
-        resetPicture();
-        if (!setGroups(*svgImporter, lv, static_cast<int>(allNodes.size()))) co_return;
-    } else if (!buildPicture(lv)) {
+    // The same picture again is put back rather than built anew; a new one replaces
+    // the old picture, its groups and its drawing.
+    const bool replay = picture_->Replayable(lv);
+    if (!replay) destroyLevelObject();
+    session_->loading = true;
+    std::string error;
+    const bool loaded = picture_->Load(
+        currentLevel, lv, replay, [&] { return tableGroups(lv); }, error);
+    curLevelObj = engine::Ref<engine::GameObject>(picture_->Root());
+    svgImporter = engine::Ref<MySvgImporter>(picture_->Importer());
+    if (!loaded) {
+        levelCannotStart(currentLevel, error);
         co_return;
     }
 
     co_await engine::nextFrame();
     // Leaving the level or starting another one meanwhile makes this load stale.
     if (serial != loadSerial_ || !svgImporter.get()) co_return;
-    loading_ = false;
+    session_->loading = false;
     setActive(objParent, true);
     if (replay) {
         SetObjToGroup();
@@ -692,19 +422,21 @@ engine::Routine GameMgr::Load(int lv) {
         if (PictureOutline* o = outline_.get()) o->Build(allNodes);
     }
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(true);
-    loadedLevel_ = lv;
-    currentState = GameState::Playing;
+    picture_->Played(lv);
+    CurrentState(GameState::Playing);
 }
 
 void GameMgr::onUpdate() {
     // Between the two load steps the old picture is gone and the new one not yet
     // grouped; an empty picture would count as complete and win the level.
-    if (currentState != GameState::Playing || loading_) return;
+    if (CurrentState() != GameState::Playing || session_->loading) return;
     if (CheckGameOver())
         startWinCheck();
     else
         CheckGameFail();
 }
+
+// ---------------------------------------------------------------- win and loss
 
 void GameMgr::startWinCheck() {
     if (guoguan) return;
@@ -713,12 +445,13 @@ void GameMgr::startWinCheck() {
 
 engine::Routine GameMgr::CheckGameWin() {
     if (guoguan) co_return;
-    currentState = GameState::GameOver;
+    CurrentState(GameState::GameOver);
     guoguan = true;
-    celebrating_ = true;
+    session_->celebrating = true;
+    session_->won.emit();
     co_await engine::delayMs(1000);
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);
-    PaddleController::IsFire = false;
+    session_->IsFire = false;
     returnAllBalls(true);
     RecyleAllBarrier();
     setPlayParameter(true);
@@ -728,8 +461,8 @@ engine::Routine GameMgr::CheckGameWin() {
 }
 
 void GameMgr::recordWin() {
-    if (winRecorded_) return;
-    winRecorded_ = true;
+    if (session_->winRecorded) return;
+    session_->winRecorded = true;
     if (playerManager && currentLevel >= playerManager->Level()) {
         sendAnalytics("FinishLevel", "过关", currentLevel);
         storeProgress();
@@ -740,7 +473,7 @@ void GameMgr::recordWin() {
 void GameMgr::stopWin() {
     winCheck_.stop();
     cancelInvoke("GameWin");
-    celebrating_ = false;
+    session_->celebrating = false;
 }
 
 void GameMgr::storeProgress() {
@@ -771,8 +504,8 @@ void GameMgr::returnAllBalls(bool withEffect) {
 }
 
 void GameMgr::GameWin() {
-    if (currentState != GameState::GameOver) return;
-    celebrating_ = false;
+    if (CurrentState() != GameState::GameOver) return;
+    session_->celebrating = false;
     playSound("WinAudio");
     setPlayParameter(false);
     isPausing = false;
@@ -793,16 +526,17 @@ void GameMgr::CheckGameFail() {
     playSound("FailAudio");
     if (auto* haptics = Game::GetMgr<Vorn::Sdk_VibrationMgr>())
         haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::Failure);
-    currentState = GameState::GameOver;
+    CurrentState(GameState::GameOver);
     RecyleAllBarrier();
-    PaddleController::IsFire = false;
+    session_->IsFire = false;
     returnAllBalls(false);
+    session_->lost.emit();
     GameFail();
 }
 
 void GameMgr::GameFail() {
     isPausing = false;
-    if (currentState != GameState::GameOver) return;
+    if (CurrentState() != GameState::GameOver) return;
     sendAnalytics("LevelFail", "过关", currentLevel);
     if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
         ui->Close(WindowNames::kGame, false);
@@ -811,11 +545,11 @@ void GameMgr::GameFail() {
 }
 
 void GameMgr::GameContinue() {
-    currentState = GameState::Playing;
+    CurrentState(GameState::Playing);
     setActive(objParent, true);
     if (Controller* c = ballCntroller.get()) c->OnGameStart();
     setActive(lineRender, true);
-    PaddleController::IsFire = false;
+    session_->IsFire = false;
 }
 
 void GameMgr::GameFailAndNotContinue() {
@@ -841,51 +575,48 @@ void GameMgr::SkipGame() {
     if (playerManager && currentLevel >= playerManager->Level()) storeProgress();
     currentLevel += 1;
     // The skip is its own win: no FinishLevel, and nothing left to record later.
-    winRecorded_ = true;
+    session_->winRecorded = true;
     guoguan = true;
-    celebrating_ = true;
+    session_->celebrating = true;
     invoke("GameWin", 3.0f, [this] { GameWin(); });
 }
 
-void GameMgr::GameReset() {
-    // A restart during the win celebration replays the level just won; the win
-    // still counts, whether or not its celebration got as far as recording it.
+void GameMgr::leaveLevel() {
+    // Leaving during the win celebration keeps the win, whether or not the
+    // celebration got as far as recording it.
     if (guoguan) recordWin();
     stopWin();
-    if (levelPaused_) endPause();
-    currentState = GameState::HomePage;
+    if (LevelPaused()) endPause();
+    CurrentState(GameState::HomePage);
     PlayWinEffect(false);
     setPlayParameter(false);
     guoguan = false;
-    PaddleController::IsFire = false;
+    session_->IsFire = false;
+}
+
+void GameMgr::GameReset() {
+    // A restart during the win celebration replays the level just won.
+    leaveLevel();
     RecyleAllBarrier();
     // A picture played again in place stays up; one to be built anew is hidden first.
     bool inPlace = false;
     try {
-        inPlace = pictureReplayable(levelFile(levelInPlay_));
+        inPlace = picture_->Replayable(levelFile(LevelInPlay()));
     } catch (const std::exception&) {
         // StartGame reports the table's fault.
     }
     if (!inPlace) setActive(objParent, false);
     returnAllBalls(true);
-    StartGame(levelInPlay_);
+    StartGame(LevelInPlay());
 }
 
 void GameMgr::ReturnLobby() {
-    // Leaving during the win celebration keeps the win.
-    if (guoguan) recordWin();
-    stopWin();
-    if (levelPaused_) endPause();
-    currentState = GameState::HomePage;
-    setPlayParameter(false);
+    leaveLevel();
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->ShowBannerAd();
-    PaddleController::IsFire = false;
-    PlayWinEffect(false);
-    guoguan = false;
     returnAllBalls(true);
     RecyleAllBarrier();
     ++loadSerial_;
-    loading_ = false;
+    session_->loading = false;
     destroyLevelObject();
     setActive(objParent, false);
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);
@@ -895,10 +626,11 @@ void GameMgr::ReturnLobby() {
 }
 
 void GameMgr::GamePause() {
-    if (currentState == GameState::GameOver) {
-        currentState = GameState::HomePage;
-    } else if (currentState == GameState::Playing) {
-        currentState = GameState::GamePause;
+    session_->frozen.emit();
+    if (CurrentState() == GameState::GameOver) {
+        CurrentState(GameState::HomePage);
+    } else if (CurrentState() == GameState::Playing) {
+        CurrentState(GameState::GamePause);
         isPausing = true;
     }
     ShowSceneObject(false);
@@ -907,36 +639,27 @@ void GameMgr::GamePause() {
 // ---------------------------------------------------------------- pause
 
 bool GameMgr::CanPause() const {
-    if (levelPaused_ || loading_) return false;
-    return currentState == GameState::Playing ||
-           (currentState == GameState::GameOver && celebrating_);
+    return session_->CanPause();
 }
 
 void GameMgr::PauseLevel() {
     if (!CanPause()) return;
-    pausedFrom_ = currentState;
-    currentState = GameState::GamePause;
     isPausing = true;
-    levelPaused_ = true;
-    // Game time stands still: physics, the falling gates and every timer of the
-    // level wait. The window fades run on unscaled time, and the pause card shows
-    // and closes without a scaled wait (every way out lets time run first).
-    engine::Time::setTimeScale(0);
-    engine::EventLog::write("level", "pause", {{"level", levelInPlay_}});
+    session_->Pause();
+    // The card shows and closes without a scaled wait: every way out lets time run first.
     if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) ui->CreateMain(WindowNames::kPause);
 }
 
 void GameMgr::ResumeLevel() {
-    if (!levelPaused_) return;
+    if (!LevelPaused()) return;
     endPause();
-    currentState = pausedFrom_;
-    engine::EventLog::write("level", "resume", {{"level", levelInPlay_}});
+    CurrentState(session_->pausedFrom);
+    engine::EventLog::write("level", "resume", {{"level", LevelInPlay()}});
 }
 
 void GameMgr::endPause() {
-    levelPaused_ = false;
+    session_->EndPause();
     isPausing = false;
-    engine::Time::setTimeScale(1);
     if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) ui->Close(WindowNames::kPause, false);
 }
 

@@ -1,23 +1,26 @@
 #pragma once
-// GameMgr: the centre of a level. It holds the game state and the current level,
-// finds the parts of the playfield under the scene root "环境", loads and groups
-// the level picture, reveals groups when balls touch them, drops multiplier
-// gates, watches every frame for the end of the level and carries out the
-// screens' requests (start, replay, skip, continue, give up, return home,
-// pause and resume).
+// GameMgr: the flow of the levels. It finds the parts of the playfield under the
+// scene root "环境", starts each level with a LevelSession that it hands to the
+// launcher, the aim and the outline, has the level's picture built, reveals
+// groups when balls touch them, drops multiplier gates, watches every frame for
+// the end of the level, runs the win and the loss, and carries out the screens'
+// requests (start, replay, skip, continue, give up, return home, pause and
+// resume), which reach it through the message center and LevelFlow.
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/async/Routine.h"
 #include "gameplay/GameState.h"
+#include "gameplay/LevelPicture.h"
+#include "gameplay/LevelSession.h"
 #include "gameplay/PlayerManager.h"
+#include "gameplay/RevealGroups.h"
 #include "services/records/BeatLevelConfig.h"
 #include "services/records/DropProConfig.h"
 
@@ -28,6 +31,7 @@ class ParticleSystem;
 
 class Controller;
 class ObjectPoolMgr;
+class PaddleController;
 class PictureOutline;
 class MySvg;
 class MySvgImporter;
@@ -50,23 +54,26 @@ class GameMgr : public engine::Component {
     engine::Ref<engine::GameObject> Barrier;
     bool isWin = false;
 
-    // ---- level state
+    // ---- the playfield and the picture
     engine::Ref<MySvgImporter> svgImporter;
     engine::Ref<engine::GameObject> objParent;
     std::vector<engine::Ref<MySvg>> mySvgs;
     engine::Ref<engine::GameObject> curLevelObj;
-    float showedGroups = 0;
     engine::Ref<engine::GameObject> spawnObject;
     engine::Ref<engine::GameObject> lineRender;
-    bool isCol = false;
     bool guoguan = false;
     std::vector<std::vector<engine::MeshRenderer*>> groupObjs;
     std::vector<engine::MeshRenderer*> allNodes;
 
     static GameMgr* Instance() { return instance; }
 
-    GameState CurrentState() const { return currentState; }
-    void CurrentState(GameState s) { currentState = s; }
+    // The level in play (or, before the first level starts, the one the home screen
+    // shows); a new one at every level start.
+    LevelSession& Session() const { return *session_; }
+    // The same, to hand to what joins the level.
+    std::shared_ptr<LevelSession> SharedSession() const { return session_; }
+    GameState CurrentState() const { return session_->State(); }
+    void CurrentState(GameState s) { session_->State(s); }
     int32_t CurrentLevel() const { return currentLevel; }
     void CurrentLevel(int32_t lv) { currentLevel = lv; }
     ::PlayerManager* PlayerManager() const { return playerManager.get(); }
@@ -102,21 +109,11 @@ class GameMgr : public engine::Component {
     std::vector<std::shared_ptr<const Brisko::Common::DropProConfig>> GetDropPro();
     float GetAddPro(int num);
     std::shared_ptr<const Brisko::Common::BeatLevelConfig> GetCurLevelConfig(int lv);
-    // Where a gate dropped at `at` goes so that it overlaps no gate in play: the
-    // nearest free place sideways within the walls (then a row higher); `at` when
-    // there is none. Gates fall at one speed, so gates apart stay apart.
-    engine::Vec3 GateSpotApart(const engine::GameObject& gate, engine::Vec3 at);
 
     // ---- level flow
     void StartGame(int lv);
-    // Builds `level`'s picture ahead, out of sight and out of play, so that its start
-    // only has to bring it in: done while the win card is up for the level it leads to,
-    // and on the home screen for the level its tap starts.
-    // False when the level cannot be played (its start reports why) or a level is
-    // loading.
-    bool PrepareLevel(int level);
-    // The picture built ahead, or null.
-    engine::GameObject* PreparedPicture() const { return prepared_.root.get(); }
+    // The picture built ahead for the level a tap or the win card starts next, or null.
+    engine::GameObject* PreparedPicture() const { return picture_->Prepared(); }
     void CheckGameFail();
     void GameWin();
     void GameFail();
@@ -128,19 +125,18 @@ class GameMgr : public engine::Component {
     void ReturnLobby();
     void GameStart();
     void RecyleAllBarrier();
-    void RecyleBall(engine::GameObject* ball);
 
     // ---- pause
     // A level in play, or in its win celebration, can be paused. A paused level
     // stands still as a whole (game time stops: balls, gates, the win timers) with
     // the pause card over it, until it is resumed, restarted or left.
     bool CanPause() const;
-    bool LevelPaused() const { return levelPaused_; }
+    bool LevelPaused() const { return session_->paused; }
     void PauseLevel();
     void ResumeLevel();
     // The level that StartGame started last: a restart replays it, even once a win
     // has moved the current level on to the next.
-    int32_t LevelInPlay() const { return levelInPlay_; }
+    int32_t LevelInPlay() const { return session_->Level(); }
 
     void onAwake() override;
     void onStart() override;
@@ -151,6 +147,9 @@ class GameMgr : public engine::Component {
     void onApplicationPause(bool paused) override;
 
   private:
+    // A new session for level `lv`, in the state (and the load) the last one left,
+    // handed to the launcher, the aim and the outline, with the flow listening to it.
+    void beginSession(int32_t lv);
     engine::Routine Load(int lv);
     engine::Routine CheckGameWin();
     void startWinCheck();
@@ -163,43 +162,21 @@ class GameMgr : public engine::Component {
     void endPause();
     void returnAllBalls(bool withEffect);
     void destroyLevelObject();
-    // The group of a piece of the picture, or null.
-    std::vector<engine::MeshRenderer*>* groupOf(const engine::MeshRenderer& piece);
     // The level file a level plays (its table's levelname); throws as the table does.
     int levelFile(int level);
-    // The level's group count from its table, at most `pieces`, set on the importer;
-    // false when the table fails. With `error` given the failure goes there and
-    // nothing is logged; otherwise the clamp is warned of and a failure returns the
-    // level home.
-    bool setGroups(MySvgImporter& importer, int lv, int pieces, std::string* error = nullptr);
-    // Whether the picture of level file `lv` is built and whole, so that playing it again
-    // only needs its pieces hidden again (a retry or a restart) rather than rebuilt.
-    bool pictureReplayable(int lv) const;
-    // The old picture destroyed and level file `lv`'s built (or the one prepared for it
-    // taken) in its place, not yet in play; false (the level returned home with an
-    // error) when the file cannot be played.
-    bool buildPicture(int lv);
-    // Level file `lv`'s picture, built under `parent` with its pieces hidden and its
-    // groups set, and its piece count; null, with nothing left behind and `error` set,
-    // when it cannot be played.
-    engine::GameObject* makePicture(int lv, engine::GameObject* parent, std::string& error,
-                                    int& pieces);
-    // The picture prepared for level file `lv`, moved under the level's container with
-    // its colliders and drawing switched on again, and its piece count; null when none is.
-    engine::GameObject* takePrepared(int lv, int& pieces);
-    // Lets the prepared picture go: destroyed once the level starting now is in play.
-    void dropPrepared();
-    engine::Routine discardWhenStarted(engine::Ref<engine::GameObject> picture);
+    // The group count level file `lv`'s table record asks for; throws as the table does.
+    int tableGroups(int lv);
+    // What a restart and a return home do first: the win kept, its celebration and
+    // a pause ended, the field cleared of effects and of the shot.
+    void leaveLevel();
+    // Builds `level`'s picture ahead for the level the card or the screen starts.
     engine::Routine prepareNextFrame(int level);
-    // Every piece back as built: hidden (or shown, as the picture asks), solid, in play.
-    void resetPicture();
     void setActive(const engine::Ref<engine::GameObject>& obj, bool on);
     void setPlayParameter(bool on);
     void storeProgress();
     // A level that cannot be played: the error is logged, the field is cleared
     // and, on the next frame, the home window comes back with a message.
     void levelCannotStart(int level, const std::string& why);
-    engine::Routine showLevelError(int level);
     static void sendAnalytics(const char* event, const char* description, int level);
     static void playSound(const char* name);
 
@@ -208,38 +185,22 @@ class GameMgr : public engine::Component {
     int32_t currentLevel = 1;
     static inline GameMgr* instance = nullptr;
     engine::Ref<Controller> ballCntroller;
-    GameState currentState = GameState::HomePage;
     std::unique_ptr<::PlayerManager> playerManager;
     engine::Ref<::ObjectPoolMgr> objectPoolMgr;
+    std::shared_ptr<LevelSession> session_;
+    // The flow's own connections to the session in play.
+    std::vector<engine::Connection> listening_;
+    std::unique_ptr<LevelPicture> picture_;
+    engine::Ref<PaddleController> aim_;
     // The faint drawing of the hidden picture: "Outline" under the picture's container.
     engine::Ref<PictureOutline> outline_;
     engine::Ref<engine::GameObject> leftWall_;
     engine::Ref<engine::GameObject> rightWall_;
     // Bumped by every load and by leaving the level, so a stale second load step stops.
     uint64_t loadSerial_ = 0;
-    bool loading_ = false;
-    // Which of groupObjs each piece is in, by piece; made when first needed after grouping.
-    std::vector<std::pair<const engine::MeshRenderer*, size_t>> groupIndex_;
-    // The level file whose picture is built under curLevelObj and has been played
-    // (0: none, or one still loading).
-    int loadedLevel_ = 0;
-    // A picture built ahead under a root of its own (file 0: none).
-    struct Prepared {
-        int file = 0;
-        int pieces = 0;
-        engine::Ref<engine::GameObject> root;
-        // Its colliders and renderers that the start switches on again.
-        std::vector<engine::Ref<engine::Component>> switchedOff;
-    };
-    Prepared prepared_;
-    engine::Ref<engine::GameObject> preparedHolder_;
-    int32_t levelInPlay_ = 1;
-    // Between a win (or a skip) and its win window.
-    bool celebrating_ = false;
-    bool winRecorded_ = false;
+    // Which of groupObjs each piece is in.
+    GroupIndex groupIndex_;
     engine::RoutineHandle winCheck_;
-    bool levelPaused_ = false;
-    GameState pausedFrom_ = GameState::Playing;
 
     friend void registerGameplayComponents();
 };

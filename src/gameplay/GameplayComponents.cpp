@@ -1,7 +1,6 @@
 #include "gameplay/GameplayComponents.h"
 
 #include "engine/Reflection.h"
-#include "engine/RunState.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "gameplay/Ball.h"
@@ -17,7 +16,6 @@
 #include "gameplay/SetWallPos.h"
 
 void registerGameplayComponents() {
-    engine::RunState::addReset(&PaddleController::ResetStatics);
     auto& reg = engine::ComponentRegistry::global();
     reg.addEnum<WallType>({{"Top", WallType::Top},
                            {"Bottom", WallType::Bottom},

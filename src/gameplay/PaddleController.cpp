@@ -9,17 +9,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "gameplay/EventCenter.h"
-#include "gameplay/GameMgr.h"
+#include "gameplay/LevelSession.h"
 #include "gameplay/LinePoint.h"
+#include "gameplay/SceneLookup.h"
 #include "gameplay/SceneNames.h"
 
 namespace {
-
-bool playing() {
-    GameMgr* mgr = GameMgr::Instance();
-    return mgr && mgr->CurrentState() == GameState::Playing;
-}
 
 float spriteWidth(const engine::GameObject* o) {
     if (!o) return 0;
@@ -43,16 +38,36 @@ void PaddleController::setLinePoint(int i, engine::Vec3 p) {
     if (line) line->setPosition(i, p);
 }
 
+void PaddleController::Join(std::shared_ptr<LevelSession> session) {
+    session_ = std::move(session);
+    resetAim();
+}
+
+void PaddleController::resetAim() {
+    if (!session_) return;
+    // Until the first aim: straight up from the launch point.
+    const engine::Vec3 lp = lineRenderPosition();
+    session_->waypoints[0] = {lp.x, lp.y};
+    session_->waypoints[1] = {lp.x, lp.y + 3};
+}
+
+bool PaddleController::playing() const {
+    return session_ && session_->Playing();
+}
+
+bool PaddleController::fired() const {
+    return session_ && session_->IsFire;
+}
+
 void PaddleController::onStart() {
-    GameMgr* mgr = GameMgr::Instance();
-    if (mgr) {
-        paddle = engine::Ref<engine::GameObject>(
-            mgr->GetSceneObject(SceneNames::kPlayfield, SceneNames::kPaddle));
-        wall = engine::Ref<engine::GameObject>(
-            mgr->GetSceneObject(SceneNames::kPlayfield, SceneNames::kLeftWall));
-        lineRender = engine::Ref<engine::GameObject>(
-            mgr->GetSceneObject(SceneNames::kPlayfield, SceneNames::kLineRender));
-    }
+    engine::World& world = gameObject().world();
+    auto find = [&](const char* path) {
+        return engine::Ref<engine::GameObject>(
+            FindSceneObject(world, SceneNames::kPlayfield, path));
+    };
+    paddle = find(SceneNames::kPaddle);
+    wall = find(SceneNames::kLeftWall);
+    lineRender = find(SceneNames::kLineRender);
     if (engine::GameObject* lr = lineRender.get()) {
         line = lr->getComponent<engine::LineRenderer>();
         if (line && line->positionCount() < 2) line->setPositionCount(2);
@@ -60,9 +75,7 @@ void PaddleController::onStart() {
     GeneratePoints();
     GeneratePositionsPoints();
     HidePoints();
-    const engine::Vec3 lp = lineRenderPosition();
-    waypoints[0] = {lp.x, lp.y};
-    waypoints[1] = {lp.x, lp.y + 3};
+    resetAim();
     GetXMax();
 }
 
@@ -88,7 +101,7 @@ void PaddleController::HidePoints() {
     for (auto& d : pointers) showDot(d, false);
     for (auto& d : pointers2) showDot(d, false);
     showMarker(false);
-    Aiming = false;
+    if (session_) session_->Aiming = false;
 }
 
 void PaddleController::showMarker(bool on, engine::Vec2 at) {
@@ -140,6 +153,8 @@ void PaddleController::layOut(const std::vector<engine::Ref<engine::GameObject>>
 void PaddleController::GeneratePositionsPoints() {
     col.a = 1;
     HidePoints();
+    if (!session_) return;
+    const auto& waypoints = session_->waypoints;
     layOut(pointers, waypoints[0], waypoints[1]);
     layOut(pointers2, waypoints[1], waypoints[2]);
 }
@@ -164,14 +179,14 @@ void PaddleController::onRectSizeChanged() {
 }
 
 void PaddleController::onBeginDrag(const engine::PointerData& e) {
-    if (!IsFire) draw = true;
+    if (!fired()) draw = true;
     lastFramPos = e.worldPosition;
 }
 
 void PaddleController::onDrag(const engine::PointerData& e) {
     if (!playing()) return;
     const engine::Vec3 f = e.worldPosition;
-    if (!IsFire) {
+    if (!session_->IsFire) {
         const engine::Vec3 v = f - lineRenderPosition();
         const float len = v.length();
         dir = len > 0 ? engine::Vec2{v.x / len, v.y / len} : engine::Vec2{0, 0};
@@ -185,7 +200,7 @@ void PaddleController::onDrag(const engine::PointerData& e) {
     pos.x += (f.x - lastFramPos.x) * kDragFactor;
     pos.x = std::clamp(pos.x, std::min(xMax, -xMax), std::max(xMax, -xMax));
     p->setPosition(pos);
-    if (std::fabs(pos.x - before) > 1e-4f) ++LauncherMoves;
+    if (std::fabs(pos.x - before) > 1e-4f) ++session_->LauncherMoves;
     lastFramPos = {f.x, pos.y, pos.z};
 }
 
@@ -208,12 +223,11 @@ void PaddleController::onEndDrag(const engine::PointerData&) {
 }
 
 void PaddleController::ShootBall() {
-    IsFire = true;
-    EventCenter::Broadcast(MessageType::Fire, dir);
+    if (session_) session_->Fire(dir);
 }
 
 void PaddleController::onUpdate() {
-    if (!playing() || IsFire) return;
+    if (!playing() || session_->IsFire) return;
     if (!draw) {
         HidePoints();
         return;
@@ -229,6 +243,8 @@ void PaddleController::Aim(engine::Vec3 f) {
     const engine::Vec3 flat{f.x, f.y, 0};
     startAnim = flat.x == lastMousePos.x && flat.y == lastMousePos.y && flat.z == lastMousePos.z;
     lastMousePos = flat;
+    if (!session_) return;
+    auto& waypoints = session_->waypoints;
     const engine::Vec3 lp = lineRenderPosition();
     setLinePoint(0, lp);
     waypoints[0] = {lp.x, lp.y};
@@ -269,5 +285,5 @@ void PaddleController::Aim(engine::Vec3 f) {
     if (!startAnim || previewHidden_) GeneratePositionsPoints();
     previewHidden_ = false;
     showMarker(onPiece, waypoints[1]);
-    Aiming = true;
+    session_->Aiming = true;
 }

@@ -6,7 +6,7 @@
 // shows exactly the shot a release fires: none while aiming downwards, and a
 // shot no flatter than kMinElevationDegrees (flatter ones are raised to it).
 
-#include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/Component.h"
@@ -18,6 +18,7 @@
 namespace engine {
 class LineRenderer;
 }
+class LevelSession;
 
 class PaddleController : public engine::Component,
                          public engine::IBeginDragHandler,
@@ -30,22 +31,6 @@ class PaddleController : public engine::Component,
     static constexpr float kDragFactor = 1.5f;
     // Flatter shots would cross the playfield for a long time without rising.
     static constexpr float kMinElevationDegrees = 12.0f;
-
-    // Whether the level's one shot has been fired.
-    static inline bool IsFire = false;
-    // [0] launch point, [1] end of the first segment, [2] end of the reflected one.
-    static inline std::array<engine::Vec2, 3> waypoints{};
-    // The aim preview is on screen.
-    static inline bool Aiming = false;
-    // Drags that moved the launcher, counted over the run.
-    static inline int LauncherMoves = 0;
-    // Forgets the shot and the aim of a run (the engine's shutdown calls it).
-    static void ResetStatics() {
-        IsFire = false;
-        waypoints = {};
-        Aiming = false;
-        LauncherMoves = 0;
-    }
 
     // The direction a release fires for an aim towards `aim` (from the launch
     // point), or (0, 0) when it fires nothing: downwards or no direction at all.
@@ -76,6 +61,11 @@ class PaddleController : public engine::Component,
     PaddleController(const PaddleController& o)
         : Component(o), col(o.col), pointer(o.pointer), ball(o.ball), marker(o.marker) {}
 
+    // Aims and moves the launcher in `session` from now on: the level flow hands over
+    // each level as it starts. The shot, the aim and the launcher's moves are the
+    // session's.
+    void Join(std::shared_ptr<LevelSession> session);
+
     void onBeginDrag(const engine::PointerData& e) override;
     void onDrag(const engine::PointerData& e) override;
     void onEndDrag(const engine::PointerData& e) override;
@@ -95,6 +85,9 @@ class PaddleController : public engine::Component,
     void onRectSizeChanged() override;
 
   private:
+    bool playing() const;
+    bool fired() const;
+    void resetAim();
     void layOut(const std::vector<engine::Ref<engine::GameObject>>& dots, engine::Vec2 from,
                 engine::Vec2 to);
     engine::Vec3 lineRenderPosition() const;
@@ -102,4 +95,5 @@ class PaddleController : public engine::Component,
     void showMarker(bool on, engine::Vec2 at = {0, 0});
     // The dots are hidden because the aim fires nothing; the next shown aim lays them out.
     bool previewHidden_ = true;
+    std::shared_ptr<LevelSession> session_;
 };

@@ -12,8 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "gameplay/GameMgr.h"
-#include "gameplay/PaddleController.h"
+#include "gameplay/LevelSession.h"
 
 namespace {
 
@@ -271,12 +270,10 @@ void PictureOutline::onUpdate() {
         Gather();
     else if (drawing_.pending() && frame != drawingFrame_)
         Finish();
-    if (!sprite_) return;
-    GameMgr* mgr = GameMgr::Instance();
-    if (!mgr) return;
-    const GameState state = mgr->CurrentState();
+    if (!sprite_ || !session_) return;
+    const GameState state = session_->State();
     if (state == GameState::GamePause) return;  // as it was, until the level goes on
-    const bool waiting = state == GameState::Playing && !PaddleController::IsFire;
+    const bool waiting = state == GameState::Playing && !session_->IsFire;
     const float target = waiting ? 1.0f : 0.0f;
     if (visibility_ == target) return;
     const float step = engine::Time::deltaTime() / kFadeSeconds;

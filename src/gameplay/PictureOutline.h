@@ -22,6 +22,7 @@ namespace engine {
 class MeshRenderer;
 class Sprite;
 }  // namespace engine
+class LevelSession;
 
 class PictureOutline : public engine::Component {
   public:
@@ -44,6 +45,9 @@ class PictureOutline : public engine::Component {
     void Finish();
     // Shows nothing until the next Build.
     void Clear();
+    // The level whose shot the drawing waits with: shown while it waits, faded out
+    // once fired (the level flow hands over each level as it starts).
+    void Watch(std::shared_ptr<const LevelSession> session) { session_ = std::move(session); }
     // The drawing shown, or null: its pixels are the lines.
     const std::shared_ptr<engine::Sprite>& sprite() const { return sprite_; }
     // How much of `color`'s alpha shows now: 1 while a shot waits, 0 once faded out.
@@ -86,4 +90,5 @@ class PictureOutline : public engine::Component {
     int drawingFrame_ = 0;  // the frame the drawing was started in
     float drawingPpu_ = 0;  // the drawing's pixels per unit
     engine::Vec2 drawingCentre_{};
+    std::shared_ptr<const LevelSession> session_;
 };

@@ -13,5 +13,7 @@ inline constexpr const char* kSpawn = "Spawn";
 // Below kShape: the faint drawing of the hidden picture.
 inline constexpr const char* kOutline = "Outline";
 inline constexpr const char* kRightWall = "Walls/Right";
+// The root whose drags aim and move the launcher.
+inline constexpr const char* kTouchArea = "TouchArea";
 
 }  // namespace SceneNames

@@ -6,7 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
-#include "gameplay/PaddleController.h"
+#include "gameplay/LevelSession.h"
 #include "services/SaverMgr.h"
 #include "ui/WidgetActions.h"
 #include "ui/WindowNames.h"
@@ -78,15 +78,18 @@ void LevelFlow::Resume() {
 }
 
 bool LevelFlow::Aiming() {
-    return PaddleController::Aiming;
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->Session().Aiming;
 }
 
 bool LevelFlow::ShotFired() {
-    return PaddleController::IsFire;
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->Session().IsFire;
 }
 
 int LevelFlow::LauncherMoves() {
-    return PaddleController::LauncherMoves;
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr ? mgr->Session().LauncherMoves : 0;
 }
 
 bool LevelFlow::Playing() {

@@ -39,7 +39,7 @@ class LevelFlow {
     // The level's one shot: aimed now (the preview is on screen), and fired.
     static bool Aiming();
     static bool ShotFired();
-    // Drags that moved the launcher so far in this run.
+    // Drags that moved the launcher so far in this level's session.
     static int LauncherMoves();
     // The state is Playing: the player can aim or move the launcher now.
     static bool Playing();

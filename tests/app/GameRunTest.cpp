@@ -54,13 +54,14 @@ TEST_F(GameRunTest, TwoGamesOneAfterTheOtherThenBroadcasts) {
 
         // Only this game's level flow hears the level messages, and its registry is a new one.
         ASSERT_NE(GameMgr::Instance(), nullptr);
+        EXPECT_FALSE(GameMgr::Instance()->Session().IsFire) << "a new game has fired nothing";
         EXPECT_EQ(EventCenter::ListenerCount(MessageType::GameStart), 1u);
         ASSERT_NE(Game::GetMgr<Vorn::DelegateMgr>(), nullptr);
         EXPECT_TRUE(Game::isInited);
         // Every listener called here must belong to this game (the sanitizer build checks it).
         EventCenter::Broadcast(MessageType::GamePause);
         EventCenter::Broadcast(MessageType::ReturnLobby);
-        PaddleController::IsFire = true;  // as a fired shot leaves it
+        GameMgr::Instance()->Session().IsFire = true;  // as a fired shot leaves it
 
         game.shutdown();
         EXPECT_EQ(EventCenter::ListenerCount(MessageType::GameStart), 0u);
@@ -68,7 +69,6 @@ TEST_F(GameRunTest, TwoGamesOneAfterTheOtherThenBroadcasts) {
         EXPECT_EQ(GameMgr::Instance(), nullptr);
         EXPECT_FALSE(Game::Exists());
         EXPECT_FALSE(Game::isInited);
-        EXPECT_FALSE(PaddleController::IsFire);
     }
     EventCenter::Broadcast(MessageType::GameStart);  // no game is left to hear it
 }

@@ -92,7 +92,7 @@ TEST_F(BallTest, HandlesOneContactPerStepAndCountsOffOneFrameLater) {
     table("BeatLevelConfig", R"([{"Id": 1, "levelname": 1, "level": 1, "group": 4, "pro": 0}])");
     ball->onCollisionBegin(contactWith(p));
     ball->onCollisionBegin(contactWith(bottom));
-    EXPECT_EQ(mgr().showedGroups, 1.0f);
+    EXPECT_EQ(mgr().Session().showedGroups, 1.0f);
     EXPECT_FALSE(ball->isPlayEffects) << "the second contact of the step was handled";
 
     ball->onFixedUpdate();  // a new step
@@ -111,14 +111,14 @@ TEST_F(BallTest, LauncherContactRestoresSpeedAndFlashesOnlyAfterTheShot) {
     auto lights = [&] { return events("message", "ShowLight").size(); };
     ball->SetBallSpeed(15);
     ball->speed = 7;
-    PaddleController::IsFire = false;
+    mgr().Session().IsFire = false;
     ball->onCollisionBegin(contactWith(paddle));
     EXPECT_EQ(ball->speed, 15.0f);
     EXPECT_EQ(lights(), 0u);
     EXPECT_TRUE(events("haptic", "Selection").empty());
 
     ball->onFixedUpdate();
-    PaddleController::IsFire = true;
+    mgr().Session().IsFire = true;
     ball->onCollisionBegin(contactWith(paddle));
     EXPECT_EQ(lights(), 1u);
 }

@@ -86,13 +86,13 @@ TEST_F(ControllerTest, WaitingBallStaysStillAndOnlyTheFirstFireShoots) {
     EXPECT_EQ(velocityOf(first).length(), 0.0f);
     EXPECT_NEAR(first->position().y, launcher().gameObject().position().y + 0.15f, 1e-3f);
 
-    EventCenter::Broadcast(MessageType::Fire, engine::Vec2{0.6f, 0.8f});
+    mgr().Session().Fire({0.6f, 0.8f});
     EXPECT_EQ(launcher().CurFireTimes(), 0);
     const engine::Vec2 v = velocityOf(first);
     EXPECT_NEAR(v.x, 9.0f, 1e-4f);
     EXPECT_NEAR(v.y, 12.0f, 1e-4f);
     const size_t sounds = events("sound", "FireAudio").size();
-    EventCenter::Broadcast(MessageType::Fire, engine::Vec2{-1.0f, 0.0f});
+    mgr().Session().Fire({-1.0f, 0.0f});
     EXPECT_EQ(events("sound", "FireAudio").size(), sounds);
     EXPECT_EQ(velocityOf(first).x, v.x);
 }
@@ -102,7 +102,7 @@ TEST_F(ControllerTest, LaunchingManyBallsFansThemUpwardsAsTheLevelsShot) {
     ASSERT_EQ(balls().size(), 30u);
     EXPECT_EQ(launcher().CurBallNum(), 30);
     EXPECT_EQ(launcher().CurFireTimes(), 0);
-    EXPECT_TRUE(PaddleController::IsFire);
+    EXPECT_TRUE(mgr().Session().IsFire);
     const engine::Vec3 from = balls()[0]->position();
     for (auto& b : balls()) {
         const engine::Vec2 v = velocityOf(b.get());
@@ -123,13 +123,13 @@ TEST_F(ControllerTest, TheLightFlashesForATenthOfASecondAndASecondFlashDoesNotEx
     engine::GameObject* light = launcher().light.get();
     ASSERT_NE(light, nullptr);
     EXPECT_FALSE(light->activeSelf());
-    EventCenter::Broadcast(MessageType::ShowLight);
+    mgr().Session().BallAtLauncher();
     EXPECT_TRUE(light->activeSelf());
     frames(3);  // 0.05 s
-    EventCenter::Broadcast(MessageType::ShowLight);
+    mgr().Session().BallAtLauncher();
     frames(3);  // 0.1 s after the first flash began
     EXPECT_FALSE(light->activeSelf()) << "the second flash did not restart the light";
-    EventCenter::Broadcast(MessageType::ShowLight);
+    mgr().Session().BallAtLauncher();
     EXPECT_TRUE(light->activeSelf()) << "a flash after the light went out lights it again";
 }
 

@@ -127,7 +127,7 @@ TEST_F(FlowTest, ContinueAfterALossKeepsTheRevealedGroups) {
     EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
     EXPECT_EQ(launcher().CurFireTimes(), 1);
     EXPECT_EQ(launcher().CurBallNum(), 1);
-    EXPECT_EQ(mgr().showedGroups, 1.0f);
+    EXPECT_EQ(mgr().Session().showedGroups, 1.0f);
     for (auto* r : group) EXPECT_TRUE(r->enabled());
     EXPECT_FALSE(mgr().groupObjs[1][0]->enabled());
 }
@@ -136,20 +136,19 @@ TEST_F(FlowTest, ResetReplaysTheLevelFromItsStart) {
     play(3);
     engine::Ref<engine::GameObject> oldPicture(mgr().curLevelObj.get());
     mgr().ShowShape(&mgr().groupObjs[0][0]->gameObject(), {0, 0, 0});
-    PaddleController::IsFire = true;
-    EventCenter::Broadcast(MessageType::Fire, engine::Vec2{0.6f, 0.8f});
+    mgr().Session().Fire({0.6f, 0.8f});
     frames(5);
     ASSERT_EQ(launcher().CurFireTimes(), 0);
 
     EventCenter::Broadcast(MessageType::GameReset);
     EXPECT_EQ(mgr().CurrentState(), GameState::HomePage);
-    EXPECT_FALSE(PaddleController::IsFire);
+    EXPECT_FALSE(mgr().Session().IsFire);
     frames(1);
     EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
     EXPECT_EQ(mgr().CurrentLevel(), 3);
     EXPECT_EQ(events("analytics", "StartLevel").size(), 2u);
     EXPECT_EQ(oldPicture.get(), mgr().curLevelObj.get()) << "the same picture, put back";
-    EXPECT_EQ(mgr().showedGroups, 0.0f);
+    EXPECT_EQ(mgr().Session().showedGroups, 0.0f);
     for (auto* r : mgr().allNodes) ASSERT_FALSE(r->enabled()) << "every piece hidden again";
     EXPECT_EQ(launcher().CurFireTimes(), 1);
     EXPECT_EQ(launcher().CurBallNum(), 1);
@@ -304,8 +303,7 @@ TEST_F(FlowTest, ReturningHomeDuringTheWinDelayOpensNoWindow) {
 
 TEST_F(FlowTest, AMinimisedLevelWaitsForThePlayer) {
     play(1);
-    PaddleController::IsFire = true;
-    EventCenter::Broadcast(MessageType::Fire, engine::Vec2{0.6f, 0.8f});
+    mgr().Session().Fire({0.6f, 0.8f});
     frames(10);
     ASSERT_EQ(balls().size(), 1u);
     engine::GameObject* ball = balls()[0].get();
@@ -329,6 +327,7 @@ TEST_F(FlowTest, AMinimisedLevelWaitsForThePlayer) {
 TEST_F(FlowTest, BuiltInPlayerWinsTheFirstLevelThroughPointerInput) {
     play(1);
     auto* player = engine::World::current().createObject("Player")->addComponent<AutoPlayer>();
+    player->game = engine::Ref<GameMgr>(&mgr());
     player->seed = 1;
     int played = 0;
     for (; played < 6000 && !mgr().guoguan; ++played) frames(1);
@@ -347,6 +346,7 @@ namespace {
 TEST_F(FlowTest, BuiltInPlayerGoesForTheBestGateItCanStillReach) {
     play(1);
     auto* player = engine::World::current().createObject("Player")->addComponent<AutoPlayer>();
+    player->game = engine::Ref<GameMgr>(&mgr());
     ObjectPoolMgr* pools = mgr().ObjectPoolMgr();
     const engine::Vec3 paddle = mgr().BallCntroller()->gameObject().position();
     auto gate = [&](int num, float x, float above) {

@@ -88,6 +88,7 @@ TEST_F(GateTest, ChanceIsTheProductOutOf99) {
 TEST_F(GateTest, PicturesByHalfNumberAndRemovalOneFrameAfterTheBottom) {
     engine::GameObject* gate = pools().GetObject(PoolType::Barrier);
     auto* b = gate->getComponent<Barrier>();
+    b->Join(mgr().SharedSession());  // as the level hands it over when it drops the gate
     auto* num = gate->find("num")->getComponent<engine::SpriteRenderer>();
     struct Case {
         int number;

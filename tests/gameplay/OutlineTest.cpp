@@ -126,8 +126,7 @@ TEST_F(GameplayTest, ALevelsHiddenPictureShowsItsOutlineUntilTheLevelIsLeft) {
 
     // Once the ball flies the drawing fades out and is not drawn; a new shot waiting
     // (a continue after a loss) brings it back.
-    PaddleController::IsFire = true;
-    EventCenter::Broadcast(MessageType::Fire, engine::Vec2{0.6f, 0.8f});
+    mgr().Session().Fire({0.6f, 0.8f});
     frames(10);
     EXPECT_GT(outline->Visibility(), 0.0f);
     EXPECT_LT(outline->Visibility(), 1.0f) << "fading";

@@ -51,7 +51,7 @@ TEST_F(RevealTest, OneGroupPerPhysicsStepWithProgressInWholePercent) {
     EXPECT_FALSE(mgr().CheckGameOver());
 
     mgr().onFixedUpdate();
-    mgr().showedGroups = 0;
+    mgr().Session().showedGroups = 0;
     mgr().svgImporter->Groups = 3;
     mgr().SetObjToGroup();
     mgr().ShowShape(&mgr().groupObjs[1][0]->gameObject(), {0, 0, 0});

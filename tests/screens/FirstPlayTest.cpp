@@ -83,7 +83,7 @@ TEST_F(FirstPlayTest, EachHintShowsUntilItsStepIsDoneOnce) {
         // Fired: the hint says to move the launcher.
         engine::Input::push({engine::PointerEvent::Type::Up, from + engine::Vec2{120, -300}});
         frames(3);
-        ASSERT_TRUE(PaddleController::IsFire);
+        ASSERT_TRUE(mgr().Session().IsFire);
         EXPECT_EQ(hintText(), c.move);
         EXPECT_EQ(stored(PlayHints::kFireKey), 1);
 
@@ -110,7 +110,7 @@ TEST_F(FirstPlayTest, TheHintsCanBeSkippedAndKeepToTheFirstLevels) {
     EXPECT_FALSE(hintShown());
     for (const char* key : {PlayHints::kAimKey, PlayHints::kFireKey, PlayHints::kMoveKey})
         EXPECT_EQ(stored(key), 1) << key;
-    EXPECT_FALSE(PaddleController::IsFire) << "the close control is no shot";
+    EXPECT_FALSE(mgr().Session().IsFire) << "the close control is no shot";
 
     // Past the first levels a new player is shown nothing either.
     for (const char* key : {PlayHints::kAimKey, PlayHints::kFireKey, PlayHints::kMoveKey})

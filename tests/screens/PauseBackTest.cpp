@@ -54,7 +54,7 @@ class PauseBackTest : public ScreensTest {
         const engine::Vec3 at = mgr().BallCntroller()->gameObject().position();
         const engine::Vec2 from = engine::Camera::main()->worldToWindow(at);
         drag(from, from + engine::Vec2{120, -300});
-        ASSERT_TRUE(PaddleController::IsFire);
+        ASSERT_TRUE(mgr().Session().IsFire);
     }
     void lose() {
         mgr().BallCntroller()->CurBallNum(0);
@@ -226,7 +226,7 @@ TEST_F(PauseBackTest, ThePauseCardRestartsOrLeavesTheLevel) {
     EXPECT_EQ(heard(MessageType::GameReset), 1);
     ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-    EXPECT_FALSE(PaddleController::IsFire) << "a fresh shot";
+    EXPECT_FALSE(mgr().Session().IsFire) << "a fresh shot";
     EXPECT_EQ(mgr().CurrentLevel(), 1);
 
     back();

@@ -130,7 +130,7 @@ TEST_F(PlayFlowTest, AMissedBallLosesTheLevelAndTheFailCountdownGoesHome) {
     engine::Vec2 aimFrom = toWindow(from);
     engine::Vec2 aimTo = toWindow(from + engine::Vec3{1.0f, 3.0f, 0});
     drag(aimFrom, aimTo);
-    ASSERT_TRUE(PaddleController::IsFire);
+    ASSERT_TRUE(mgr().Session().IsFire);
     EXPECT_EQ(launcher.CurFireTimes(), 0);
     const auto fired = events("message", "Fire");
     ASSERT_EQ(fired.size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(PlayFlowTest, AMissedBallLosesTheLevelAndTheFailCountdownGoesHome) {
     EXPECT_EQ(textOf(kHud, "SafeArea/TopBar/LevelPill/LevelText"), "Level 1");
     EXPECT_EQ(textOf(kHud, "SafeArea/Progress/Percent"), "0%");
     EXPECT_EQ(launcher.CurFireTimes(), 1);
-    EXPECT_FALSE(PaddleController::IsFire);
+    EXPECT_FALSE(mgr().Session().IsFire);
 }
 
 }  // namespace

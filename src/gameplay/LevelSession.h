@@ -1,0 +1,110 @@
+#pragma once
+// LevelSession: one level in play, from its start to the next. The level flow
+// makes one whenever a level starts (a restart is a new one, a continue after a
+// loss goes on in the same) and hands it to the launcher, the aim and the
+// picture's outline, and through the launcher and the flow to every ball and
+// gate they put in play. What those read of the level is here, and what happens
+// in it they tell through its signals, which the flow connects to when it makes
+// the session and anyone else may connect to as well.
+//
+// The session is shared: a ball or a gate keeps the one it was handed until it
+// leaves play, so one left over from an earlier level never reaches into the
+// level that replaced it.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/Math.h"
+#include "engine/Signal.h"
+#include "gameplay/GameState.h"
+
+namespace engine {
+class GameObject;
+}
+namespace Vorn {
+class Sdk_VibrationMgr;
+}
+class AudioMgr;
+class ObjectPoolMgr;
+
+class LevelSession {
+  public:
+    // `pools`: where the level's balls and gates come from and go back to.
+    LevelSession(int32_t level, GameState state, ObjectPoolMgr* pools)
+        : level_(level), state_(state), pools_(pools) {}
+    LevelSession(const LevelSession&) = delete;
+    LevelSession& operator=(const LevelSession&) = delete;
+
+    // The level this session plays: a restart plays it again, whatever a win has
+    // since made the current level.
+    int32_t Level() const { return level_; }
+    GameState State() const { return state_; }
+    void State(GameState s) { state_ = s; }
+    // The player can aim or move the launcher, and the balls keep their speed.
+    bool Playing() const { return state_ == GameState::Playing; }
+    // What the level's objects use of the game around them. Any may be missing (a
+    // scene shown on its own), and then the work that needs it is skipped.
+    ObjectPoolMgr* Pools() const { return pools_; }
+    AudioMgr* Audio() const;
+    Vorn::Sdk_VibrationMgr* Haptics() const;
+    // Plays a sound (restart, pitch 1, volume 1) when there is audio.
+    void PlaySound(const char* name) const;
+
+    // ---- the shot and the aim
+    // The level's one shot has been fired: drags now move the launcher.
+    bool IsFire = false;
+    // The aim preview is on screen.
+    bool Aiming = false;
+    // [0] launch point, [1] end of the first segment, [2] end of the reflected one.
+    std::array<engine::Vec2, 3> waypoints{};
+    // Drags that moved the launcher in this session.
+    int LauncherMoves = 0;
+
+    // ---- the launcher's balls
+    int32_t curBallNum = 1;    // balls in play, or waiting on the launcher
+    int32_t curFireTimes = 1;  // shots left
+
+    // ---- the reveal
+    float showedGroups = 0;  // reveals counted so far
+    bool isCol = false;      // a group was revealed in this physics step
+
+    // ---- the level flow's own steps
+    bool loading = false;      // its picture is being brought in (until the next frame)
+    bool celebrating = false;  // between a win (or a skip) and its win window
+    bool winRecorded = false;  // the win's progress is stored
+
+    // ---- pause: the level stands still as a whole under the pause card
+    bool paused = false;
+    GameState pausedFrom = GameState::Playing;
+    // In play, or in its win celebration, and not loading.
+    bool CanPause() const;
+    // Game time stops: physics, the falling gates and every timer of the level wait.
+    // (Window fades run on unscaled time.)
+    void Pause();
+    // Game time runs again; the state is the caller's to set.
+    void EndPause();
+
+    // ---- what happens, as it happens
+    // The shot is fired along a direction; the launcher sends its ball.
+    void Fire(engine::Vec2 direction);
+    // A ball came back onto the launcher after the shot; the launcher lights up.
+    void BallAtLauncher();
+
+    engine::Signal<engine::Vec2> fired;
+    engine::Signal<> ballAtLauncher;
+    // A ball touched a piece of the picture (the piece, the ball's position).
+    engine::Signal<engine::GameObject&, engine::Vec3> pieceHit;
+    // A ball left through the bottom and is out of play from now.
+    engine::Signal<engine::GameObject&> ballOut;
+    // The launcher caught a gate; the number on it.
+    engine::Signal<int> gateCaught;
+    // Play froze where it stands (the balls keep their velocity to give back).
+    engine::Signal<> frozen;
+    engine::Signal<> won;
+    engine::Signal<> lost;
+
+  private:
+    int32_t level_;
+    GameState state_;
+    ObjectPoolMgr* pools_;
+};
