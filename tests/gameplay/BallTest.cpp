@@ -1,6 +1,9 @@
 // The ball's speed control and its contacts, on a ball of the real pool.
 
 #include <cmath>
+#include <numeric>
+#include <set>
+#include <utility>
 
 #include "GameplayFixture.h"
 #include "engine/Time.h"
@@ -67,6 +70,33 @@ TEST_F(BallTest, AxisAlignedDirectionsAreReplacedAndOthersKept) {
         EXPECT_TRUE(matched) << "direction (" << d.x << ", " << d.y << ") from (" << c.in.x << ", "
                              << c.in.y << ")";
     }
+}
+
+TEST_F(BallTest, AnAxisAlignedBallTakesEverySlopeOfOneToFourAndNoOther) {
+    // The new direction is (a, b) with a and b drawn from 1 to 4: eleven distinct
+    // slopes, as (1, 1) and (2, 2) are one slope. Over many draws each one comes up.
+    std::set<std::pair<int, int>> expected, seen;
+    for (int a = 1; a <= 4; ++a)
+        for (int b = 1; b <= 4; ++b) expected.insert({a / std::gcd(a, b), b / std::gcd(a, b)});
+    ball->SetBallSpeed(15);
+    for (int i = 0; i < 500; ++i) {
+        rb->setVelocity(i % 2 ? engine::Vec2{0, 5} : engine::Vec2{-7, 0});
+        ball->onFixedUpdate();
+        const engine::Vec2 v = rb->velocity();
+        // Back to the smallest whole pair with that slope (components up to 4).
+        std::pair<int, int> slope{0, 0};
+        for (int a = 0; a <= 4 && slope.first == 0; ++a)
+            for (int b = 0; b <= 4; ++b)
+                if ((a || b) &&
+                    std::fabs(v.x * static_cast<float>(b) - v.y * static_cast<float>(a)) < 1e-3f &&
+                    v.x * static_cast<float>(a) + v.y * static_cast<float>(b) > 0) {
+                    const int g = std::gcd(a, b);
+                    slope = {a / g, b / g};
+                    break;
+                }
+        seen.insert(slope);
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(BallTest, SlowsDownHalfAUnitPerSecondToFiveAndStays) {

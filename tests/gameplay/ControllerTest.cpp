@@ -1,6 +1,7 @@
 // Shooting and splitting balls with the real launcher and pool.
 
 #include <cmath>
+#include <limits>
 
 #include "GameplayFixture.h"
 #include "engine/physics/Collider2D.h"
@@ -57,6 +58,13 @@ TEST_F(ControllerTest, SplittingStopsAtTheCap) {
     EXPECT_EQ(launcher().SplitBall(5), 2);
     EXPECT_EQ(balls().size(), 241u);
     EXPECT_EQ(launcher().SplitBall(2), 0);
+    // A gate number as large as a table allows stops at the cap too, at once (it once
+    // went on counting to it, ball by ball), and turns no ball by an overflowed step.
+    while (balls().size() > 1) pools().PutObject(PoolType::Ball, balls().back().get());
+    EXPECT_EQ(launcher().SplitBall(std::numeric_limits<int>::max()), 240);
+    EXPECT_EQ(balls().size(), 241u);
+    for (size_t i = 1; i < balls().size(); ++i)  // the first is the ball still waiting
+        EXPECT_NEAR(velocityOf(balls()[i].get()).length(), launcher().ballSpeed, 1e-3f);
 }
 
 TEST_F(ControllerTest, BallAboveTheCentreSplitByOneGoesStraightDown) {

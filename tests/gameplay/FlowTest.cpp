@@ -123,13 +123,54 @@ TEST_F(FlowTest, ContinueAfterALossKeepsTheRevealedGroups) {
     EXPECT_EQ(events("analytics", "LevelFail").size(), 1u);
     EXPECT_FALSE(events("window", "失败界面").empty());
 
+    EXPECT_FALSE(mgr().lineRender->activeSelf()) << "no aim while the fail card is up";
+
     EventCenter::Broadcast(MessageType::ContinueGame);
     EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
     EXPECT_EQ(launcher().CurFireTimes(), 1);
     EXPECT_EQ(launcher().CurBallNum(), 1);
+    EXPECT_TRUE(mgr().lineRender->activeSelf()) << "the new shot can be aimed";
     EXPECT_EQ(mgr().Session().showedGroups, 1.0f);
     for (auto* r : group) EXPECT_TRUE(r->enabled());
     EXPECT_FALSE(mgr().groupObjs[1][0]->enabled());
+
+    // Lost again, and this time the fail countdown runs out: the field is put away.
+    launcher().CurBallNum(0);
+    launcher().CurFireTimes(0);
+    frames(1);
+    ASSERT_EQ(mgr().CurrentState(), GameState::GameOver);
+    EventCenter::Broadcast(MessageType::GameFail);
+    EXPECT_EQ(events("analytics", "FailNotAd").size(), 1u);
+    EXPECT_FALSE(mgr().objParent->activeSelf()) << "the picture is put away";
+    EXPECT_FALSE(launcher().gameObject().activeSelf());
+}
+
+TEST_F(FlowTest, ASkipThenContinueStartsTheNextLevelReadyToAimAndStoresTheProgress) {
+    play(4);
+    mgr().PlayerManager()->Level(4);  // level 4 is the highest reached
+    mgr().Session().Fire({0.6f, 0.8f});
+    // The in-game bar's skip, once its ad is watched.
+    LevelFlow::SetGameOver();
+    EventCenter::Broadcast(MessageType::SkipGame);
+    EXPECT_EQ(stored(), 5) << "a skip of the highest level reached advances the progress";
+    EXPECT_EQ(mgr().CurrentLevel(), 5);
+    frames(60 * 3 + 5);
+    ASSERT_FALSE(events("window", WindowNames::kWin).empty()) << "the win card is up";
+
+    EventCenter::Broadcast(MessageType::GameStart);  // its continue
+    frames(2);
+    ASSERT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_EQ(mgr().LevelInPlay(), 5);
+    EXPECT_FALSE(mgr().Session().IsFire) << "the new level's shot waits to be aimed";
+    EXPECT_EQ(launcher().CurFireTimes(), 1);
+}
+
+TEST_F(FlowTest, ReturningHomeAsksForTheBanner) {
+    play(2);
+    const size_t banners = events("ad", "ShowBannerAd").size();
+    EventCenter::Broadcast(MessageType::ReturnLobby);
+    EXPECT_EQ(events("ad", "ShowBannerAd").size(), banners + 1);
+    EXPECT_EQ(mgr().CurrentState(), GameState::HomePage);
 }
 
 TEST_F(FlowTest, ResetReplaysTheLevelFromItsStart) {

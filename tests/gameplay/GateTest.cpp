@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include <string>
+
 #include "GameplayFixture.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -31,6 +33,11 @@ TEST_F(GateTest, BallCountFactorComesFromTheFirstMatchingRecord) {
     EXPECT_FLOAT_EQ(mgr().GetProByBallNum(), 0.5f);
     table("DropProNumConfig", R"([{"Id": 1, "ball1": 1, "ball2": 5, "pro": 50}])");
     EXPECT_FLOAT_EQ(mgr().GetProByBallNum(), 0.01f);
+    // Both ends of a record's range count.
+    for (const char* range : {R"("ball1": 10, "ball2": 12)", R"("ball1": 8, "ball2": 10)"}) {
+        table("DropProNumConfig", std::string(R"([{"Id": 1, )") + range + R"(, "pro": 50}])");
+        EXPECT_FLOAT_EQ(mgr().GetProByBallNum(), 0.5f) << range;
+    }
 }
 
 TEST_F(GateTest, DrawPicksTheGateByRunningSums) {
@@ -107,6 +114,15 @@ TEST_F(GateTest, PicturesByHalfNumberAndRemovalOneFrameAfterTheBottom) {
     frames(1);
     EXPECT_TRUE(gates().empty());
     EXPECT_EQ(launcher().CurBallNum(), 1);
+
+    // A gate the launcher catches goes the same way, one frame later.
+    gate = pools().GetObject(PoolType::Barrier);
+    gate->getComponent<Barrier>()->Join(mgr().SharedSession());
+    gate->getComponent<Barrier>()->onTriggerBegin(
+        *launcher().gameObject().getComponent<engine::Collider2D>());
+    EXPECT_EQ(gates().size(), 1u);
+    frames(1);
+    EXPECT_TRUE(gates().empty()) << "a caught gate leaves play";
 }
 
 TEST_F(GateTest, GatesDroppedTogetherFallApartWithinTheWalls) {

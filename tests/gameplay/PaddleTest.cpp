@@ -154,6 +154,21 @@ TEST_F(PaddleTest, AReleaseWhileTheLevelStandsStillFiresNothing) {
     EXPECT_TRUE(events("message", "Fire").empty());
     mgr().ResumeLevel();
     EXPECT_EQ(launcher().CurFireTimes(), 1) << "the shot is still there";
+
+    // After the shot a drag moves the launcher only while the level is in play.
+    mgr().Session().Fire({0.6f, 0.8f});
+    const float x = launcher().gameObject().position().x;
+    for (GameState still : {GameState::GamePause, GameState::GameOver, GameState::HomePage}) {
+        mgr().CurrentState(still);
+        p.onBeginDrag(at(x, -4));
+        p.onDrag(at(x + 1, -4));
+        p.onEndDrag(at(x + 1, -4));
+        EXPECT_EQ(launcher().gameObject().position().x, x) << static_cast<int>(still);
+    }
+    mgr().CurrentState(GameState::Playing);
+    p.onBeginDrag(at(x, -4));
+    p.onDrag(at(x + 1, -4));
+    EXPECT_NE(launcher().gameObject().position().x, x) << "and in play it does";
 }
 
 }  // namespace

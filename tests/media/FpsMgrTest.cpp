@@ -108,13 +108,13 @@ TEST_F(FpsMgrTest, QuitStoresTheRunAverageOnlyAfterThirtySamples) {
     auto dir = std::filesystem::temp_directory_path() / "fps-quit-test";
     std::filesystem::remove_all(dir);
     engine::Settings::instance().open(dir);
-    for (int i = 0; i < 25; ++i) fps->AddMeasurement(60);
+    for (int i = 0; i < 30; ++i) fps->AddMeasurement(60);
     fps->onApplicationQuit();
-    EXPECT_FALSE(engine::Settings::instance().hasKey("Fps"));
-    for (int i = 0; i < 15; ++i) fps->AddMeasurement(i % 2 ? 59 : 60);
+    EXPECT_FALSE(engine::Settings::instance().hasKey("Fps")) << "thirty samples are too few";
+    for (int i = 0; i < 10; ++i) fps->AddMeasurement(i % 2 ? 59 : 60);
     fps->onApplicationQuit();
     EXPECT_EQ(engine::Settings::instance().getInt("Fps"), 59)
-        << "(25*60 + 8*60 + 7*59)/40 rounded down";
+        << "(30*60 + 5*60 + 5*59)/40 rounded down";
     EXPECT_TRUE(fps->fpsList.empty());
     engine::Settings::instance().deleteAll();
     engine::Settings::instance().flush();
