@@ -94,10 +94,10 @@ def background():
 
 
 def paddle():
-    return obj('Paddle', [
+    return obj(N.PADDLE, [
         sprite('roundrect', [1.3, 0.14], [0.95, 0.97, 1.0, 1], 6),
         {'type': 'BoxCollider2D', 'size': [1.3, 0.1]},
-        {'type': 'Controller', 'ballSpeed': 15, 'light': {'ref': ENV + '/Paddle/light'}},
+        {'type': 'Controller', 'ballSpeed': 15, 'light': {'ref': ENV + '/' + N.PADDLE + '/light'}},
     ], [
         obj('Stripe', [sprite('roundrect', [1.0, 0.05], [0.3, 0.8, 1.0, 1], 7)], position=[0, -0.01, 0]),
         obj('CapL', [sprite('circle', [0.16, 0.16], [0.3, 0.8, 1.0, 1], 7)], position=[-0.62, 0, 0]),
@@ -107,7 +107,7 @@ def paddle():
 
 
 def line_render():
-    return obj('LineRender', [
+    return obj(N.LINE_RENDER, [
         {'type': 'LineRenderer', 'positions': [[0, PADDLE_Y + 0.2, 0], [0, PADDLE_Y + 3, 0]], 'width': 0.02,
          'color': [1, 1, 1, 0], 'sortingOrder': 8},
         sprite('ring', [0.34, 0.34], [1, 1, 1, 0.35], 8),
@@ -198,27 +198,27 @@ def gate_template():
 
 
 def environment():
-    walls = obj('Walls', children=[
+    walls = obj(N.WALLS, children=[
         wall('Top', [10, 0.4], [0, -0.22, 0], [10, 0.03], collider_child='GameOverBorder'),
         wall('Bottom', [10, 0.4], [0, 0.22, 0], [10, 0.02], tag='EndLine'),
-        wall('Left', [0.4, 30], [0.22, 0, 0], [0.03, 30]),
-        wall('Right', [0.4, 30], [-0.22, 0, 0], [0.03, 30]),
+        wall(N.LEFT_WALL, [0.4, 30], [0.22, 0, 0], [0.03, 30]),
+        wall(N.RIGHT_WALL, [0.4, 30], [-0.22, 0, 0], [0.03, 30]),
     ])
     templates = obj('Templates', children=[ball_template(), gate_template()], active=False)
     return obj(ENV, [
-        {'type': 'ObjectPoolMgr', 'Spawn': {'ref': ENV + '/Spawn'},
+        {'type': 'ObjectPoolMgr', 'Spawn': {'ref': ENV + '/' + N.SPAWN},
          'ball': {'ref': ENV + '/Templates/Ball'}, 'barrier': {'ref': ENV + '/Templates/Barrier'},
-         'paddle': {'ref': ENV + '/Paddle'}, 'lineRender': {'ref': ENV + '/LineRender'}},
+         'paddle': {'ref': ENV + '/' + N.PADDLE}, 'lineRender': {'ref': ENV + '/' + N.LINE_RENDER}},
     ], [
         background(),
         walls,
-        obj('Shape', [{'type': 'Animator', 'controller': {'asset': 'shapeAnim'}}], [
+        obj(N.SHAPE, [{'type': 'Animator', 'controller': {'asset': 'shapeAnim'}}], [
             # The hidden picture's faint line drawing, drawn when a level's picture is ready.
-            obj('Outline', [sprite('', [0, 0], [1, 1, 1, 0.3], -2, enabled=False),
+            obj(N.OUTLINE, [sprite('', [0, 0], [1, 1, 1, 0.3], -2, enabled=False),
                             {'type': 'PictureOutline', 'pixelsPerUnit': 40, 'color': [1, 1, 1, 0.3]}])]),
         paddle(),
         line_render(),
-        obj('Spawn'),
+        obj(N.SPAWN),
         templates,
     ])
 
@@ -226,8 +226,8 @@ def environment():
 def touch_area():
     return obj(N.TOUCH_ROOT, [
         {'type': 'DragArea', 'size': [0, 0]},
-        {'type': 'PaddleController', 'pointer': {'ref': ENV + '/LineRender/Dot'}, 'col': [1, 1, 1, 1],
-         'marker': {'ref': ENV + '/LineRender/AimMarker'}},
+        {'type': 'PaddleController', 'pointer': {'ref': ENV + '/' + N.LINE_RENDER + '/Dot'}, 'col': [1, 1, 1, 1],
+         'marker': {'ref': ENV + '/' + N.LINE_RENDER + '/AimMarker'}},
     ])
 
 

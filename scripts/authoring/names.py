@@ -1,6 +1,9 @@
-"""Names that the game's code and its data agree on, written here once for every
-generator: window names, the roots of the first scene, the action kinds of the
-inspector-driven buttons and the window layers."""
+"""Names that the game's code and its data agree on, written here once: window
+names, the roots of the first scene and the paths of the playfield's parts, the
+action kinds of the inspector-driven buttons and the window layers. The Python
+generators read them from here, and scripts/names_headers.py writes the C++
+headers that carry them into the game (src/ui/WindowNames.h,
+src/gameplay/SceneNames.h)."""
 
 # Windows, by the name the window manager knows them by; a window's template is
 # _UI/<name>.json.
@@ -23,6 +26,16 @@ PLAYFIELD_ROOT = "环境"
 TOUCH_ROOT = "TouchArea"
 GAME_ROOT = "GameMgr"
 UI_ROOT = "UI"
+
+# Parts of the playfield, by their path below PLAYFIELD_ROOT.
+PADDLE = "Paddle"
+SHAPE = "Shape"
+OUTLINE = "Outline"  # below SHAPE
+SPAWN = "Spawn"
+LINE_RENDER = "LineRender"
+WALLS = "Walls"
+LEFT_WALL = "Left"  # below WALLS
+RIGHT_WALL = "Right"  # below WALLS
 
 # Action kinds of Sub_UIBtn (Sub_UIBtn.EType).
 OPEN = "创建面板"

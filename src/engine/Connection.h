@@ -3,7 +3,7 @@
 // disconnect(), ends the subscription, so a listener never outlives what owns
 // the connection:
 //
-//   engine::Connection fire = EventCenter::Subscribe(MessageType::Fire, this, &Launcher::OnFire);
+//   engine::Connection fire = session.fired.connect([this](Vec2 d) { ShootBall(d); });
 //
 // A component hands its connections to keepUntilDestroyed(), which ends them
 // when the component is destroyed.

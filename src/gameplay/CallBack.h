@@ -4,8 +4,9 @@
 // target and the same operation, so a listener is removed with a freshly made
 // value for the same pair:
 //
-//   EventCenter::AddListener(MessageType::Fire, CallBack<Vec2>(this, &Launcher::OnFire));
-//   EventCenter::RemoveListener(MessageType::Fire, CallBack<Vec2>(this, &Launcher::OnFire));
+//   EventCenter::AddListener(MessageType::UpdateProgress, CallBack<int32_t>(this,
+//   &Hud::OnProgress)); EventCenter::RemoveListener(MessageType::UpdateProgress,
+//   CallBack<int32_t>(this, &Hud::OnProgress));
 //
 // A free function is equal to itself. Any other callable is equal only to copies
 // of the value made from it, unless it is given an identity key

@@ -1,6 +1,8 @@
 #pragma once
-// The game's message center: a broadcast of a MessageType calls every listener
-// registered for it, at once and in the order they were added. All listeners of
+// The game's message center, the road between the screens and the level flow:
+// a broadcast of a MessageType calls every listener registered for it, at once
+// and in the order they were added. (What happens inside a level in play travels
+// on its LevelSession's signals instead.) All listeners of
 // one message share one signature, and a broadcast must use it; a mismatch
 // throws engine::InvalidOperation with the center's fixed message.
 //
@@ -12,7 +14,8 @@
 // when it is destroyed; handed to keepUntilDestroyed(), it lasts as long as the
 // component:
 //
-//   keepUntilDestroyed(EventCenter::Subscribe(MessageType::Fire, this, &Controller::ShootBall));
+//   keepUntilDestroyed(EventCenter::Subscribe(MessageType::UpdateProgress, this,
+//                                             &UIGame::UpdateCurGameProgress));
 //
 // The table belongs to one run: the engine's shutdown empties it.
 

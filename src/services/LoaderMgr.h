@@ -1,8 +1,10 @@
 #pragma once
-// LoaderMgr: the one way the game brings assets in - load by key, and build a
-// new object from a stored template by key - awaitably, from the resource store
-// (the default) or the keyed asset system. It also passes on the keyed asset
-// system's own operations so game code never calls that system directly.
+// LoaderMgr: loads assets by key and builds new objects from stored templates by
+// key, awaitably, from the resource store (the default) or the keyed asset
+// system, and passes on the keyed asset system's own operations. The windows
+// come in through it. What must be there at once - the first scene at start-up,
+// the tables, the sound clips and a level's picture within the frame that starts
+// it - is read from the resource store directly.
 //
 //   auto window = co_await Game::GetMgr<Vorn::LoaderMgr>()->Instantiate("_UI/" + name);
 

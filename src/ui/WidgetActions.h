@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/async/Routine.h"
+#include "ui/WindowNames.h"
 
 namespace engine {
 class Button;
@@ -14,7 +15,7 @@ class Toggle;
 
 namespace Brisko::WidgetActions {
 
-inline constexpr const char* kPopUpWindow = "弹窗";
+inline constexpr const char* kPopUpWindow = WindowNames::kPopup;
 inline constexpr const char* kPopUpEvent = "弹窗信息";
 
 void createWindow(const std::string& name);
