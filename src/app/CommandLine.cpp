@@ -52,6 +52,8 @@ std::string usageText() {
            "                        settings, popup, pause or quit\n"
            "  --level N             start level N after start-up (1 to 113)\n"
            "  --balls N             N balls in play as each level starts, fired in a fan\n"
+           "  --hold-balls N        N balls in play from each level's start to its end: every\n"
+           "                        ball lost is replaced from the launcher (1 to 3000)\n"
            "  --autoplay            the built-in player plays (deterministic with --seed)\n"
            "  --soak-report FILE    with --autoplay: one line per finished level to FILE, moving "
            "on\n"
@@ -122,7 +124,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.level = static_cast<int>(toInt(a, value(), 1, 113));
         else if (a == "--balls")
             o.balls = static_cast<int>(toInt(a, value(), 1, 1000));
-        else if (a == "--autoplay")
+        else if (a == "--hold-balls") {
+            o.balls = static_cast<int>(toInt(a, value(), 1, 3000));
+            o.holdBalls = true;
+        } else if (a == "--autoplay")
             o.autoplay = true;
         else if (a == "--soak-report")
             o.autoplayReport = value();

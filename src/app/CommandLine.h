@@ -23,6 +23,8 @@ struct Options {
     int level = 0;
     // Balls put in play as each level starts (0: the one ball the player fires).
     int balls = 0;
+    // Whether that many balls stay in play until the level ends, each lost one replaced.
+    bool holdBalls = false;
     // The built-in player plays; its report (one line per level) goes to autoplayReport.
     bool autoplay = false;
     std::string autoplayReport;

@@ -148,9 +148,11 @@ bool GameApp::start(std::string* error) {
     if (options_.level > 0)
         engine_->world().createObject("LevelStarter")->addComponent<LevelStarter>()->level =
             options_.level;
-    if (options_.balls > 0)
-        engine_->world().createObject("StartBalls")->addComponent<StartBalls>()->balls =
-            options_.balls;
+    if (options_.balls > 0) {
+        auto* start = engine_->world().createObject("StartBalls")->addComponent<StartBalls>();
+        start->balls = options_.balls;
+        start->hold = options_.holdBalls;
+    }
     if (options_.autoplay) {
         auto* player = engine_->world().createObject("AutoPlayer")->addComponent<AutoPlayer>();
         player->game = engine::Ref<GameMgr>(GameMgr::Instance());

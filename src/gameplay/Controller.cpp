@@ -85,6 +85,16 @@ void Controller::ShootBall(engine::Vec2 dir) {
     if (engine::GameObject* ball = OrginalBall.get()) launch(*ball, dir, ballSpeed);
 }
 
+namespace {
+// The i-th of n directions evenly over 21 to 161 degrees: never straight up, which
+// the speed control would turn.
+engine::Vec2 fanDirection(int i, int n) {
+    const float degrees = 21.0f + 140.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+    const float rad = degrees * 3.14159265358979f / 180.0f;
+    return {std::cos(rad), std::sin(rad)};
+}
+}  // namespace
+
 void Controller::LaunchBalls(int n) {
     ::ObjectPoolMgr* p = pools();
     engine::GameObject* first = OrginalBall.get();
@@ -93,15 +103,23 @@ void Controller::LaunchBalls(int n) {
     session_->IsFire = true;
     const engine::Vec3 at = first->position();
     for (int i = 0; i < n; ++i) {
-        // Evenly over 21 to 161 degrees: never straight up, which the speed control would turn.
-        const float degrees =
-            21.0f + 140.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-        const float rad = degrees * 3.14159265358979f / 180.0f;
         engine::GameObject* ball = i == 0 ? first : takeBall();
         if (i > 0) ball->setPosition(at);
-        launch(*ball, engine::Vec2{std::cos(rad), std::sin(rad)}, ballSpeed);
+        launch(*ball, fanDirection(i, n), ballSpeed);
     }
     session_->curBallNum = n;
+}
+
+void Controller::AddBalls(int n) {
+    if (n < 1 || !pools()) return;
+    const engine::Vec3 pos = gameObject().position();
+    const engine::Vec3 at{pos.x, pos.y + 0.15f, pos.z};
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject* ball = takeBall();
+        ball->setPosition(at);
+        launch(*ball, fanDirection(i, n), ballSpeed);
+    }
+    session_->curBallNum += n;
 }
 
 void Controller::onTriggerBegin(engine::Collider2D& other) {

@@ -54,6 +54,9 @@ class Controller : public engine::Component {
     // using the level's shot: `n` balls in play at once (a start-up option and the
     // benchmarks use it). Does nothing when the shot is spent.
     void LaunchBalls(int n);
+    // Puts `n` more balls in play from the launcher, fanned out upwards as LaunchBalls
+    // does, without using a shot (a start-up option keeps a number of balls in play).
+    void AddBalls(int n);
     int SplitBall(int num);
     void FireBall(int num, int index, engine::Vec3 pos);
     // A ball out of play: counted off, and back in the pool (a ball of the kind that

@@ -33,6 +33,7 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
         {{"--size", "10x10"}, "--size expects a whole number from 64"},
         {{"--safe-area", "500,500"}, "--safe-area leaves no room"},
         {{"--level", "0"}, "--level expects a whole number from 1 to 113"},
+        {{"--hold-balls", "3001"}, "--hold-balls expects a whole number from 1 to 3000"},
         {{"--lang", "fr"}, "--lang expects cn or en"},
         {{"--assets", ""}, "--assets needs a folder"},
         {{"--bogus"}, "unknown option '--bogus'"},

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "GameplayFixture.h"
+#include "app/StartBalls.h"
 #include "engine/physics/Collider2D.h"
 #include "gameplay/Ball.h"
 #include "gameplay/Barrier.h"
@@ -103,6 +104,28 @@ TEST_F(ControllerTest, WaitingBallStaysStillAndOnlyTheFirstFireShoots) {
     mgr().Session().Fire({-1.0f, 0.0f});
     EXPECT_EQ(events("sound", "FireAudio").size(), sounds);
     EXPECT_EQ(velocityOf(first).x, v.x);
+}
+
+TEST_F(ControllerTest, HeldBallsStayInPlayUntilTheLevelEnds) {
+    auto* hold = engine::World::current().createObject("Hold")->addComponent<StartBalls>();
+    hold->balls = 20;
+    hold->hold = true;
+    frames(1);
+    ASSERT_EQ(balls().size(), 20u) << "fired as the level's shot";
+    EXPECT_TRUE(mgr().Session().IsFire);
+    // Five leave through the bottom: the next frames put five new ones in play.
+    for (int i = 0; i < 5; ++i) balls()[static_cast<size_t>(i)]->getComponent<Ball>()->RecyleBall();
+    frames(1);
+    EXPECT_EQ(launcher().CurBallNum(), 15);
+    frames(1);
+    EXPECT_EQ(launcher().CurBallNum(), 20);
+    EXPECT_EQ(balls().size(), 20u);
+    for (auto& b : balls()) EXPECT_GT(velocityOf(b.get()).y, 0.0f) << "all on their way up";
+    // Once the level is over, lost balls stay lost.
+    mgr().CurrentState(GameState::GameOver);
+    balls()[0]->getComponent<Ball>()->RecyleBall();
+    frames(3);
+    EXPECT_EQ(launcher().CurBallNum(), 19);
 }
 
 TEST_F(ControllerTest, LaunchingManyBallsFansThemUpwardsAsTheLevelsShot) {
