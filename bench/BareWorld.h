@@ -178,8 +178,8 @@ class BareWorld {
     }
 
     static int layerOf(const b2Fixture& f) {
-        auto* c = reinterpret_cast<engine::Collider2D*>(
-            const_cast<b2Fixture&>(f).GetUserData().pointer);
+        auto* c =
+            reinterpret_cast<engine::Collider2D*>(const_cast<b2Fixture&>(f).GetUserData().pointer);
         engine::GameObject* o = c ? c->ownerOrNull() : nullptr;
         return o ? engine::Physics2D::clampLayer(o->layer()) : 0;
     }

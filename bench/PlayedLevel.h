@@ -26,6 +26,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics2DWorld.h"
+#include "engine/render/RenderModule.h"
 #include "framework/Game.h"
 #include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
@@ -84,6 +85,15 @@ class PlayedLevel {
     ~PlayedLevel() { app_.reset(); }
 
     app::GameApp& app() { return *app_; }
+    // One frame of the game, drawn as a window's frame is (a headless game draws only
+    // its last frame by itself); the frame is drawn once everything it runs is done.
+    void drawnFrame() {
+        app_->frame();
+        if (auto* render = app_->engine().module<engine::RenderModule>()) {
+            render->drawFrame();
+            SDL_RenderFlush(render->sdlRenderer());
+        }
+    }
     GameMgr& mgr() { return *GameMgr::Instance(); }
     ObjectPoolMgr& pools() { return *mgr().ObjectPoolMgr(); }
     engine::Physics2DWorld& physics() {
@@ -141,9 +151,7 @@ class PlayedLevel {
     int shownPercent() {
         size_t shown = 0;
         for (auto* r : mgr().allNodes) shown += r->enabled();
-        return mgr().allNodes.empty()
-                   ? 0
-                   : static_cast<int>(100 * shown / mgr().allNodes.size());
+        return mgr().allNodes.empty() ? 0 : static_cast<int>(100 * shown / mgr().allNodes.size());
     }
 
     // Back to the home screen, as the in-game screen's home button does.

@@ -85,8 +85,7 @@ inline const SDL_Rect* ptrOf(const std::optional<SDL_Rect>& r) {
 }  // namespace bench
 
 extern "C" {
-int __real_SDL_RenderGeometry(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*,
-                              int);
+int __real_SDL_RenderGeometry(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int);
 int __real_SDL_RenderCopy(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*);
 int __real_SDL_RenderClear(SDL_Renderer*);
 int __real_SDL_RenderSetClipRect(SDL_Renderer*, const SDL_Rect*);

@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "engine/Template.h"
-#include "engine/ui/Button.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/Button.h"
 #include "gameplay/GameConst.h"
 #include "screens/LevelItem.h"
 #include "services/SaverMgr.h"
@@ -70,8 +70,7 @@ void printPair(const std::string& what, const Sum& s, const char* pairName,
     }
     const double ours = s.ours * 1e3 / s.samples, pair = s.pair * 1e3 / s.samples;
     std::printf("%s %.3f ms, %s %.3f ms, ratio %.2f (%d samples%s%s)\n", what.c_str(), ours,
-                pairName, pair, ours / pair, s.samples, notes.empty() ? "" : "; ",
-                notes.c_str());
+                pairName, pair, ours / pair, s.samples, notes.empty() ? "" : "; ", notes.c_str());
     std::fflush(stdout);
 }
 
@@ -103,7 +102,7 @@ bool reach(bench::PlayedLevel& g, When when, int balls) {
 // counted: its contacts and proxies are new, where the engine's were built by the
 // steps before.
 void physicsSample(bench::PlayedLevel& g, std::unique_ptr<bench::BareWorld>& bare, Sum* sum,
-                   double& contacts, double& bareContacts) {
+                   double& contacts, double& bareContacts, double& box2dMs) {
     const bench::PlayedLevel::StepTimes t = g.step([&] {
         if (bare)
             bare->follow(g.physics().box2d());
@@ -119,6 +118,7 @@ void physicsSample(bench::PlayedLevel& g, std::unique_ptr<bench::BareWorld>& bar
         sum->add(t.engineStep, pair);
         contacts += g.physics().lastStep().contacts;
         bareContacts += bare->world().GetContactCount();
+        box2dMs += g.physics().lastStep().box2dMs;
     }
     if (g.needsKeep()) g.keep();
 }
@@ -127,10 +127,10 @@ void physicsCase(bench::PlayedLevel& g, When when, int balls) {
     // Several short rounds, each from the start of the level: a step shows at most one
     // group of pieces, so a long run of steps would carry the level from where it is
     // measured.
-    const int rounds = 6;
+    const int rounds = std::getenv("BENCH_ROUNDS") ? std::atoi(std::getenv("BENCH_ROUNDS")) : 6;
     const int steps = balls <= 1 ? 200 : balls <= 241 ? 25 : 15;
     Sum sum;
-    double contacts = 0, bareContacts = 0, shownFrom = 0, shownTo = 0;
+    double contacts = 0, bareContacts = 0, box2dMs = 0, shownFrom = 0, shownTo = 0;
     for (int r = 0; r < rounds; ++r) {
         if (!reach(g, when, balls)) {
             std::fprintf(stderr, "physics: the level ended before the case's state\n");
@@ -139,7 +139,7 @@ void physicsCase(bench::PlayedLevel& g, When when, int balls) {
         shownFrom += g.shownPercent();
         std::unique_ptr<bench::BareWorld> bare;
         for (int i = 0; i <= steps && g.playing(); ++i)
-            physicsSample(g, bare, i == 0 ? nullptr : &sum, contacts, bareContacts);
+            physicsSample(g, bare, i == 0 ? nullptr : &sum, contacts, bareContacts, box2dMs);
         shownTo += g.shownPercent();
     }
     const std::string what = std::string("physics ") + (when == When::Early ? "early" : "late") +
@@ -147,8 +147,9 @@ void physicsCase(bench::PlayedLevel& g, When when, int balls) {
     char notes[200];
     const double n = std::max(1, sum.samples);
     std::snprintf(notes, sizeof notes,
-                  "contacts %.0f, bare %.0f; picture shown %.0f-%.0f %%; %d bodies",
-                  contacts / n, bareContacts / n, shownFrom / rounds, shownTo / rounds,
+                  "inside the engine's b2World::Step %.3f ms; contacts %.0f, bare %.0f; picture "
+                  "shown %.0f-%.0f %%; %d bodies",
+                  box2dMs / n, contacts / n, bareContacts / n, shownFrom / rounds, shownTo / rounds,
                   g.physics().box2d().GetBodyCount());
     printPair(what, sum, "bare Box2D world", notes);
 }
@@ -157,11 +158,16 @@ void physicsCase(bench::PlayedLevel& g, When when, int balls) {
 
 void drawingCase(bench::PlayedLevel& g, When when, int balls) {
     if (!reach(g, when, balls)) return;
-    for (int i = 0; i < 30; ++i) g.app().frame();  // windows finish opening
+    for (int i = 0; i < 30; ++i) g.drawnFrame();  // windows finish opening
     g.keep();
-    g.app().frame();
+    g.drawnFrame();
     RenderModule* render = g.app().engine().module<RenderModule>();
     SDL_Renderer* r = render->sdlRenderer();
+    // Drawn again with nothing changed, the frame makes the same calls each time (what
+    // was kept from the frame before, such as a backdrop, is kept again): the calls of
+    // one are recorded, and checked against those of another after the runs.
+    render->drawFrame();
+    SDL_RenderFlush(r);
     bench::SdlRecording rec;
     rec.start();
     render->drawFrame();
@@ -182,11 +188,19 @@ void drawingCase(bench::PlayedLevel& g, When when, int balls) {
         SDL_RenderFlush(r);
         sum.add(ours, bench::secondsSince(t0));
     }
+    bench::SdlRecording again;
+    again.start();
+    render->drawFrame();
+    again.stop();
+    SDL_RenderFlush(r);
     const std::string what = std::string("drawing ") + (when == When::Early ? "early" : "late") +
                              ", " + std::to_string(balls) + " balls";
-    char notes[160];
-    std::snprintf(notes, sizeof notes, "%zu SDL calls, %zu geometry calls, %zu triangles",
-                  rec.calls.size(), rec.count(bench::SdlCall::Kind::Geometry), rec.triangles());
+    char notes[200];
+    std::snprintf(notes, sizeof notes, "%zu SDL calls, %zu geometry calls, %zu triangles%s",
+                  rec.calls.size(), rec.count(bench::SdlCall::Kind::Geometry), rec.triangles(),
+                  again.calls.size() == rec.calls.size() && again.triangles() == rec.triangles()
+                      ? ""
+                      : "; THE FRAMES MADE DIFFERENT CALLS");
     printPair(what, sum, "replay of its SDL calls", notes);
 }
 
@@ -227,7 +241,7 @@ void endLevel(bench::PlayedLevel& g) {
 // Frames until one is drawn with the level in play; false if none comes.
 [[gnu::noinline]] bool untilPlayDrawn(bench::PlayedLevel& g) {
     for (int i = 0; i < 600; ++i) {
-        g.app().frame();
+        g.drawnFrame();
         if (g.playing()) return true;  // the state turns while routines run, before drawing
     }
     return false;
@@ -256,7 +270,7 @@ Button* setUp(bench::PlayedLevel& g, Start start) {
     }
     // The card, or the screen, is up a while before the tap (the fail card's countdown,
     // the win celebration, finding the level): half a second.
-    for (int i = 0; i < 30; ++i) g.app().frame();
+    for (int i = 0; i < 30; ++i) g.drawnFrame();
     switch (start) {
         case Start::Retry:
             return windowButton(WindowNames::kFail, "Retry");
@@ -304,7 +318,7 @@ void startCase(bench::PlayedLevel& g, Start start) {
         if (!parsed) std::printf("%s: the level file did not parse\n", what.c_str());
         if (i > 0) sum.add(ours, pair);  // the first warms the caches of both
         g.hold(241);
-        for (int k = 0; k < 10; ++k) g.app().frame();
+        for (int k = 0; k < 10; ++k) g.drawnFrame();
     }
     char notes[120];
     std::snprintf(notes, sizeof notes, "level %d, %zu pieces, %.1f frames", g.level,
@@ -323,7 +337,7 @@ void crowdedFrame(bench::PlayedLevel& g, int balls) {
     int n = 0;
     for (int i = 0; i < 60 && g.playing(); ++i) {
         const auto t0 = SteadyClock::now();
-        g.app().frame();
+        g.drawnFrame();
         const double s = bench::secondsSince(t0);
         worst = std::max(worst, s);
         total += s;
@@ -347,7 +361,9 @@ int main(int argc, char** argv) {
     bench::PlayedLevel g;
     if (wanted("physics"))
         for (When when : {When::Early, When::Late})
-            for (int balls : {1, 241, 1000}) physicsCase(g, when, balls);
+            for (int balls : {1, 241, 1000})
+                if (!std::getenv("BENCH_BALLS") || std::atoi(std::getenv("BENCH_BALLS")) == balls)
+                    physicsCase(g, when, balls);
     if (wanted("drawing")) {
         drawingCase(g, When::Early, 241);
         drawingCase(g, When::Late, 241);
