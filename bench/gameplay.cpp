@@ -13,6 +13,7 @@
 // - a frame late in the level with 3,000 balls, against the 33 ms of 30 frames a second.
 //
 //   bench_gameplay [physics|drawing|start|frame]...   (default: all of them)
+//   bench_gameplay start profile    also splits each level start into its parts
 //
 // Each line reads "<what> <case> <ours> ms, <pair> <ms> ms, ratio <x>" and notes what
 // was measured after it.
@@ -127,7 +128,7 @@ void physicsCase(bench::PlayedLevel& g, When when, int balls) {
     // Several short rounds, each from the start of the level: a step shows at most one
     // group of pieces, so a long run of steps would carry the level from where it is
     // measured.
-    const int rounds = std::getenv("BENCH_ROUNDS") ? std::atoi(std::getenv("BENCH_ROUNDS")) : 6;
+    const int rounds = 6;
     const int steps = balls <= 1 ? 200 : balls <= 241 ? 25 : 15;
     Sum sum;
     double contacts = 0, bareContacts = 0, box2dMs = 0, shownFrom = 0, shownTo = 0;
@@ -282,7 +283,7 @@ Button* setUp(bench::PlayedLevel& g, Start start) {
     return nullptr;
 }
 
-void startCase(bench::PlayedLevel& g, Start start) {
+void startCase(bench::PlayedLevel& g, Start start, bool profile) {
     static const char* names[] = {"picked on the level screen", "retry", "next level"};
     const std::string what = std::string("level start ") + names[static_cast<int>(start)];
     // Every level reached, so that the level screen's buttons are open.
@@ -302,6 +303,25 @@ void startCase(bench::PlayedLevel& g, Start start) {
         const int before = g.app().engine().framesRun();
         auto t0 = SteadyClock::now();
         button->press();
+        if (profile) {
+            // Where the start goes: the tap's own work, the frame that follows without its
+            // drawing, and the drawing (twice: the second shows what is drawn anyway).
+            const double tap = bench::secondsSince(t0);
+            auto t1 = SteadyClock::now();
+            g.app().frame();
+            const double frame = bench::secondsSince(t1);
+            auto* render = g.app().engine().module<RenderModule>();
+            double draw[2];
+            for (double& d : draw) {
+                t1 = SteadyClock::now();
+                render->drawFrame();
+                SDL_RenderFlush(render->sdlRenderer());
+                d = bench::secondsSince(t1);
+            }
+            std::printf("  %s: tap %.2f ms, frame %.2f ms, drawing %.2f ms (again %.2f ms), %s\n",
+                        what.c_str(), tap * 1e3, frame * 1e3, draw[0] * 1e3, draw[1] * 1e3,
+                        g.playing() ? "in play" : "not yet in play");
+        }
         if (!untilPlayDrawn(g)) {
             std::printf("%s: the level did not start\n", what.c_str());
             return;
@@ -361,16 +381,15 @@ int main(int argc, char** argv) {
     bench::PlayedLevel g;
     if (wanted("physics"))
         for (When when : {When::Early, When::Late})
-            for (int balls : {1, 241, 1000})
-                if (!std::getenv("BENCH_BALLS") || std::atoi(std::getenv("BENCH_BALLS")) == balls)
-                    physicsCase(g, when, balls);
+            for (int balls : {1, 241, 1000}) physicsCase(g, when, balls);
     if (wanted("drawing")) {
         drawingCase(g, When::Early, 241);
         drawingCase(g, When::Late, 241);
         drawingCase(g, When::Late, 1000);
     }
     if (wanted("start"))
-        for (Start s : {Start::Picked, Start::Retry, Start::NextLevel}) startCase(g, s);
+        for (Start s : {Start::Picked, Start::Retry, Start::NextLevel})
+            startCase(g, s, parts.count("profile") > 0);
     if (wanted("frame")) crowdedFrame(g, 3000);
     return 0;
 }

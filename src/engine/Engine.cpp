@@ -151,6 +151,7 @@ void Engine::pollEvents() {
 }
 
 void Engine::frame() {
+    const uint64_t start = SDL_GetPerformanceCounter();
     double t = now();
     double delta = config_.headless ? kHeadlessDelta : std::clamp(t - lastTime_, 0.0, 0.1);
     // A window's frame takes on no more game time than the steps that fit it.
@@ -202,6 +203,8 @@ void Engine::frame() {
     Input::endFrame();
     Settings::instance().flushIfDue();
     ++framesRun_;
+    const uint64_t end = SDL_GetPerformanceCounter();
+    for (auto& m : modules_) m->frameDone(start, end);
 }
 
 void Engine::run() {

@@ -62,6 +62,9 @@ class EngineModule {
     virtual void beginFrame() {}
     virtual void render() {}
     virtual void endFrame() {}
+    // The frame is over, all of it: from before its events (`start`) to now (`end`), in
+    // SDL's performance counter.
+    virtual void frameDone(uint64_t /*start*/, uint64_t /*end*/) {}
     virtual void shutdown() {}
 };
 

@@ -768,6 +768,12 @@ void Physics2DWorld::stopShowing(Rigidbody2D& rb) {
     placeFromPhysics(rb, fromB2Point(rb.body_->GetPosition()));
 }
 
+size_t Physics2DWorld::movingBodyCount() const {
+    size_t n = 0;
+    for (const Rigidbody2D* rb : bodies_) n += rb->body_->GetType() == b2_dynamicBody;
+    return n;
+}
+
 void Physics2DWorld::endShowBetweenSteps() {
     for (Rigidbody2D* rb : bodies_)
         if (rb->showing_) stopShowing(*rb);

@@ -64,6 +64,7 @@ class Physics2DWorld final : public PhysicsWorld {
     bool objectChanged(GameObject& o) override;
     void showBetweenSteps(float alpha) override;
     void endShowBetweenSteps() override;
+    size_t movingBodyCount() const override;
 
     std::vector<RaycastHit2D> linecastAll(Vec2 from, Vec2 to, int layerMask, bool hitTriggers);
     void setGravity(Vec2 g);
