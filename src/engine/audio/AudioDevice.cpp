@@ -164,6 +164,13 @@ void AudioDevice::openInBackground() {
     s.pending = false;
     if (s.opener.joinable() || s.mode == Mode::Dummy || s.mode == Mode::Live) return;
     prepareProbe(s.pendingHeadless);
+#if defined(__EMSCRIPTEN__)
+    // A page has no threads of its own for this (and its audio opens at once).
+    std::string error;
+    const bool ok = probe(error);
+    finish(ok, error);
+    return;
+#endif
     s.openerDone = false;
     s.opener = std::thread([&s] {
         s.openerOk = probe(s.openerError);
