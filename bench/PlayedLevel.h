@@ -26,6 +26,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics2DWorld.h"
+#include "engine/render/RenderModule.h"
 #include "framework/Game.h"
 #include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
@@ -60,6 +61,9 @@ class PlayedLevel {
     // Times of one step, in seconds; Box2D's as its own timer measured it.
     struct StepTimes {
         double physics = 0;  // syncTransforms and step of the engine's physics
+        // The engine's whole fixed step of physics: bodies shown between steps put back,
+        // code's moves synced, the step with its contact callbacks and write-back.
+        double engineStep = 0;
         double box2d = 0;    // inside b2World::Step
         int box2dSteps = 0;  // b2World::Step calls (sub-steps)
     };
@@ -81,6 +85,15 @@ class PlayedLevel {
     ~PlayedLevel() { app_.reset(); }
 
     app::GameApp& app() { return *app_; }
+    // One frame of the game, drawn as a window's frame is (a headless game draws only
+    // its last frame by itself); the frame is drawn once everything it runs is done.
+    void drawnFrame() {
+        app_->frame();
+        if (auto* render = app_->engine().module<engine::RenderModule>()) {
+            render->drawFrame();
+            SDL_RenderFlush(render->sdlRenderer());
+        }
+    }
     GameMgr& mgr() { return *GameMgr::Instance(); }
     ObjectPoolMgr& pools() { return *mgr().ObjectPoolMgr(); }
     engine::Physics2DWorld& physics() {
@@ -88,9 +101,13 @@ class PlayedLevel {
     }
     size_t ballsInPlay() { return pools().ActiveObjects(PoolType::Ball).size(); }
 
+    // How the level's pieces are grouped while it is measured: as the level has them
+    // (it can be won meanwhile), or one piece per group so that it never is.
+    enum class Groups { AsPlayed, OnePerPiece };
+
     // Starts the level afresh, as a level-select button does, and launches `n` balls;
     // then plays `warmup` steps so that the balls spread over the field.
-    void play(int n, int warmup = 100) {
+    void play(int n, int warmup = 100, Groups groups = Groups::OnePerPiece) {
         if (mgr().CurrentState() != GameState::HomePage) leave();
         engine::Random::seed(1);
         mgr().StartGame(level);
@@ -100,7 +117,8 @@ class PlayedLevel {
         }
         while (mgr().CurrentState() != GameState::Playing) app_->frame();
         // One piece per group, so that the level is not completed while it is measured.
-        if (MySvgImporter* imp = mgr().svgImporter.get()) {
+        MySvgImporter* imp = mgr().svgImporter.get();
+        if (imp && groups == Groups::OnePerPiece) {
             imp->Groups = static_cast<int>(mgr().allNodes.size());
             mgr().SetObjToGroup();
         }
@@ -111,6 +129,29 @@ class PlayedLevel {
             step();
             keep();
         }
+    }
+
+    // Plays on with `n` balls kept in play until `percent` of the picture is shown
+    // (or `maxSteps` pass, or the level ends). Whether it got there.
+    bool playUntilShown(int n, int percent, int maxSteps = 20000) {
+        hold(n);
+        for (int i = 0; i < maxSteps && playing(); ++i) {
+            if (shownPercent() >= percent) return true;
+            step();
+            keep();
+        }
+        return shownPercent() >= percent;
+    }
+    // Keeps `n` balls in play from now on.
+    void hold(int n) {
+        balls_ = static_cast<size_t>(n);
+        keep();
+    }
+    bool playing() { return mgr().CurrentState() == GameState::Playing; }
+    int shownPercent() {
+        size_t shown = 0;
+        for (auto* r : mgr().allNodes) shown += r->enabled();
+        return mgr().allNodes.empty() ? 0 : static_cast<int>(100 * shown / mgr().allNodes.size());
     }
 
     // Back to the home screen, as the in-game screen's home button does.
@@ -124,20 +165,29 @@ class PlayedLevel {
     }
 
     // One fixed step and one frame's callbacks and routines, as the frame loop runs them.
-    StepTimes step() {
+    // `beforeBox2D` runs (untimed) once the step's moves are synced, just before Box2D
+    // steps.
+    StepTimes step(const std::function<void()>& beforeBox2D = {}) {
         using Clock = std::chrono::steady_clock;
         StepTimes t;
         engine::Time::beginFrame(0.02, engine::Time::realtimeAsDouble() + 0.02);
         engine::World& w = app_->engine().world();
         engine::Physics2DWorld& p = physics();
         w.runStarts();
+        auto t0 = Clock::now();
         p.endShowBetweenSteps();
+        t.engineStep = secondsSince(t0);
         engine::Time::setInFixedStep(true);
         w.runFixedUpdate();
-        auto t0 = Clock::now();
+        t0 = Clock::now();
         p.syncTransforms();
+        const double sync = secondsSince(t0);
+        if (beforeBox2D) beforeBox2D();
+        t0 = Clock::now();
         p.step(0.02f);
-        t.physics = secondsSince(t0);
+        const double stepped = secondsSince(t0);
+        t.physics = sync + stepped;
+        t.engineStep += sync + stepped;
         t.box2d = p.lastStep().box2dMs * 1e-3;
         t.box2dSteps = p.lastStep().box2dSteps;
         engine::Time::setInFixedStep(false);
@@ -163,7 +213,9 @@ class PlayedLevel {
             if (!last) break;
             c->PutBall(last);
         }
-        while (active.size() < balls_) {
+        // Only while the level is in play (a ball fired otherwise goes back at once), and
+        // not for ever if every place tried is inside a piece.
+        for (int tries = 0; active.size() < balls_ && tries < 100000 && playing(); ++tries) {
             ++next_;
             float x = -2.8f + static_cast<float>((next_ * 37) % 56) * 0.1f;
             float y = -3.5f + static_cast<float>((next_ * 53) % 70) * 0.1f;

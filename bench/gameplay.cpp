@@ -1,132 +1,237 @@
-// The largest level played by the real game, booted from the first scene:
-// - the simulation of one fixed step (fixed-step callbacks, physics, contacts,
-//   per-frame callbacks and routines) with 1, 30, 241 and 1,000 balls in play,
-//   against Box2D's own step on the same state in the same steps;
-// - the in-play frame drawn (software renderer, 540 x 960, the in-game screen over
-//   the level) against one raw SDL_RenderGeometry call of the same pieces and balls,
-//   the two drawn in turn;
-// - the start of the level (StartGame until the first frame of play, after a level
-//   whose balls the game has taken back) against parsing the level file alone.
+// The largest level played by the real game, booted from the first scene, each
+// figure beside a separate computation of the same work in the same run:
+// - physics: the engine's fixed step of physics (bodies put back from where the frame
+//   showed them, code's moves synced, Box2D stepped, bodies written back, contacts
+//   told to the game) against a bare Box2D world built from the engine's on the same
+//   state and stepped the same sub-steps; with 1, 241 and 1,000 balls, early in the
+//   level and late (most of the picture shown, reached by playing it);
+// - drawing: the in-play frame drawn (software renderer, 540 x 960) against a replay
+//   of the SDL calls that very frame made, recorded on their way to SDL;
+// - level start: from the tap on a button (a level on the level screen, the fail
+//   card's retry, the win card's continue) to the first frame of play drawn, against
+//   reading and parsing that level's file from disk;
+// - a frame late in the level with 3,000 balls, against the 33 ms of 30 frames a second.
+//
+//   bench_gameplay [physics|drawing|start|frame]...   (default: all of them)
+//   bench_gameplay start profile    also splits each level start into its parts
+//
+// Each line reads "<what> <case> <ours> ms, <pair> <ms> ms, ratio <x>" and notes what
+// was measured after it.
 
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
+#include "BareWorld.h"
 #include "PlayedLevel.h"
-#include "RawGeometry.h"
+#include "SdlRecording.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/Template.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/SpriteLibrary.h"
-#include "engine/render/Texture.h"
-#include "gameplay/EventCenter.h"
-#include "gameplay/MessageType.h"
+#include "engine/ui/Button.h"
+#include "gameplay/GameConst.h"
+#include "screens/LevelItem.h"
+#include "services/SaverMgr.h"
+#include "ui/UIMain.h"
+#include "ui/WindowNames.h"
 
 using namespace engine;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-const int kBallCounts[] = {1, 30, 241, 1000};
+// Late in the level: this share of the picture shown.
+constexpr int kLatePercent = 70;
+// Sub-step iterations, as the engine's world steps.
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
 
-std::unique_ptr<bench::PlayedLevel> g_game;
-bench::PlayedLevel& game() {
-    if (!g_game) g_game = std::make_unique<bench::PlayedLevel>();
-    return *g_game;
-}
-
-void BM_Simulation(benchmark::State& state) {
-    bench::PlayedLevel& g = game();
-    g.play(static_cast<int>(state.range(0)));
-    bench::timeSteps(state, g,
-                     [](const bench::PlayedLevel::StepTimes&, double whole) { return whole; });
-    state.counters["pieces"] = static_cast<double>(g.mgr().allNodes.size());
-}
-// Steps of a few microseconds need more of them for a figure that holds still.
-int simulationSteps(int balls) {
-    return balls < 30 ? 6000 : 600;
-}
-BENCHMARK(BM_Simulation)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(simulationSteps(1));
-BENCHMARK(BM_Simulation)
-    ->Arg(30)
-    ->Arg(241)
-    ->Arg(1000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(simulationSteps(30));
-
-// Halfway through the level (every other piece shown) with 241 balls spread out.
-void prepareFrame(bench::PlayedLevel& g) {
-    g.play(241);
-    for (size_t i = 0; i < g.mgr().allNodes.size(); i += 2) g.mgr().allNodes[i]->setEnabled(true);
-    for (int i = 0; i < 60; ++i) g.app().frame();  // windows finish opening
-    g.keep();
-}
-
-// The shown pieces and the balls of the frame as one textured geometry call.
-bench::RawGeometry rawFrame(bench::PlayedLevel& g) {
-    Affine2 m = Camera::main()->worldToWindowMatrix();
-    bench::RawGeometry raw;
-    for (MeshRenderer* mr : g.mgr().allNodes) {
-        if (!mr->enabled()) continue;
-        auto* filter = mr->gameObject().getComponent<MeshFilter>();
-        if (filter && filter->mesh)
-            raw.addMesh(m, mr->gameObject(), *filter->mesh, {120, 200, 128, 255});
+struct Sum {
+    double ours = 0, pair = 0;
+    int samples = 0;
+    void add(double a, double b) {
+        ours += a;
+        pair += b;
+        ++samples;
     }
-    for (auto& ref : g.pools().ActiveObjects(PoolType::Ball))
-        raw.addSquare(m, ref->position().xy(), 0.09f, {255, 240, 140, 255});
-    return raw;
+};
+
+void printPair(const std::string& what, const Sum& s, const char* pairName,
+               const std::string& notes) {
+    if (s.samples == 0 || s.pair <= 0) {
+        std::printf("%s: no samples\n", what.c_str());
+        return;
+    }
+    const double ours = s.ours * 1e3 / s.samples, pair = s.pair * 1e3 / s.samples;
+    std::printf("%s %.3f ms, %s %.3f ms, ratio %.2f (%d samples%s%s)\n", what.c_str(), ours,
+                pairName, pair, ours / pair, s.samples, notes.empty() ? "" : "; ", notes.c_str());
+    std::fflush(stdout);
 }
 
-// The in-play frame drawn, and after each one the raw call of the same triangles
-// ("raw_ms"): the two sides alternate, so a machine that speeds up or slows down
-// meanwhile moves both alike.
-void BM_GameplayRender(benchmark::State& state) {
-    bench::PlayedLevel& g = game();
-    prepareFrame(g);
+// ---- physics -------------------------------------------------------------------
+
+enum class When { Early, Late };
+
+// Brings the level to the case's state: started afresh with the balls in play, or
+// played with 241 balls until most of the picture is shown and then held at `balls`.
+bool reach(bench::PlayedLevel& g, When when, int balls) {
+    using G = bench::PlayedLevel::Groups;
+    if (when == When::Early) {
+        g.play(balls, 20, G::AsPlayed);
+        return g.playing();
+    }
+    g.play(241, 20, G::AsPlayed);
+    if (!g.playUntilShown(241, kLatePercent)) return false;
+    g.hold(balls);
+    for (int i = 0; i < 5 && g.playing(); ++i) {
+        g.step();
+        g.keep();
+    }
+    return g.playing();
+}
+
+// One step of the game with the engine's physics in it timed, and the bare world
+// brought to the engine's state just before Box2D steps (made there on the first
+// step), then stepped the same sub-steps. The first step of a bare world is not
+// counted: its contacts and proxies are new, where the engine's were built by the
+// steps before.
+void physicsSample(bench::PlayedLevel& g, std::unique_ptr<bench::BareWorld>& bare, Sum* sum,
+                   double& contacts, double& bareContacts, double& box2dMs) {
+    const bench::PlayedLevel::StepTimes t = g.step([&] {
+        if (bare)
+            bare->follow(g.physics().box2d());
+        else
+            bare = std::make_unique<bench::BareWorld>(g.physics().box2d());
+    });
+    const int n = std::max(1, g.physics().lastStep().box2dSteps);
+    const float h = 0.02f / static_cast<float>(n);
+    const auto t0 = SteadyClock::now();
+    for (int i = 0; i < n; ++i) bare->world().Step(h, kVelocityIterations, kPositionIterations);
+    const double pair = bench::secondsSince(t0);
+    if (sum) {
+        sum->add(t.engineStep, pair);
+        contacts += g.physics().lastStep().contacts;
+        bareContacts += bare->world().GetContactCount();
+        box2dMs += g.physics().lastStep().box2dMs;
+    }
+    if (g.needsKeep()) g.keep();
+}
+
+void physicsCase(bench::PlayedLevel& g, When when, int balls) {
+    // Several short rounds, each from the start of the level: a step shows at most one
+    // group of pieces, so a long run of steps would carry the level from where it is
+    // measured.
+    const int rounds = 6;
+    const int steps = balls <= 1 ? 200 : balls <= 241 ? 25 : 15;
+    Sum sum;
+    double contacts = 0, bareContacts = 0, box2dMs = 0, shownFrom = 0, shownTo = 0;
+    for (int r = 0; r < rounds; ++r) {
+        if (!reach(g, when, balls)) {
+            std::fprintf(stderr, "physics: the level ended before the case's state\n");
+            continue;
+        }
+        shownFrom += g.shownPercent();
+        std::unique_ptr<bench::BareWorld> bare;
+        for (int i = 0; i <= steps && g.playing(); ++i)
+            physicsSample(g, bare, i == 0 ? nullptr : &sum, contacts, bareContacts, box2dMs);
+        shownTo += g.shownPercent();
+    }
+    const std::string what = std::string("physics ") + (when == When::Early ? "early" : "late") +
+                             ", " + std::to_string(balls) + (balls == 1 ? " ball" : " balls");
+    char notes[200];
+    const double n = std::max(1, sum.samples);
+    std::snprintf(notes, sizeof notes,
+                  "inside the engine's b2World::Step %.3f ms; contacts %.0f, bare %.0f; picture "
+                  "shown %.0f-%.0f %%; %d bodies",
+                  box2dMs / n, contacts / n, bareContacts / n, shownFrom / rounds, shownTo / rounds,
+                  g.physics().box2d().GetBodyCount());
+    printPair(what, sum, "bare Box2D world", notes);
+}
+
+// ---- drawing -------------------------------------------------------------------
+
+void drawingCase(bench::PlayedLevel& g, When when, int balls) {
+    if (!reach(g, when, balls)) return;
+    for (int i = 0; i < 30; ++i) g.drawnFrame();  // windows finish opening
+    g.keep();
+    g.drawnFrame();
     RenderModule* render = g.app().engine().module<RenderModule>();
     SDL_Renderer* r = render->sdlRenderer();
+    // Drawn again with nothing changed, the frame makes the same calls each time (what
+    // was kept from the frame before, such as a backdrop, is kept again): the calls of
+    // one are recorded, and checked against those of another after the runs.
     render->drawFrame();
-    const bench::RawGeometry raw = rawFrame(g);
-    SDL_Texture* tex = SpriteLibrary::builtin("circle")->texture()->handle();
-    raw.draw(r, tex);
-    double rawSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    SDL_RenderFlush(r);
+    bench::SdlRecording rec;
+    rec.start();
+    render->drawFrame();
+    rec.stop();
+    SDL_RenderFlush(r);
+    if (rec.replay() != 0) std::printf("drawing: SDL refused some of the replayed calls\n");
+    SDL_RenderFlush(r);
+    // The two sides in turn, so that a machine that speeds up or slows down meanwhile
+    // moves both alike.
+    Sum sum;
+    for (int i = 0; i < 200; ++i) {
+        auto t0 = SteadyClock::now();
         render->drawFrame();
         SDL_RenderFlush(r);
-        state.SetIterationTime(bench::secondsSince(t0));
-        auto t1 = std::chrono::steady_clock::now();
-        raw.draw(r, tex);
-        rawSeconds += bench::secondsSince(t1);
+        const double ours = bench::secondsSince(t0);
+        t0 = SteadyClock::now();
+        rec.replay();
+        SDL_RenderFlush(r);
+        sum.add(ours, bench::secondsSince(t0));
     }
-    state.counters["raw_ms"] =
-        benchmark::Counter(rawSeconds * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["raw_triangles"] = static_cast<double>(raw.indices.size() / 3);
-    state.counters["geometry_calls"] = render->lastStats().geometryCalls;
-    state.counters["triangles"] = render->lastStats().triangles;
-    state.counters["balls"] = static_cast<double>(g.ballsInPlay());
+    bench::SdlRecording again;
+    again.start();
+    render->drawFrame();
+    again.stop();
+    SDL_RenderFlush(r);
+    const std::string what = std::string("drawing ") + (when == When::Early ? "early" : "late") +
+                             ", " + std::to_string(balls) + " balls";
+    char notes[200];
+    std::snprintf(notes, sizeof notes, "%zu SDL calls, %zu geometry calls, %zu triangles%s",
+                  rec.calls.size(), rec.count(bench::SdlCall::Kind::Geometry), rec.triangles(),
+                  again.calls.size() == rec.calls.size() && again.triangles() == rec.triangles()
+                      ? ""
+                      : "; THE FRAMES MADE DIFFERENT CALLS");
+    printPair(what, sum, "replay of its SDL calls", notes);
 }
-BENCHMARK(BM_GameplayRender)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Level starts, from the tap's frame to the first frame of play, the three ways a
-// player meets them: the fail card's retry (the level lost, its picture put away; the
-// tap replays it), the win card's continue (the level before won; the card is up while
-// the tap's level is built) and a level picked on the level screen after going home
-// from another (its picture built at the tap). The card, or the screen, is up for a
-// while before the tap (the fail card's countdown, the win celebration): half a second.
-// After each start the level file is parsed alone ("parse_ms"), the two in turn.
-constexpr int kFramesBeforeTheTap = 30;
+// ---- level start -----------------------------------------------------------------
 
-enum class Start { Retry, NextLevel, Picked };
+GameObject* findNamed(GameObject* o, const std::string& name) {
+    if (!o) return nullptr;
+    if (o->name() == name) return o;
+    for (const auto& c : o->children())
+        if (GameObject* f = findNamed(c.get(), name)) return f;
+    return nullptr;
+}
+
+Button* windowButton(const char* window, const std::string& name) {
+    auto* ui = Game::GetMgr<Vorn::UIMgr>();
+    Vorn::UIMain* main = ui ? ui->Get(window) : nullptr;
+    GameObject* o = main ? findNamed(&main->gameObject(), name) : nullptr;
+    return o ? o->getComponent<Button>() : nullptr;
+}
+
+Button* levelButton(int level) {
+    auto* ui = Game::GetMgr<Vorn::UIMgr>();
+    Vorn::UIMain* main = ui ? ui->Get(WindowNames::kLevelSelect) : nullptr;
+    if (!main) return nullptr;
+    for (LevelItem* item : main->gameObject().getComponentsInChildren<LevelItem>(true))
+        if (item->lv == level) return item->gameObject().getComponent<Button>();
+    return nullptr;
+}
+
+enum class Start { Picked, Retry, NextLevel };
 
 void endLevel(bench::PlayedLevel& g) {
     g.mgr().BallCntroller()->PutAllBalls();
@@ -134,97 +239,157 @@ void endLevel(bench::PlayedLevel& g) {
     g.mgr().CurrentState(GameState::GameOver);
 }
 
-void untilPlaying(bench::PlayedLevel& g) {
-    while (g.mgr().CurrentState() != GameState::Playing) g.app().frame();
+// Frames until one is drawn with the level in play; false if none comes.
+[[gnu::noinline]] bool untilPlayDrawn(bench::PlayedLevel& g) {
+    for (int i = 0; i < 600; ++i) {
+        g.drawnFrame();
+        if (g.playing()) return true;  // the state turns while routines run, before drawing
+    }
+    return false;
 }
 
-// The timed parts, functions of their own so that a profile can tell them from the
-// frames around them.
-[[gnu::noinline]] void retryToPlaying(bench::PlayedLevel& g) {
-    g.mgr().GameReset();
-    untilPlaying(g);
-}
-[[gnu::noinline]] void nextLevelToPlaying(bench::PlayedLevel& g) {
-    g.mgr().StartGame(g.level);
-    untilPlaying(g);
+// Sets the card, or the screen, up as a player meets it, and gives back its button.
+Button* setUp(bench::PlayedLevel& g, Start start) {
+    endLevel(g);
+    if (start == Start::Retry) {
+        g.mgr().GameFail();  // the fail card
+    } else {
+        g.mgr().StartGame(g.level - 1);
+        untilPlayDrawn(g);
+        endLevel(g);
+        if (start == Start::NextLevel) {
+            // Won: the progress moves on to this level and the win card opens.
+            g.mgr().CurrentLevel(g.level);
+            g.mgr().GameWin();
+        } else {
+            g.leave();
+            if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
+                ui->Close(WindowNames::kHome, false);
+                ui->CreateMain(WindowNames::kLevelSelect);
+            }
+        }
+    }
+    // The card, or the screen, is up a while before the tap (the fail card's countdown,
+    // the win celebration, finding the level): half a second.
+    for (int i = 0; i < 30; ++i) g.drawnFrame();
+    switch (start) {
+        case Start::Retry:
+            return windowButton(WindowNames::kFail, "Retry");
+        case Start::NextLevel:
+            return windowButton(WindowNames::kWin, "ContinueButton");
+        case Start::Picked:
+            return levelButton(g.level);
+    }
+    return nullptr;
 }
 
-void levelStart(benchmark::State& state, Start start) {
-    bench::PlayedLevel& g = game();
+void startCase(bench::PlayedLevel& g, Start start, bool profile) {
+    static const char* names[] = {"picked on the level screen", "retry", "next level"};
+    const std::string what = std::string("level start ") + names[static_cast<int>(start)];
+    // Every level reached, so that the level screen's buttons are open.
+    if (auto* saver = Game::GetMgr<Vorn::SaverMgr>())
+        saver->SaveInt(GameConst::LevelKey, GameConst::MaxLevel);
     g.play(241, 50);
     const auto file =
         bench::fs::path(BRISKO_SOURCE_DIR) / "assets/Levels" / (std::to_string(g.level) + ".json");
-    double parseSeconds = 0;
-    for (auto _ : state) {
-        endLevel(g);
-        if (start == Start::Retry) {
-            EventCenter::Broadcast(MessageType::GameFail);
-        } else {
-            g.mgr().StartGame(g.level - 1);
-            untilPlaying(g);
-            endLevel(g);
-            if (start == Start::NextLevel) {
-                // Won: the progress moves on to this level and the win card opens.
-                g.mgr().CurrentLevel(g.level);
-                g.mgr().GameWin();
-            } else {
-                g.leave();  // home, then the level screen, where this level is picked
-            }
+    Sum sum;
+    int frames = 0;
+    for (int i = 0; i < 12; ++i) {
+        Button* button = setUp(g, start);
+        if (!button || !button->isInteractable()) {
+            std::printf("%s: no button to tap\n", what.c_str());
+            return;
         }
-        for (int i = 0; i < kFramesBeforeTheTap; ++i) g.app().frame();
-        auto t0 = std::chrono::steady_clock::now();
-        if (start == Start::Retry)
-            retryToPlaying(g);
-        else
-            nextLevelToPlaying(g);
-        state.SetIterationTime(bench::secondsSince(t0));
-        auto t1 = std::chrono::steady_clock::now();
-        auto t = Template::parse(readTextFile(file), file.string());
-        benchmark::DoNotOptimize(t);
-        parseSeconds += bench::secondsSince(t1);
+        const int before = g.app().engine().framesRun();
+        auto t0 = SteadyClock::now();
+        button->press();
+        if (profile) {
+            // Where the start goes: the tap's own work, the frame that follows without its
+            // drawing, and the drawing (twice: the second shows what is drawn anyway).
+            const double tap = bench::secondsSince(t0);
+            auto t1 = SteadyClock::now();
+            g.app().frame();
+            const double frame = bench::secondsSince(t1);
+            auto* render = g.app().engine().module<RenderModule>();
+            double draw[2];
+            for (double& d : draw) {
+                t1 = SteadyClock::now();
+                render->drawFrame();
+                SDL_RenderFlush(render->sdlRenderer());
+                d = bench::secondsSince(t1);
+            }
+            std::printf("  %s: tap %.2f ms, frame %.2f ms, drawing %.2f ms (again %.2f ms), %s\n",
+                        what.c_str(), tap * 1e3, frame * 1e3, draw[0] * 1e3, draw[1] * 1e3,
+                        g.playing() ? "in play" : "not yet in play");
+        }
+        if (!untilPlayDrawn(g)) {
+            std::printf("%s: the level did not start\n", what.c_str());
+            return;
+        }
+        const double ours = bench::secondsSince(t0);
+        frames += g.app().engine().framesRun() - before;
+        // The pair: the file read from disk and parsed, as nothing has it yet.
+        t0 = SteadyClock::now();
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = Template::parse(text.str(), file.string());
+        const double pair = bench::secondsSince(t0);
+        if (!parsed) std::printf("%s: the level file did not parse\n", what.c_str());
+        if (i > 0) sum.add(ours, pair);  // the first warms the caches of both
+        g.hold(241);
+        for (int k = 0; k < 10; ++k) g.drawnFrame();
     }
-    state.counters["parse_ms"] =
-        benchmark::Counter(parseSeconds * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["level"] = g.level;
-    state.counters["pieces"] = static_cast<double>(g.mgr().allNodes.size());
+    char notes[120];
+    std::snprintf(notes, sizeof notes, "level %d, %zu pieces, %.1f frames", g.level,
+                  g.mgr().allNodes.size(), sum.samples ? double(frames) / (sum.samples + 1) : 0);
+    printPair(what, sum, "reading and parsing its file", notes);
 }
 
-void BM_StartGameToPlaying_Retry(benchmark::State& state) {
-    levelStart(state, Start::Retry);
-}
-BENCHMARK(BM_StartGameToPlaying_Retry)->UseManualTime()->Unit(benchmark::kMillisecond);
+// ---- a crowded frame -------------------------------------------------------------
 
-void BM_StartGameToPlaying_NextLevel(benchmark::State& state) {
-    levelStart(state, Start::NextLevel);
+void crowdedFrame(bench::PlayedLevel& g, int balls) {
+    if (!reach(g, When::Late, balls)) {
+        std::printf("frame late, %d balls: the level ended before it\n", balls);
+        return;
+    }
+    double worst = 0, total = 0, physics = 0;
+    int n = 0;
+    for (int i = 0; i < 60 && g.playing(); ++i) {
+        const auto t0 = SteadyClock::now();
+        g.drawnFrame();
+        const double s = bench::secondsSince(t0);
+        worst = std::max(worst, s);
+        total += s;
+        ++n;
+        physics += g.physics().lastStep().box2dMs;
+        g.keep();
+    }
+    if (n == 0) return;
+    std::printf(
+        "frame late, %d balls %.3f ms (worst %.3f ms), 30 frames a second 33.333 ms, ratio "
+        "%.2f (%d frames, %zu balls in play)\n",
+        balls, total * 1e3 / n, worst * 1e3, total * 1e3 / n / 33.333, n, g.ballsInPlay());
+    std::fflush(stdout);
 }
-BENCHMARK(BM_StartGameToPlaying_NextLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_StartGameToPlaying_Picked(benchmark::State& state) {
-    levelStart(state, Start::Picked);
-}
-BENCHMARK(BM_StartGameToPlaying_Picked)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    bench::PairReporter reporter;
-    for (int n : kBallCounts) {
-        const std::string name = "BM_Simulation/" + std::to_string(n) +
-                                 "/iterations:" + std::to_string(simulationSteps(n)) +
-                                 "/manual_time";
-        reporter.add(
-            {"simulation " + std::to_string(n) + " balls", name, "Box2D step", "", "box2d_ms"});
+    std::set<std::string> parts(argv + 1, argv + argc);
+    auto wanted = [&](const char* p) { return parts.empty() || parts.count(p) > 0; };
+    bench::PlayedLevel g;
+    if (wanted("physics"))
+        for (When when : {When::Early, When::Late})
+            for (int balls : {1, 241, 1000}) physicsCase(g, when, balls);
+    if (wanted("drawing")) {
+        drawingCase(g, When::Early, 241);
+        drawingCase(g, When::Late, 241);
+        drawingCase(g, When::Late, 1000);
     }
-    reporter.add({"rendering", "BM_GameplayRender/manual_time", "raw geometry call", "", "raw_ms"});
-    reporter.add({"StartGame to Playing, retry", "BM_StartGameToPlaying_Retry/manual_time",
-                  "parsing the level file", "", "parse_ms"});
-    reporter.add({"StartGame to Playing, next level", "BM_StartGameToPlaying_NextLevel/manual_time",
-                  "parsing the level file", "", "parse_ms"});
-    reporter.add({"StartGame to Playing, level picked", "BM_StartGameToPlaying_Picked/manual_time",
-                  "parsing the level file", "", "parse_ms"});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_game.reset();
-    benchmark::Shutdown();
+    if (wanted("start"))
+        for (Start s : {Start::Picked, Start::Retry, Start::NextLevel})
+            startCase(g, s, parts.count("profile") > 0);
+    if (wanted("frame")) crowdedFrame(g, 3000);
     return 0;
 }

@@ -1,7 +1,9 @@
 // The pair of the window's frame figures: a bare window of the game's size that
 // clears and presents each frame with the same renderer flags as the game, so the
 // intervals it records are what the display alone gives. Frame lines have the
-// game's BRISKO_FRAME_TIMES layout (interval, work, draw, present; in ms).
+// game's BRISKO_FRAME_TIMES layout (frame, interval, work, draw, present in ms, moving
+// bodies and screen renderers, none here); a frame's work runs from before its events to the end of
+// its present, and the first frame's line says when it came after the start.
 //
 //   bench_window_floor [FRAMES] [FILE]     (defaults: 300 frames, standard output)
 // SDL_RENDER_DRIVER picks the renderer, as for the game.
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_window_floor [FRAMES] [FILE]\n");
         return 2;
     }
+    const Uint64 processStart = SDL_GetPerformanceCounter();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "the video system could not start: %s\n", SDL_GetError());
         return 1;
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
 
     const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 lastPresent = 0;
+    std::fprintf(out, "# frame interval work draw present moving-bodies screen-renderers\n");
     for (int i = 0; i < frames; ++i) {
         const Uint64 start = SDL_GetPerformanceCounter();
         SDL_Event event;
@@ -61,11 +65,14 @@ int main(int argc, char** argv) {
         const Uint64 drawn = SDL_GetPerformanceCounter();
         SDL_RenderPresent(renderer);
         const Uint64 presented = SDL_GetPerformanceCounter();
-        if (lastPresent)
-            std::fprintf(
-                out, "%.3f %.3f %.3f %.3f\n", static_cast<double>(presented - lastPresent) * ms,
-                static_cast<double>(drawn - start) * ms, static_cast<double>(drawn - start) * ms,
-                static_cast<double>(presented - drawn) * ms);
+        if (!lastPresent)
+            std::fprintf(out, "# first frame %.1f ms after start\n",
+                         static_cast<double>(presented - processStart) * ms);
+        std::fprintf(out, "%d %.3f %.3f %.3f %.3f 0 0\n", i + 1,
+                     lastPresent ? static_cast<double>(presented - lastPresent) * ms : 0.0,
+                     static_cast<double>(presented - start) * ms,
+                     static_cast<double>(drawn - start) * ms,
+                     static_cast<double>(presented - drawn) * ms);
         lastPresent = presented;
     }
     if (out != stdout) std::fclose(out);

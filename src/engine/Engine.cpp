@@ -29,6 +29,15 @@ namespace {
 Engine* g_engine = nullptr;
 constexpr double kHeadlessDelta = 1.0 / 60.0;
 constexpr int kMaxCatchUpSteps = 5;
+// Of a window's frame, the time its fixed steps may take when it catches up: with the
+// rest of a crowded frame (drawing, the game's own updates) it stays within the 33 ms
+// of 30 frames a second.
+constexpr double kCatchUpBudget = 0.020;
+
+double steadySeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 // Destroyed objects freed after each frame (about 0.1 ms of work here).
 constexpr size_t kObjectsFreedPerFrame = 256;
 
@@ -54,7 +63,9 @@ EngineClock g_clock;
 
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      catchUp_(Time::fixedDeltaTime(), kCatchUpBudget, kMaxCatchUpSteps) {
     g_engine = this;
     World::setCurrent(&world_);
 }
@@ -75,8 +86,7 @@ void Engine::addModule(std::unique_ptr<EngineModule> module) {
 
 double Engine::now() const {
     if (config_.headless) return framesRun_ * kHeadlessDelta;
-    return static_cast<double>(SDL_GetPerformanceCounter()) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
+    return steadySeconds();
 }
 
 bool Engine::start(std::string* error) {
@@ -141,8 +151,11 @@ void Engine::pollEvents() {
 }
 
 void Engine::frame() {
+    const uint64_t start = SDL_GetPerformanceCounter();
     double t = now();
     double delta = config_.headless ? kHeadlessDelta : std::clamp(t - lastTime_, 0.0, 0.1);
+    // A window's frame takes on no more game time than the steps that fit it.
+    if (!config_.headless) delta = catchUp_.frameDelta(delta, accumulator_, Time::timeScale());
     lastTime_ = t;
     Time::beginFrame(delta, config_.headless ? (framesRun_ + 1) * kHeadlessDelta : t);
 
@@ -158,7 +171,9 @@ void Engine::frame() {
     if (PhysicsWorld* physics = world_.physics(); physics && accumulator_ + 1e-9 >= fixed)
         physics->endShowBetweenSteps();
     int steps = 0;
-    while (accumulator_ + 1e-9 >= fixed && steps < kMaxCatchUpSteps) {
+    const int maxSteps = config_.headless ? kMaxCatchUpSteps : catchUp_.affordableSteps();
+    while (accumulator_ + 1e-9 >= fixed && steps < maxSteps) {
+        const double stepStart = config_.headless ? 0 : steadySeconds();
         Time::setInFixedStep(true);
         world_.runFixedUpdate();
         if (PhysicsWorld* physics = world_.physics()) {
@@ -168,8 +183,9 @@ void Engine::frame() {
         Time::setInFixedStep(false);
         accumulator_ -= fixed;
         ++steps;
+        if (!config_.headless) catchUp_.stepTook(steadySeconds() - stepStart);
     }
-    if (steps == kMaxCatchUpSteps) accumulator_ = std::min(accumulator_, fixed);
+    if (steps == maxSteps) accumulator_ = std::min(accumulator_, fixed);
     if (PhysicsWorld* physics = world_.physics())
         physics->showBetweenSteps(static_cast<float>(accumulator_ / fixed));
 
@@ -187,6 +203,8 @@ void Engine::frame() {
     Input::endFrame();
     Settings::instance().flushIfDue();
     ++framesRun_;
+    const uint64_t end = SDL_GetPerformanceCounter();
+    for (auto& m : modules_) m->frameDone(start, end);
 }
 
 void Engine::run() {

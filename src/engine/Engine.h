@@ -2,9 +2,10 @@
 // Engine: start-up and shutdown of the subsystems, and the frame loop.
 //
 // Per frame: time, window and scripted input events, first-frame callbacks,
-// fixed steps (0.02 s, at most a few catch-up steps) each followed by the
-// physics step and its contacts, per-frame callbacks, tasks and frame routines
-// waiting for this frame, late callbacks, rendering, deferred destruction.
+// fixed steps (0.02 s, at most a few catch-up steps, as many as fit the frame;
+// see CatchUp) each followed by the physics step and its contacts, per-frame
+// callbacks, tasks and frame routines waiting for this frame, late callbacks,
+// rendering, deferred destruction.
 
 #include <filesystem>
 #include <memory>
@@ -61,6 +62,9 @@ class EngineModule {
     virtual void beginFrame() {}
     virtual void render() {}
     virtual void endFrame() {}
+    // The frame is over, all of it: from before its events (`start`) to now (`end`), in
+    // SDL's performance counter.
+    virtual void frameDone(uint64_t /*start*/, uint64_t /*end*/) {}
     virtual void shutdown() {}
 };
 
@@ -119,6 +123,7 @@ class Engine {
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::optional<InputScript> script_;
     FramePacer pacer_;
+    CatchUp catchUp_;
     AppLifecycle lifecycle_;
     double accumulator_ = 0;
     double lastTime_ = 0;

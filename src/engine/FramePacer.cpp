@@ -41,4 +41,22 @@ double FramePacer::waitAfterFrame(double now) {
     return nextStart_ - now;
 }
 
+int CatchUp::affordableSteps() const {
+    if (cost_ <= 0) return maxSteps_;
+    return std::clamp(static_cast<int>(budget_ / cost_), 1, maxSteps_);
+}
+
+double CatchUp::frameDelta(double realDelta, double owed, double timeScale) const {
+    if (timeScale <= 0) return realDelta;  // nothing is owed while time stands still
+    // The steps this frame may run, and the part of a step already owed stays owed.
+    const double fits = affordableSteps() * fixed_ + std::max(0.0, fixed_ - owed) - 1e-6;
+    return std::min(realDelta, std::max(0.0, fits / timeScale));
+}
+
+void CatchUp::stepTook(double seconds) {
+    // A dearer step counts at once, so that the frame after a jump in the work already
+    // fits; cheaper ones bring the reckoning down over a few steps.
+    cost_ = seconds >= cost_ ? seconds : cost_ + (seconds - cost_) * 0.25;
+}
+
 }  // namespace engine

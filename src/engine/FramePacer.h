@@ -31,4 +31,34 @@ class FramePacer {
     double nextStart_ = 0;
 };
 
+// CatchUp: how much game time a window's frame may take on, so that the fixed steps
+// it owes fit the frame. The frame loop catches up on steps that fell behind, but
+// each step it runs makes the frame longer and the next one owe more: with steps
+// that cost more than they simulate (thousands of balls) that ends in frames of the
+// maximum catch-up standing still. Instead a frame runs only the steps that fit
+// `budget` seconds at what recent steps cost (at least one), and the game's clock
+// moves on only by those steps: the game slows down, and the frame rate holds.
+// Headless runs, with their fixed frame time, never owe more than a step and are
+// not touched.
+class CatchUp {
+  public:
+    CatchUp(double fixedStep, double budget, int maxSteps)
+        : fixed_(fixedStep), budget_(budget), maxSteps_(maxSteps) {}
+
+    // Unscaled seconds the frame moves the game's clock: `realDelta`, or less when the
+    // steps owed would not fit. `owed` is the scaled time already waiting for a step.
+    double frameDelta(double realDelta, double owed, double timeScale) const;
+    // The steps a frame may run.
+    int affordableSteps() const;
+    // A fixed step just ran in `seconds`.
+    void stepTook(double seconds);
+    // What a step is reckoned to cost now.
+    double stepCost() const { return cost_; }
+
+  private:
+    double fixed_, budget_;
+    int maxSteps_;
+    double cost_ = 0;
+};
+
 }  // namespace engine

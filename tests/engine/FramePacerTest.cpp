@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class FramePacerTest : public ::testing::Test {
@@ -73,3 +76,113 @@ TEST_F(FramePacerTest, APresentThatWaitsForTheDisplayIsNotWaitedOutAgain) {
 }
 
 }  // namespace
+
+// The catch-up rule of a window's frame loop, on a manual clock: a frame runs the fixed
+// steps that fit its budget at what steps cost, and the game's clock takes on only those.
+namespace catch_up {
+
+constexpr double kFixed = 0.02;
+constexpr double kBudget = 0.02;
+constexpr int kMaxSteps = 5;
+
+struct Loop {
+    double longestFrame = 0;  // real seconds
+    double gameTime = 0;      // seconds the game's clock moved
+    double realTime = 0;
+    int framesWithoutAStep = 0;
+};
+
+// Frames of a loop whose steps each cost `stepCost` seconds and whose drawing costs
+// `drawCost`, as the engine's frame loop runs them; with `rule` off the frame takes on
+// all the time that passed (up to the loop's 0.1 s clamp).
+Loop run(double stepCost, double drawCost, int frames, bool rule = true) {
+    engine::CatchUp catchUp(kFixed, kBudget, kMaxSteps);
+    Loop r;
+    double now = 0, last = 0, owed = 0;
+    for (int f = 0; f < frames; ++f) {
+        const double start = now;
+        double delta = std::min(now - last, 0.1);
+        if (rule) delta = catchUp.frameDelta(delta, owed, 1.0);
+        last = now;
+        r.gameTime += delta;
+        owed += delta;
+        const int maxSteps = rule ? catchUp.affordableSteps() : kMaxSteps;
+        int steps = 0;
+        while (owed + 1e-9 >= kFixed && steps < maxSteps) {
+            now += stepCost;
+            catchUp.stepTook(stepCost);
+            owed -= kFixed;
+            ++steps;
+        }
+        if (steps == maxSteps) owed = std::min(owed, kFixed);
+        now += drawCost;
+        if (f > 10) {  // past the first frames, which owe nothing yet
+            r.longestFrame = std::max(r.longestFrame, now - start);
+            r.framesWithoutAStep += steps == 0 && now - start > kFixed;
+        }
+    }
+    r.realTime = now;
+    return r;
+}
+
+TEST(CatchUpTest, StepsThatCostMoreThanTheySimulateSlowTheGameInsteadOfStallingIt) {
+    // 40 ms of physics a step: without the rule each frame owes more than the last
+    // and ends at the loop's cap of five steps, a fifth of a second a frame.
+    const Loop spiral = run(0.040, 0.005, 200, false);
+    EXPECT_GT(spiral.longestFrame, 0.19);
+    const Loop held = run(0.040, 0.005, 200);
+    EXPECT_LE(held.longestFrame, 0.040 + 0.005 + 1e-9) << "one step a frame";
+    EXPECT_EQ(held.framesWithoutAStep, 0) << "the game slows, it does not stand still";
+    EXPECT_NEAR(held.gameTime / held.realTime, 0.02 / 0.045, 0.02);
+}
+
+TEST(CatchUpTest, StepsThatFitKeepTheGameOnTheWallClock) {
+    struct Case {
+        double stepCost, drawCost;
+    };
+    for (const Case c : {Case{0.001, 0.004}, Case{0.004, 0.025}, Case{0.009, 0.012}}) {
+        const Loop r = run(c.stepCost, c.drawCost, 400);
+        EXPECT_NEAR(r.gameTime, r.realTime, 2 * kFixed)
+            << "step " << c.stepCost << " s, drawing " << c.drawCost << " s";
+        EXPECT_EQ(r.framesWithoutAStep, 0);
+    }
+}
+
+TEST(CatchUpTest, TheStepsAFrameMayRunFollowWhatStepsCost) {
+    struct Case {
+        std::vector<double> steps;  // costs measured, in order
+        int affordable;
+    };
+    const Case cases[] = {
+        {{}, kMaxSteps},       // nothing measured yet
+        {{0.003}, kMaxSteps},  // six would fit: the loop's cap
+        {{0.008}, 2},          //
+        {{0.015}, 1},          //
+        {{0.050}, 1},          // never none
+        {{0.002, 0.012}, 1},   // a dearer step counts at once
+        {{0.012, 0.002}, 2},   // a cheaper one over a few steps: 9.5 ms
+        {{0.012, 0.002, 0.002, 0.002, 0.002, 0.002, 0.002}, 5},
+    };
+    for (const Case& c : cases) {
+        engine::CatchUp catchUp(kFixed, kBudget, kMaxSteps);
+        for (double s : c.steps) catchUp.stepTook(s);
+        EXPECT_EQ(catchUp.affordableSteps(), c.affordable)
+            << "after " << c.steps.size() << " steps, cost " << catchUp.stepCost();
+    }
+}
+
+TEST(CatchUpTest, AFrameTakesOnOnlyTheStepsItMayRun) {
+    engine::CatchUp catchUp(kFixed, kBudget, kMaxSteps);
+    catchUp.stepTook(0.015);  // one step a frame
+    // 0.1 s passed with 5 ms already owed: one step, and the rest of this one owed.
+    const double d = catchUp.frameDelta(0.1, 0.005, 1.0);
+    EXPECT_LT(0.005 + d, 2 * kFixed);
+    EXPECT_GE(0.005 + d + 1e-9, 2 * kFixed - 1e-5);
+    // At half speed the same steps are twice the real time; stopped time owes nothing.
+    EXPECT_NEAR(catchUp.frameDelta(0.1, 0.005, 0.5), 2 * d, 1e-9);
+    EXPECT_EQ(catchUp.frameDelta(0.1, 0.005, 0.0), 0.1);
+    // A short frame is not touched.
+    EXPECT_EQ(catchUp.frameDelta(0.016, 0.005, 1.0), 0.016);
+}
+
+}  // namespace catch_up

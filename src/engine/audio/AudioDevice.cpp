@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
@@ -29,6 +31,18 @@ struct DeviceState {
     bool subsystem = false;
     bool pending = false;  // asked for with openLater, not opened yet
     bool pendingHeadless = false;
+    // An opening under way on its own thread, and whether it is done.
+    std::thread opener;
+    std::atomic<bool> openerDone{false};
+    bool openerOk = false;
+    std::string openerError;
+
+    DeviceState() = default;
+    DeviceState(const DeviceState&) = delete;
+    DeviceState& operator=(const DeviceState&) = delete;
+    ~DeviceState() {
+        if (opener.joinable()) opener.join();  // a process leaving mid-opening
+    }
 };
 
 DeviceState& st() {
@@ -85,24 +99,33 @@ bool AudioDevice::pending() {
     return st().pending;
 }
 
-bool AudioDevice::open(bool headless) {
-    DeviceState& s = st();
-    s.pending = false;
-    if (s.mode == Mode::Dummy || s.mode == Mode::Live) return true;
-    if (headless && !std::getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-    quietSoundLibraries();
+namespace {
+
+// Finds and opens the device: the part that can take a tenth of a second (sound
+// servers and cards probed one after another, a failed device's thread joined). It
+// touches only SDL's audio and the mixer, which nothing else uses until it is done.
+bool probe(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        goSilent(std::string("no audio system (") + SDL_GetError() + ")");
+        error = std::string("no audio system (") + SDL_GetError() + ")";
         return false;
     }
-    s.subsystem = true;
     if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSize) != 0) {
-        goSilent(std::string("the sound device did not open (") + Mix_GetError() + ")");
+        error = std::string("the sound device did not open (") + Mix_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        s.subsystem = false;
         return false;
     }
     Mix_AllocateChannels(kMixChannels);
+    return true;
+}
+
+// Takes in what the probe found, on the main thread.
+bool finish(bool ok, const std::string& error) {
+    DeviceState& s = st();
+    if (!ok) {
+        goSilent(error);
+        return false;
+    }
+    s.subsystem = true;
     int freq = kFrequency, channels = 2;
     Uint16 format = AUDIO_S16SYS;
     Mix_QuerySpec(&freq, &format, &channels);
@@ -112,13 +135,69 @@ bool AudioDevice::open(bool headless) {
     ++s.generation;
     const char* driver = SDL_GetCurrentAudioDriver();
     std::string name = driver ? driver : "";
-    s.mode = (name == "dummy" || name == "disk") ? Mode::Dummy : Mode::Live;
+    s.mode =
+        (name == "dummy" || name == "disk") ? AudioDevice::Mode::Dummy : AudioDevice::Mode::Live;
     return true;
+}
+
+void prepareProbe(bool headless) {
+    if (headless && !std::getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    quietSoundLibraries();
+}
+
+}  // namespace
+
+bool AudioDevice::open(bool headless) {
+    DeviceState& s = st();
+    s.pending = false;
+    if (s.opener.joinable()) return finishOpening();
+    if (s.mode == Mode::Dummy || s.mode == Mode::Live) return true;
+    prepareProbe(headless);
+    std::string error;
+    const bool ok = probe(error);
+    return finish(ok, error);
+}
+
+void AudioDevice::openInBackground() {
+    DeviceState& s = st();
+    if (!s.pending) return;
+    s.pending = false;
+    if (s.opener.joinable() || s.mode == Mode::Dummy || s.mode == Mode::Live) return;
+    prepareProbe(s.pendingHeadless);
+#if defined(__EMSCRIPTEN__)
+    // A page has no threads of its own for this (and its audio opens at once).
+    std::string error;
+    const bool ok = probe(error);
+    finish(ok, error);
+    return;
+#endif
+    s.openerDone = false;
+    s.opener = std::thread([&s] {
+        s.openerOk = probe(s.openerError);
+        s.openerDone = true;
+    });
+}
+
+bool AudioDevice::opening() {
+    return st().opener.joinable();
+}
+
+bool AudioDevice::finishOpening() {
+    DeviceState& s = st();
+    if (!s.opener.joinable()) return mixingNow();
+    s.opener.join();
+    return finish(s.openerOk, s.openerError);
+}
+
+void AudioDevice::takeOpened() {
+    DeviceState& s = st();
+    if (s.opener.joinable() && s.openerDone) finishOpening();
 }
 
 void AudioDevice::close() {
     DeviceState& s = st();
     s.pending = false;  // nothing to open for a close
+    if (s.opener.joinable()) finishOpening();
     if (s.mode == Mode::Dummy || s.mode == Mode::Live) {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
@@ -132,26 +211,34 @@ bool AudioDevice::mixingNow() {
     return st().mode == Mode::Dummy || st().mode == Mode::Live;
 }
 
-// A question about the device while its opening waits opens it at once: no caller
-// sees a device that is about to change, and a sound asked for meanwhile plays.
+// A question about the device while its opening waits, or is under way, opens it at
+// once or waits for it: no caller sees a device that is about to change, and a sound
+// asked for meanwhile plays.
+namespace {
+void settle() {
+    AudioDevice::openPending();
+    if (AudioDevice::opening()) AudioDevice::finishOpening();
+}
+}  // namespace
+
 AudioDevice::Mode AudioDevice::mode() {
-    openPending();
+    settle();
     return st().mode;
 }
 int AudioDevice::frequency() {
-    openPending();
+    settle();
     return st().frequency;
 }
 uint16_t AudioDevice::format() {
-    openPending();
+    settle();
     return st().format;
 }
 int AudioDevice::channels() {
-    openPending();
+    settle();
     return st().channels;
 }
 uint64_t AudioDevice::generation() {
-    openPending();
+    settle();
     return st().generation;
 }
 

@@ -6,9 +6,11 @@
 // asking the mixer, so what plays stays deterministic.
 //
 // Finding a sound device can take a tenth of a second (sound servers and cards
-// probed one after another), so a window's game asks for it to be opened later,
-// once its first frame is shown; any question about the device before then opens
-// it at once. All of it runs on the main thread.
+// probed one after another, the thread of a device that failed joined), so a
+// window's game asks for it to be opened later, once its first frame is shown, and
+// then opens it on a thread of its own while the frames go on; the main thread
+// takes the device in once it is open. Any question about the device before then
+// opens it at once, or waits for the opening under way.
 
 #include <cstdint>
 
@@ -26,6 +28,15 @@ class AudioDevice {
     static void openLater(bool headless);
     // Opens the device asked for by openLater; nothing when none waits.
     static void openPending();
+    // Starts opening the device asked for by openLater on a thread of its own; nothing
+    // when none waits. takeOpened() takes it in once it is open.
+    static void openInBackground();
+    // An opening started by openInBackground is under way or not yet taken in.
+    static bool opening();
+    // Takes in the device once its opening in the background is done; nothing before.
+    static void takeOpened();
+    // Waits for the opening under way and takes the device in; whether it is mixing.
+    static bool finishOpening();
     // An opening asked for by openLater still waits.
     static bool pending();
     static void close();

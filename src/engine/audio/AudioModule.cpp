@@ -25,12 +25,18 @@ bool AudioModule::start(Engine& engine, std::string* /*error*/) {
 }
 
 void AudioModule::endFrame() {
-    if (!opened_ || !AudioDevice::pending()) return;
+    if (!opened_) return;
+    if (AudioDevice::opening()) {
+        AudioDevice::takeOpened();
+        return;
+    }
+    if (!AudioDevice::pending()) return;
     // Every module has drawn and shown the frame by now: the device opens after the
-    // first frame that showed the screens (the first frames may show only the scene).
+    // first frame that showed the screens (the first frames may show only the scene),
+    // on a thread of its own, so that the frames go on meanwhile.
     const RenderModule* render = engine_ ? engine_->module<RenderModule>() : nullptr;
     if (render && !render->presentedScreens() && ++framesWaited_ < kMaxFramesBeforeOpening) return;
-    AudioDevice::openPending();
+    AudioDevice::openInBackground();
 }
 
 void AudioModule::shutdown() {

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <typeinfo>
@@ -76,6 +77,19 @@ bool layerInMask(int layer, int mask) {
 
 }  // namespace
 
+// A fixture carries its collider's layer in its filter data, where Box2D's pair search
+// has it at hand (the default bit test of Box2D is replaced by the filter below, so
+// the field means nothing else): deciding a pair never reads the colliders.
+uint16_t layerOfFixture(const b2Fixture* f) {
+    return f->GetFilterData().categoryBits;
+}
+void setFixtureLayer(b2Fixture& f, int layer) {
+    b2Filter filter = f.GetFilterData();
+    if (filter.categoryBits == layer) return;
+    filter.categoryBits = static_cast<uint16_t>(layer);
+    f.SetFilterData(filter);  // pairs are looked at again in the next step
+}
+
 class Physics2DWorld::ContactListener : public b2ContactListener {
   public:
     explicit ContactListener(Physics2DWorld& owner) : owner_(owner) {}
@@ -85,7 +99,7 @@ class Physics2DWorld::ContactListener : public b2ContactListener {
         Collider2D* ca = colliderOf(fa);
         Collider2D* cb = colliderOf(fb);
         if (!ca || !cb) return;
-        Begin ev;
+        Begin& ev = owner_.begins_.emplace_back();
         ev.a = Ref<Collider2D>(ca);
         ev.b = Ref<Collider2D>(cb);
         ev.trigger = fa->IsSensor() || fb->IsSensor();
@@ -95,17 +109,17 @@ class Physics2DWorld::ContactListener : public b2ContactListener {
         if (!ev.trigger) {
             b2WorldManifold wm;
             contact->GetWorldManifold(&wm);
-            int n = contact->GetManifold()->pointCount;
+            const int n = std::min(contact->GetManifold()->pointCount, b2_maxManifoldPoints);
             for (int i = 0; i < n; ++i) {
-                ev.points.push_back(fromB2Point(wm.points[i]));
-                ev.separations.push_back(fromB2Length(wm.separations[i]));
+                ev.points[static_cast<size_t>(i)] = fromB2Point(wm.points[i]);
+                ev.separations[static_cast<size_t>(i)] = fromB2Length(wm.separations[i]);
             }
+            ev.pointCount = n;
             ev.normal = fromB2Dir(wm.normal);
             if (n > 0) sample = wm.points[0];
         }
         ev.velocityA = fromB2Point(ba->GetLinearVelocityFromWorldPoint(sample));
         ev.velocityB = fromB2Point(bb->GetLinearVelocityFromWorldPoint(sample));
-        owner_.begins_.push_back(std::move(ev));
     }
 
   private:
@@ -115,11 +129,20 @@ class Physics2DWorld::ContactListener : public b2ContactListener {
 class Physics2DWorld::ContactFilter : public b2ContactFilter {
   public:
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        Collider2D* ca = colliderOf(fa);
-        Collider2D* cb = colliderOf(fb);
-        if (!ca || !cb) return false;  // a fixture of a body on its way out
-        return Physics2D::layersCollide(ca->seenLayer_, cb->seenLayer_);
+        // A fixture of a body on its way out belongs to no collider.
+        if (!fa->GetUserData().pointer || !fb->GetUserData().pointer) return false;
+        return (masks[layerOfFixture(fa) & 31u] >> (layerOfFixture(fb) & 31u)) & 1u;
     }
+    // Physics2D's layer table as bits: layer a meets layer b when bit b of masks[a] is set.
+    void readLayers() {
+        for (int a = 0; a < Physics2D::kLayerCount; ++a) {
+            uint32_t m = 0;
+            for (int b = 0; b < Physics2D::kLayerCount; ++b)
+                if (Physics2D::layersCollide(a, b)) m |= 1u << b;
+            masks[static_cast<size_t>(a)] = m;
+        }
+    }
+    std::array<uint32_t, Physics2D::kLayerCount> masks{};
 };
 
 // ---- set-up ------------------------------------------------------------------
@@ -130,6 +153,7 @@ Physics2DWorld::Physics2DWorld(World& world)
       listener_(std::make_unique<ContactListener>(*this)),
       filter_(std::make_unique<ContactFilter>()),
       layerVersion_(Physics2D::layerCollisionVersion()) {
+    filter_->readLayers();
     b2_->SetContactListener(listener_.get());
     b2_->SetContactFilter(filter_.get());
     // Continuous collision comes from sub-stepping (see stepBodies()): Box2D's own
@@ -513,6 +537,7 @@ void Physics2DWorld::attach(Collider2D& c, Rigidbody2D* target) {
     def.friction = c.friction();
     def.restitution = c.bounciness();
     def.isSensor = c.isTrigger_;
+    def.filter.categoryBits = static_cast<uint16_t>(c.seenLayer_);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
     c.shape_ = shape;
@@ -604,7 +629,7 @@ void Physics2DWorld::takeChange(GameObject& o) {
             int layer = Physics2D::clampLayer(o.layer());
             if (layer != c->seenLayer_) {
                 c->seenLayer_ = layer;
-                if (c->fixture_) c->fixture_->Refilter();
+                if (c->fixture_) setFixtureLayer(*c->fixture_, layer);
             }
             // Moved by itself, a static collider leaves its parent's shared body.
             if (self && c->sharedKey_ && c->fixture_) c->wantsOwnBody_ = true;
@@ -615,11 +640,7 @@ void Physics2DWorld::takeChange(GameObject& o) {
 }
 
 void Physics2DWorld::syncTransforms() {
-    if (uint64_t v = Physics2D::layerCollisionVersion(); v != layerVersion_) {
-        layerVersion_ = v;
-        for (Collider2D* c : colliders_)
-            if (c->fixture_) c->fixture_->Refilter();
-    }
+    readLayers();
     while (!changedObjects_.empty()) {
         std::vector<GameObject*> changed;
         changed.swap(changedObjects_);
@@ -628,7 +649,17 @@ void Physics2DWorld::syncTransforms() {
     refresh(Attach::InSlices);
 }
 
+void Physics2DWorld::readLayers() {
+    if (uint64_t v = Physics2D::layerCollisionVersion(); v != layerVersion_) {
+        layerVersion_ = v;
+        filter_->readLayers();
+        for (Collider2D* c : colliders_)
+            if (c->fixture_) c->fixture_->Refilter();
+    }
+}
+
 void Physics2DWorld::step(float dt) {
+    readLayers();
     refresh(Attach::InSlices);
     stepping_ = true;
     stats_ = {};
@@ -735,6 +766,12 @@ void Physics2DWorld::stopShowing(Rigidbody2D& rb) {
     rb.showing_ = false;
     if (rb.gameObject().transformVersion() != rb.placedVersion_) return;  // moved by code since
     placeFromPhysics(rb, fromB2Point(rb.body_->GetPosition()));
+}
+
+size_t Physics2DWorld::movingBodyCount() const {
+    size_t n = 0;
+    for (const Rigidbody2D* rb : bodies_) n += rb->body_->GetType() == b2_dynamicBody;
+    return n;
 }
 
 void Physics2DWorld::endShowBetweenSteps() {
@@ -850,6 +887,7 @@ void Physics2DWorld::deliver(std::vector<Begin>& begins) {
     if (begins.empty()) return;
     World::HoldDestroyed hold(world_);
     std::vector<Component*> scratch;
+    Collision2D col;  // one for every contact: its list of points keeps its room
     for (Begin& ev : begins) {
         for (int side = 0; side < 2; ++side) {
             Collider2D* self = (side == 0 ? ev.a : ev.b).get();
@@ -862,7 +900,6 @@ void Physics2DWorld::deliver(std::vector<Begin>& begins) {
                 });
                 continue;
             }
-            Collision2D col;
             col.collider = other;
             col.otherCollider = self;
             col.gameObject = other->ownerOrNull();
@@ -871,7 +908,8 @@ void Physics2DWorld::deliver(std::vector<Begin>& begins) {
             col.normal = side == 0 ? -ev.normal : ev.normal;
             col.relativeVelocity =
                 side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
-            for (size_t i = 0; i < ev.points.size(); ++i)
+            col.contacts.clear();
+            for (size_t i = 0; i < static_cast<size_t>(ev.pointCount); ++i)
                 col.contacts.push_back({ev.points[i], col.normal, ev.separations[i]});
             forEachReceiver(*self, scratch, [&](Component& comp) {
                 callGuarded(comp, "onCollisionBegin", [&] { comp.onCollisionBegin(col); });

@@ -16,6 +16,7 @@
 // overlaps of a trigger with a kinematic body (or a trigger moved by code) are
 // found here after each step.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -63,6 +64,7 @@ class Physics2DWorld final : public PhysicsWorld {
     bool objectChanged(GameObject& o) override;
     void showBetweenSteps(float alpha) override;
     void endShowBetweenSteps() override;
+    size_t movingBodyCount() const override;
 
     std::vector<RaycastHit2D> linecastAll(Vec2 from, Vec2 to, int layerMask, bool hitTriggers);
     void setGravity(Vec2 g);
@@ -94,13 +96,17 @@ class Physics2DWorld final : public PhysicsWorld {
     struct Begin {
         Ref<Collider2D> a, b;
         bool trigger = false;
-        std::vector<Vec2> points;
-        std::vector<float> separations;
+        // Box2D's manifold holds at most two points.
+        std::array<Vec2, 2> points{};
+        std::array<float, 2> separations{};
+        int pointCount = 0;
         Vec2 normal;  // from a towards b
         Vec2 velocityA, velocityB;
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
 
+    // Takes a changed layer table into the contact filter and Box2D's pairs.
+    void readLayers();
     enum class Attach { InSlices, Everything };
     void refresh(Attach how);
     // The last parent whose chain was searched for a body, and what it offered: kept

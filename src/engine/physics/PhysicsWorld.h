@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // The world's physics: stepped once per fixed step by the frame loop, after the
 // fixed-step callbacks, with contact notifications delivered after the step.
 
@@ -22,6 +23,8 @@ class PhysicsWorld {
     // Before the fixed steps of a frame: what showBetweenSteps placed goes back where
     // the bodies are, unless code has moved it since.
     virtual void endShowBetweenSteps() {}
+    // Bodies that the physics moves (dynamic ones), for frame records.
+    virtual size_t movingBodyCount() const { return 0; }
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/host/Host.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Texture.h"
@@ -135,9 +136,7 @@ bool RenderModule::resize(int w, int h) {
     return true;
 }
 
-void RenderModule::beginFrame() {
-    if (frameTimes_) frameStart_ = SDL_GetPerformanceCounter();
-}
+void RenderModule::beginFrame() {}
 
 void RenderModule::resized() {
     int w = 0, h = 0;
@@ -200,28 +199,35 @@ void RenderModule::render() {
     }
     if (!window_) return;
     const uint64_t now = SDL_GetPerformanceCounter();
+    presentStart_ = now;
     SDL_RenderPresent(renderer_);
     const uint64_t presented = SDL_GetPerformanceCounter();
     if (stats_.screenRenderers > 0) presentedScreens_ = true;
     watchPacing(presented);
-    if (frameTimes_) {
-        const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-        if (!lastPresent_) {
-            SDL_RendererInfo info{};
-            SDL_GetRendererInfo(renderer_, &info);
-            std::fprintf(
-                frameTimes_,
-                "# first frame %.1f ms after start; window %.1f ms, renderer %.1f ms (%s)\n",
-                msSince(g_loaded), windowMs_, rendererMs_, info.name ? info.name : "?");
-        }
-        if (lastPresent_)
-            std::fprintf(frameTimes_, "%.3f %.3f %.3f %.3f\n",
-                         static_cast<double>(presented - lastPresent_) * ms,
-                         static_cast<double>(now - frameStart_) * ms,
-                         static_cast<double>(now - drawStart) * ms,
-                         static_cast<double>(presented - now) * ms);
-        lastPresent_ = presented;
+    drawMs_ = static_cast<double>(now - drawStart) * 1000.0 /
+              static_cast<double>(SDL_GetPerformanceFrequency());
+    presentedAt_ = presented;
+}
+
+void RenderModule::frameDone(uint64_t start, uint64_t end) {
+    if (!frameTimes_ || !presentedAt_) return;
+    const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (!lastPresent_) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        std::fprintf(frameTimes_,
+                     "# first frame %.1f ms after start; window %.1f ms, renderer %.1f ms (%s)\n"
+                     "# frame interval work draw present moving-bodies screen-renderers\n",
+                     msSince(g_loaded), windowMs_, rendererMs_, info.name ? info.name : "?");
     }
+    const PhysicsWorld* physics = engine_ ? engine_->world().physics() : nullptr;
+    std::fprintf(frameTimes_, "%d %.3f %.3f %.3f %.3f %zu %d\n", engine_ ? engine_->framesRun() : 0,
+                 lastPresent_ ? static_cast<double>(presentedAt_ - lastPresent_) * ms : 0.0,
+                 static_cast<double>(end - start) * ms, drawMs_,
+                 static_cast<double>(presentedAt_ - presentStart_) * ms,
+                 physics ? physics->movingBodyCount() : size_t{0}, stats_.screenRenderers);
+    lastPresent_ = presentedAt_;
+    presentedAt_ = 0;
 }
 
 void RenderModule::watchPacing(uint64_t presented) {

@@ -11,13 +11,14 @@
 // screenshot file in the configuration the last frame is written there as a PNG
 // at shutdown.
 //
-// With BRISKO_FRAME_TIMES=FILE in the environment, a window run writes one line per
-// presented frame to FILE: milliseconds since the previous present; milliseconds
-// the frame took from its start to just before presenting (its work, without the
-// wait for the display); of that work, the milliseconds spent drawing; and the
-// milliseconds presenting took (with any wait for the display). A first line (#) says
-// when the first frame came after the program started and what making the window and
-// its renderer took.
+// With BRISKO_FRAME_TIMES=FILE in the environment, a window run writes one line for
+// every presented frame to FILE: the frame's number; milliseconds since the previous
+// present (0 for the first); milliseconds the whole frame took, from its start before
+// its events to the end of its present; of that, the milliseconds spent drawing and
+// those presenting took (with any wait for the display); the bodies the physics
+// moves (the balls in play); and the screens' renderers drawn (a screen that is still
+// being built draws fewer). A first line (#) says when the first frame came after
+// the program started and what making the window and its renderer took.
 
 #include <SDL.h>
 
@@ -39,6 +40,7 @@ class RenderModule : public EngineModule {
     bool start(Engine& engine, std::string* error) override;
     void handleEvent(const SDL_Event& e) override;
     void beginFrame() override;
+    void frameDone(uint64_t start, uint64_t end) override;
     void render() override;
     void shutdown() override;
 
@@ -81,7 +83,8 @@ class RenderModule : public EngineModule {
     void watchPacing(uint64_t presented);
 
     std::FILE* frameTimes_ = nullptr;
-    uint64_t frameStart_ = 0, lastPresent_ = 0;
+    uint64_t lastPresent_ = 0, presentStart_ = 0, presentedAt_ = 0;
+    double drawMs_ = 0;
     // Whether presenting waits for the display, as seen over the first frames.
     uint64_t pacingSince_ = 0;
     int pacingFrames_ = 0;

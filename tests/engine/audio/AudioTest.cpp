@@ -379,6 +379,40 @@ TEST_F(AudioTest, WithoutARendererAWindowsGameOpensTheDeviceAfterItsFirstFrame) 
     fs::remove_all(fs::temp_directory_path() / "brisko-audio-window-data");
 }
 
+TEST_F(AudioTest, AWindowsGameOpensTheDeviceBesideItsFrames) {
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    {
+        Engine engine(engineConfig(false, "brisko-audio-beside-data"));
+        engine.addModule(std::make_unique<AudioModule>());
+        std::string error;
+        ASSERT_TRUE(engine.start(&error)) << error;
+        engine.frame();
+        // The frame that asks for the device ends without it: it opens on its own thread
+        // and is taken in by a later frame, or by the first question about it.
+        EXPECT_FALSE(AudioDevice::pending());
+        EXPECT_TRUE(AudioDevice::opening());
+        EXPECT_FALSE(AudioDevice::mixingNow());
+        AudioSource* s = source("FailAudio");
+        at(1);
+        s->play();
+        EXPECT_FALSE(AudioDevice::opening());
+        EXPECT_EQ(Mix_Playing(-1), 1) << "a sound asked for meanwhile is mixed, not lost";
+        s->stop();
+        engine.shutdown();
+    }
+    EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
+
+    // Closed while it opens, it waits for the opening and closes what it opened.
+    AudioDevice::openLater(true);
+    AudioDevice::openInBackground();
+    EXPECT_TRUE(AudioDevice::opening());
+    AudioDevice::close();
+    EXPECT_FALSE(AudioDevice::opening());
+    EXPECT_EQ(AudioDevice::mode(), AudioDevice::Mode::Closed);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    fs::remove_all(fs::temp_directory_path() / "brisko-audio-beside-data");
+}
+
 TEST_F(AudioTest, AWindowsGameOpensTheDeviceOnceItsScreensHaveBeenShown) {
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
     ScopedEnv video("SDL_VIDEODRIVER", "dummy");
