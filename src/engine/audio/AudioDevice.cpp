@@ -174,6 +174,9 @@ void AudioDevice::openInBackground() {
     s.openerDone = false;
     s.opener = std::thread([&s] {
         s.openerOk = probe(s.openerError);
+        // SDL keeps a thread's error text in storage of its own, which only its own
+        // threads free on their way out.
+        SDL_TLSCleanup();
         s.openerDone = true;
     });
 }
