@@ -197,10 +197,249 @@ describe("on a phone", () => {
       // The card's quit control, right of the middle in its lower part (canvas
       // units: 1080 across the phone's width).
       const unit = 390 / 1080;
-      await game.tap(195 + 175 * unit, 422 + 185 * unit);
+      await game.touch([{ type: "touchStart", points: [{ x: 195 + 175 * unit, y: 422 + 185 * unit }] }]);
+      // The release leaves the page: no frame of it to wait for.
+      await game.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
       await game.page.waitForURL(BEFORE, { timeout: 10000 });
       assert.ok(game.events.some((e) => e.kind === "app" && e.name === "quit"));
       assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("sideways a card asks to turn the phone while the game waits paused; full screen is asked for once; sound stops while hidden", async () => {
+    const game = await openGame(browser, BASE + "?lang=en", PHONE);
+    try {
+      await game.page.evaluate(() => {
+        window.fullScreenAsks = 0;
+        document.documentElement.requestFullscreen = () => {
+          window.fullScreenAsks++;
+          return Promise.reject(new Error("not in a test"));
+        };
+      });
+      await startLevel(game);
+      const turn = game.page.locator("#turn");
+      assert.equal(await turn.isVisible(), false);
+
+      // Sideways: the card, and the level pauses under it; upright again: it waits for the player.
+      let seen = game.events.length;
+      await game.page.setViewportSize({ width: 844, height: 390 });
+      await turn.waitFor({ state: "visible" });
+      assert.match(await turn.innerText(), /Turn your phone upright/);
+      const size = await turn.evaluate((el) => parseFloat(getComputedStyle(el).fontSize));
+      assert.ok(size >= 14, `the card's text is ${size} px`);
+      await game.waitForEvent((e, i) => i >= seen && e.kind === "engine" && e.name === "pause");
+      await game.waitForEvent((e, i) => i >= seen && isWindow(PAUSE, "showed")(e));
+      seen = game.events.length;
+      await game.page.setViewportSize(PHONE.viewport);
+      await turn.waitFor({ state: "hidden" });
+      await game.waitForEvent((e, i) => i >= seen && e.kind === "engine" && e.name === "resume");
+
+      // Full screen: asked on the first tap only, also after the player left it.
+      await game.tap(20, 800);
+      await game.tap(20, 800);
+      assert.equal(await game.page.evaluate(() => window.fullScreenAsks), 1);
+
+      // A hidden tab holds the sound (running since the first tap) and gives it back.
+      const audio = () => game.page.evaluate(() => Module.SDL2.audioContext.state);
+      assert.equal(await audio(), "running");
+      await game.setHidden(true);
+      await game.page.waitForFunction(() => Module.SDL2.audioContext.state === "suspended");
+      await game.setHidden(false);
+      await game.page.waitForFunction(() => Module.SDL2.audioContext.state === "running");
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("test options need debug in the address", async () => {
+    const game = await openGame(browser, BASE + "?level=60&balls=241&autoplay&lang=en", PHONE);
+    try {
+      await game.waitForEvent(isWindow(HOME, "showed"));
+      await game.waitForFrames(60);
+      assert.equal(game.events.filter(isStart).length, 0, "a level started by itself");
+      const args = await game.page.evaluate(() => Module.arguments);
+      assert.ok(!args.some((a) => /^--(level|balls|autoplay)$/.test(a)), args.join(" "));
+      assert.ok(args.includes("--lang"), "the language is the player's to choose");
+      assert.equal(await game.page.evaluate(() => Module.dataDirectory), "/data");
+
+      await game.goto(BASE + "?debug&level=60&lang=en");
+      await game.waitForEvent((e) => isStart(e) && e.level === 60);
+      assert.equal(await game.page.evaluate(() => Module.dataDirectory), "/data-debug");
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+// A loopback port in front of the page's server that counts the bytes it
+// sends the browser, and that can be shut as a network that went away.
+async function countingProxy(target) {
+  const to = new URL(target);
+  const sockets = new Set();
+  const proxy = { bytes: 0 };
+  const server = net.createServer((client) => {
+    const upstream = net.connect(Number(to.port), to.hostname);
+    sockets.add(client).add(upstream);
+    client.pipe(upstream);
+    upstream.on("data", (chunk) => {
+      proxy.bytes += chunk.length;
+      client.write(chunk);
+    });
+    upstream.on("end", () => client.end());
+    for (const s of [client, upstream]) s.on("error", () => {}).on("close", () => sockets.delete(s));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  proxy.url = `http://127.0.0.1:${server.address().port}/`;
+  proxy.close = () =>
+    new Promise((resolve) => {
+      for (const s of sockets) s.destroy();
+      server.close(resolve);
+    });
+  return proxy;
+}
+
+describe("installed and offline", () => {
+  test("a second visit downloads almost nothing, and the game starts with the network gone", async (t) => {
+    const proxy = await countingProxy(BASE);
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      const events = [];
+      page.on("console", (m) => m.text().startsWith('{"frame"') && events.push(JSON.parse(m.text())));
+      await page.goto(proxy.url + "?lang=en");
+      // The worker is active once it keeps every file.
+      await page.evaluate(() =>
+        Promise.race([
+          navigator.serviceWorker.ready,
+          new Promise((_, reject) => setTimeout(() => reject(new Error("no service worker")), 60000)),
+        ])
+      );
+      const first = proxy.bytes;
+      assert.ok(first > 3e6, `the first visit downloaded only ${first} bytes`);
+
+      // The game has started (its scene) and shows its home screen.
+      const started = async () => {
+        events.length = 0;
+        for (let i = 0; i < 300; i++) {
+          const scene = events.findIndex((e) => e.kind === "scene");
+          if (scene >= 0 && events.slice(scene).some(isWindow(HOME, "showed"))) return true;
+          await page.waitForTimeout(100);
+        }
+        return false;
+      };
+      proxy.bytes = 0;
+      const second = started();
+      await page.goto(proxy.url + "?lang=en");
+      assert.ok(await second, "the second visit started no game");
+      t.diagnostic(`downloaded: ${first} bytes on the first visit, ${proxy.bytes} on the second`);
+      assert.ok(proxy.bytes < 100e3, `the second visit downloaded ${proxy.bytes} bytes`);
+
+      await proxy.close();
+      await context.setOffline(true);
+      const offline = started();
+      await page.reload();
+      assert.ok(await offline, "no game with the network gone");
+    } finally {
+      await context.close();
+      await proxy.close();
+    }
+  });
+
+  test("the manifest names the app, its colours and its icons, and the icons are what they say", async () => {
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.goto(BASE + "?lang=en");
+      const links = await page.evaluate(() =>
+        Object.fromEntries(
+          ["manifest", "apple-touch-icon", "icon"].map((rel) => [rel, document.querySelector(`link[rel="${rel}"]`).href])
+        )
+      );
+      const response = await page.request.get(links.manifest);
+      assert.equal(response.headers()["content-type"], "application/manifest+json");
+      const manifest = await response.json();
+      assert.equal(manifest.name, "Brisko");
+      assert.ok(manifest.short_name && manifest.short_name.length <= 12);
+      assert.equal(manifest.display, "standalone");
+      assert.equal(manifest.orientation, "portrait");
+      for (const key of ["theme_color", "background_color"]) assert.match(manifest[key], /^#[0-9A-Fa-f]{6}$/);
+      const theme = await page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
+      assert.equal(theme, manifest.theme_color);
+
+      // Each icon decodes at its stated size, and the game's art is in it (not one flat colour).
+      const icons = manifest.icons.map((i) => ({ ...i, src: new URL(i.src, links.manifest).href }));
+      icons.push({ src: links["apple-touch-icon"], sizes: "180x180", purpose: "any" });
+      icons.push({ src: links.icon, sizes: "16x16 32x32 48x48", purpose: "any" });
+      for (const purpose of ["any", "maskable"])
+        for (const size of ["192x192", "512x512"].slice(purpose === "maskable" ? 1 : 0))
+          assert.ok(icons.some((i) => i.sizes === size && i.purpose.split(" ").includes(purpose)), `${purpose} ${size}`);
+      for (const icon of icons) {
+        const look = await page.evaluate(async (src) => {
+          const img = new Image();
+          img.src = src;
+          await img.decode();
+          const c = document.createElement("canvas");
+          c.width = img.naturalWidth;
+          c.height = img.naturalHeight;
+          const g = c.getContext("2d");
+          g.drawImage(img, 0, 0);
+          const d = g.getImageData(0, 0, c.width, c.height).data;
+          const colours = new Set();
+          for (let i = 0; i < d.length; i += 4) if (d[i + 3] > 200) colours.add((d[i] >> 5) * 64 + (d[i + 1] >> 5) * 8 + (d[i + 2] >> 5));
+          // A maskable icon fills its square: the corners are opaque.
+          return { w: c.width, h: c.height, colours: colours.size, corner: d[3] };
+        }, icon.src);
+        const sizes = icon.sizes.split(" ");
+        assert.ok(sizes.includes(`${look.w}x${look.h}`), `${icon.src} is ${look.w}x${look.h}, not ${icon.sizes}`);
+        assert.ok(look.colours >= 5, `${icon.src} has ${look.colours} colours`);
+        if (icon.purpose === "maskable") assert.equal(look.corner, 255, "a maskable icon fills its square");
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("every control takes a touch of 48 CSS pixels on a phone 390 pixels wide", () => {
+    // Canvas units: 1080 across the phone's width.
+    const unit = 390 / 1080;
+    const small = [];
+    const walk = (node, where) => {
+      const comps = node.components ?? [];
+      const size = comps.find((c) => c.type === "RectTransform")?.sizeDelta;
+      const takesPresses = comps.some((c) => c.type === "Button");
+      if (takesPresses && size && size[0] > 0 && size[1] > 0) {
+        const area = (node.children ?? []).find((c) => c.name === "TouchArea");
+        const grow = area?.components.find((c) => c.type === "RectTransform").sizeDelta ?? [0, 0];
+        const [w, h] = [size[0] + grow[0], size[1] + grow[1]].map((v) => v * unit);
+        if (w < 48 || h < 48) small.push(`${where}: ${w.toFixed(0)} x ${h.toFixed(0)} px`);
+      }
+      for (const child of node.children ?? []) walk(child, `${where}/${child.name}`);
+    };
+    const dir = path.join(ASSETS, "_UI");
+    for (const file of readdirSync(dir).filter((f) => f.endsWith(".json"))) {
+      const template = JSON.parse(readFileSync(path.join(dir, file), "utf8"));
+      walk(template.root, file.replace(/\.json$/, ""));
+    }
+    assert.deepEqual(small, []);
+  });
+
+  test("the hint's close control takes a touch beside its drawn circle", async () => {
+    const game = await openGame(browser, BASE + "?lang=en", PHONE);
+    try {
+      await startLevel(game);
+      await game.waitForEvent((e) => e.kind === "hint" && e.name === "Aim");
+      await game.waitForFrames(20);
+      // The close control is the grey circle at the right end of the hint's card.
+      const shot = await pixels(game.page, await game.page.screenshot({ scale: "css" }));
+      const grey = (r, g, b) => Math.abs(r - 0x8e) < 14 && Math.abs(g - 0x96) < 14 && Math.abs(b - 0xa8) < 14;
+      const close = centroid(shot, { x0: 260, y0: 600, x1: 390, y1: 844 }, grey);
+      assert.ok(close && close.n > 200, "no close control drawn");
+      // 21 px above its middle: outside the circle of 33 px, inside the touch of 48.
+      await game.tap(close.x, close.y - 21);
+      await game.waitForEvent((e) => e.kind === "hint" && e.name === "done");
     } finally {
       await game.close();
     }

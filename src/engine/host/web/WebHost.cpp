@@ -93,9 +93,27 @@ EM_BOOL touchCancelled(int, const EmscriptenTouchEvent*, void*) {
 
 constexpr const char* kCanvas = "#canvas";
 
+// The browser's audio context is closed with the game's sound when the game
+// ends; a resume that the first taps asked for may still be pending then, and
+// its failure says nothing the player or the page needs to hear.
+void quietAudioResume() {
+    EM_ASM({
+        var audio = Module["SDL2"] && Module["SDL2"].audioContext;
+        if (!audio || audio.quietResume) return;
+        var resume = audio.resume.bind(audio);
+        audio.resume = function() {
+            var asked = resume();
+            asked.catch(function(){});
+            return asked;
+        };
+        audio.quietResume = true;
+    });
+}
+
 }  // namespace
 
 bool runFrameLoop(Engine& engine) {
+    quietAudioResume();
     emscripten_set_visibilitychange_callback(&engine, EM_FALSE, visibilityChanged);
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, nullptr);
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, touchCancelled);
