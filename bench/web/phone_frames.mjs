@@ -1,10 +1,11 @@
 // Frames per second on a phone-sized page (headless chromium, 390 x 844 CSS
 // pixels at 3 device pixels each, with touch), as a pair: the game playing one
-// level with many balls in play, and a bare WebGL canvas of the same size and
-// pixel ratio that only clears itself and fills one quad a frame. The bare
-// canvas is what the browser can show at that size at all; the ratio says how
-// much of it the game keeps. Each pair runs as it comes and with the browser's
-// CPU slowed four times through the DevTools protocol.
+// level with many balls in play, and a bare WebGL canvas with the same backing
+// store that only clears itself and fills one quad a frame. The bare canvas is
+// what the browser can show at that size at all; the ratio says how much of it
+// the game keeps. Each pair runs with the backing store at the screen's full
+// pixel ratio and within the page's budget of pixels, with the browser's CPU as
+// it is and slowed four times through the DevTools protocol.
 //
 //   node bench/web/phone_frames.mjs URL [LEVEL] [BALLS] [SECONDS] [RUNS]
 // URL is the served page (scripts/web.sh); run it from tests/web/ (its packages).
@@ -73,8 +74,8 @@ async function throttle(context, page, rate) {
   return cdp;
 }
 
-async function gameRun(browser, rate) {
-  const game = await openGame(browser, url + query, PHONE);
+async function gameRun(browser, rate, extra) {
+  const game = await openGame(browser, url + query + extra, PHONE);
   try {
     await game.waitForEvent((e) => e.kind === "analytics" && e.name === "StartLevel", 60000);
     const backing = await game.page.evaluate(() => [Module.canvas.width, Module.canvas.height].join("x"));
@@ -122,31 +123,38 @@ async function bareRun(browser, rate, backing) {
   }
 }
 
+// The backing store at the screen's own ratio, and as the page chooses it.
+const STORES = [
+  { store: "full ratio (3)", extra: "&pixel-ratio=3" },
+  { store: "page's budget", extra: "" },
+];
+
 const browser = await launchBrowser();
 const summary = [];
 try {
   for (const rate of [1, 4]) {
-    const game = [];
-    const bare = [];
-    for (let r = 0; r < Number(runs); r++) {
-      const g = await gameRun(browser, rate);
-      const b = await bareRun(browser, rate, g.backing);
-      game.push(g);
-      bare.push(b);
-      console.log(JSON.stringify({
-        cpu: `${rate}x slower`, run: r + 1,
-        game: { fps: +g.fps.toFixed(1), workMs: +g.workMs.toFixed(2), canvas: g.backing, seconds: +g.seconds.toFixed(1) },
-        bare: { fps: +b.fps.toFixed(1), canvas: b.backing },
-      }));
+    for (const { store, extra } of STORES) {
+      const game = [];
+      const bare = [];
+      for (let r = 0; r < Number(runs); r++) {
+        const g = await gameRun(browser, rate, extra);
+        const b = await bareRun(browser, rate, g.backing);
+        game.push(g);
+        bare.push(b);
+        console.log(JSON.stringify({
+          cpu: `${rate}x slower`, store, run: r + 1,
+          game: { fps: +g.fps.toFixed(1), workMs: +g.workMs.toFixed(2), canvas: g.backing, seconds: +g.seconds.toFixed(1) },
+          bare: { fps: +b.fps.toFixed(1), canvas: b.backing },
+        }));
+      }
+      const gf = median(game.map((x) => x.fps));
+      const bf = median(bare.map((x) => x.fps));
+      summary.push({
+        level: Number(level), balls: Number(balls), cpu: `${rate}x slower`, store, runs: game.length,
+        canvas: game[0].backing, gameFps: +gf.toFixed(1), gameWorkMs: +median(game.map((x) => x.workMs)).toFixed(2),
+        bareFps: +bf.toFixed(1), ratio: +(gf / bf).toFixed(3),
+      });
     }
-    const gf = median(game.map((x) => x.fps));
-    const bf = median(bare.map((x) => x.fps));
-    summary.push({
-      level: Number(level), balls: Number(balls), cpu: `${rate}x slower`, runs: game.length,
-      gameFps: +gf.toFixed(1), gameWorkMs: +median(game.map((x) => x.workMs)).toFixed(2),
-      gameCanvas: game[0].backing, bareFps: +bf.toFixed(1), bareCanvas: bare[0].backing,
-      ratio: +(gf / bf).toFixed(3),
-    });
   }
 } finally {
   await browser.close();

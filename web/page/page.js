@@ -107,7 +107,10 @@
   // pixels that the browser fills sixty times a second on a phone (at 390 x 844
   // CSS pixels, a pixel ratio of 3 would be 3 million pixels a frame).
   var PIXEL_BUDGET = 1.4e6;
+  // A benchmark compares with other ratios: ?debug&pixel-ratio=3.
+  var forcedRatio = DEBUG && /^[1-4](\.[0-9]{1,2})?$/.test(params.get("pixel-ratio") || "") ? Number(params.get("pixel-ratio")) : 0;
   var pixelRatio = function () {
+    if (forcedRatio) return forcedRatio;
     var ratio = window.devicePixelRatio || 1;
     var area = Math.max(1, box.width * box.height);
     return Math.max(1, Math.min(ratio, Math.sqrt(PIXEL_BUDGET / area)));
@@ -170,7 +173,7 @@
     var insets = safeInsets();
     if (insets[0] || insets[1]) args.push("--safe-area", insets[0] + "," + insets[1]);
     params.forEach(function (value, name) {
-      if (name === "debug") return;
+      if (name === "debug" || name === "pixel-ratio") return;
       var shape;
       if (has(PLAYER_OPTIONS, name)) shape = PLAYER_OPTIONS[name];
       else if (has(TEST_OPTIONS, name)) {
