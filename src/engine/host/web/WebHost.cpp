@@ -94,19 +94,20 @@ EM_BOOL touchCancelled(int, const EmscriptenTouchEvent*, void*) {
 constexpr const char* kCanvas = "#canvas";
 
 // The browser's audio context is closed with the game's sound when the game
-// ends; a resume that the first taps asked for may still be pending then, and
-// its failure says nothing the player or the page needs to hear.
+// ends or the page goes, and the sound may open a new one meanwhile; a resume
+// that a tap asked for may still be pending then, and its failure says nothing
+// the player or the page needs to hear.
 void quietAudioResume() {
     EM_ASM({
-        var audio = Module["SDL2"] && Module["SDL2"].audioContext;
-        if (!audio || audio.quietResume) return;
-        var resume = audio.resume.bind(audio);
-        audio.resume = function() {
-            var asked = resume();
+        var kind = window.AudioContext || window.webkitAudioContext;
+        if (!kind || kind.prototype.quietResume) return;
+        var resume = kind.prototype.resume;
+        kind.prototype.resume = function() {
+            var asked = resume.apply(this, arguments);
             asked.catch(function(){});
             return asked;
         };
-        audio.quietResume = true;
+        kind.prototype.quietResume = true;
     });
 }
 
