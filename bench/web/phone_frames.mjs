@@ -78,7 +78,7 @@ async function gameRun(browser, rate, extra) {
   const game = await openGame(browser, url + query + extra, PHONE);
   try {
     await game.waitForEvent((e) => e.kind === "analytics" && e.name === "StartLevel", 60000);
-    const backing = await game.page.evaluate(() => [Module.canvas.width, Module.canvas.height].join("x"));
+    let backing = await game.page.evaluate(() => [Module.canvas.width, Module.canvas.height].join("x"));
     const cdp = await throttle(game.context, game.page, rate);
     // Quarter-second windows of the game's own frame count, from a second after
     // the start until the time is up or the level is over (that window dropped).
@@ -97,6 +97,9 @@ async function gameRun(browser, rate, extra) {
     }
     if (over()) windows.pop();
     await cdp.detach();
+    // The page may have lowered the backing store on the way.
+    const shown = await game.page.evaluate(() => [Module.canvas.width, Module.canvas.height].join("x"));
+    if (shown !== backing) backing = `${backing} then ${shown}`;
     const frames = windows.reduce((n, w) => n + w.frames, 0);
     const ms = windows.reduce((n, w) => n + w.ms, 0);
     const work = windows.reduce((n, w) => n + (w.mean ?? 0) * w.frames, 0) / Math.max(1, frames);
@@ -138,7 +141,7 @@ try {
       const bare = [];
       for (let r = 0; r < Number(runs); r++) {
         const g = await gameRun(browser, rate, extra);
-        const b = await bareRun(browser, rate, g.backing);
+        const b = await bareRun(browser, rate, g.backing.split(" ").at(-1));
         game.push(g);
         bare.push(b);
         console.log(JSON.stringify({

@@ -254,6 +254,37 @@ describe("on a phone", () => {
     }
   });
 
+  test("frames that fall short shrink the backing store once, and touch still lands where it should", async () => {
+    const context = await browser.newContext(PHONE);
+    // The page's frames seem to come three times slower than they do; the game's
+    // own clock is its own.
+    await context.addInitScript(() => {
+      const raf = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (cb) => raf((t) => cb(t * 3));
+    });
+    try {
+      const page = await context.newPage();
+      const events = [];
+      page.on("console", (m) => m.text().startsWith('{"frame"') && events.push(JSON.parse(m.text())));
+      await page.goto(BASE + "?lang=en");
+      const full = await page.evaluate(() => Module.pixelRatio());
+      await page.waitForFunction((r) => Module.pixelRatio() < r, full, { timeout: 30000 });
+      const low = await page.evaluate(() => Module.pixelRatio());
+      assert.ok(low < full && low >= 1, `the ratio went from ${full} to ${low}`);
+      await page.waitForFunction((r) => Module.canvas.width === Math.floor(390 * r), low);
+      await page.waitForTimeout(3000);
+      assert.equal(await page.evaluate(() => Module.pixelRatio()), low, "it stepped down only once");
+      for (let i = 0; i < 100 && !events.some(isWindow(HOME, "showed")); i++) await page.waitForTimeout(100);
+      const cdp = await context.newCDPSession(page);
+      for (const type of ["touchStart", "touchEnd"])
+        await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ ...TAP_TO_PLAY, id: 1 }] });
+      for (let i = 0; i < 100 && !events.some(isStart); i++) await page.waitForTimeout(100);
+      assert.ok(events.some(isStart), "the tap on the smaller canvas started no level");
+    } finally {
+      await context.close();
+    }
+  });
+
   test("test options need debug in the address", async () => {
     const game = await openGame(browser, BASE + "?level=60&balls=241&autoplay&lang=en", PHONE);
     try {

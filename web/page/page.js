@@ -105,16 +105,53 @@
 
   // The backing store's pixels per CSS pixel: the screen's, within a budget of
   // pixels that the browser fills sixty times a second on a phone (at 390 x 844
-  // CSS pixels, a pixel ratio of 3 would be 3 million pixels a frame).
+  // CSS pixels, a pixel ratio of 3 would be 3 million pixels a frame). Where
+  // the frames still fall short, the budget steps down once (watchFrames).
   var PIXEL_BUDGET = 1.4e6;
+  var LOW_PIXEL_BUDGET = 0.75e6;
+  var budget = PIXEL_BUDGET;
   // A benchmark compares with other ratios: ?debug&pixel-ratio=3.
   var forcedRatio = DEBUG && /^[1-4](\.[0-9]{1,2})?$/.test(params.get("pixel-ratio") || "") ? Number(params.get("pixel-ratio")) : 0;
   var pixelRatio = function () {
     if (forcedRatio) return forcedRatio;
     var ratio = window.devicePixelRatio || 1;
     var area = Math.max(1, box.width * box.height);
-    return Math.max(1, Math.min(ratio, Math.sqrt(PIXEL_BUDGET / area)));
+    return Math.max(1, Math.min(ratio, Math.sqrt(budget / area)));
   };
+
+  // Two windows of two seconds in a row under 50 frames a second while the
+  // game is in view: the backing store shrinks to the lower budget, for good.
+  function watchFrames() {
+    var start = 0;
+    var frames = 0;
+    var slow = 0;
+    function tick(t) {
+      if (ended || forcedRatio) return;
+      if (document.hidden || sideways) start = 0;
+      else if (!start) {
+        start = t;
+        frames = 0;
+      } else {
+        frames++;
+        if (t - start < 2000) return requestAnimationFrame(tick);
+        slow = (frames * 1000) / (t - start) < 50 ? slow + 1 : 0;
+        start = 0;
+        if (slow === 2) {
+          budget = LOW_PIXEL_BUDGET;
+          // The game's canvas takes its new size as on any resize.
+          window.dispatchEvent(new Event("resize"));
+          console.info("frames fell short: the canvas now draws " + canvas.width + " x " + canvas.height);
+          return;
+        }
+      }
+      requestAnimationFrame(tick);
+    }
+    // Time away (a hidden tab) is no slow frame.
+    document.addEventListener("visibilitychange", function () {
+      start = 0;
+    });
+    requestAnimationFrame(tick);
+  }
 
   // --- a phone held sideways ---------------------------------------------------
   // Sideways, the portrait game would be a strip too small to read and to tap: a
@@ -324,6 +361,7 @@
       running = true;
       if (sideways) Module._brisko_set_covered(1);
       topUp();
+      watchFrames();
       if (document.readyState === "complete") keepForOffline();
       else window.addEventListener("load", keepForOffline);
     },
