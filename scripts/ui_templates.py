@@ -37,6 +37,10 @@ GREY_DARK = "#8E96A8"
 
 SPRITES = "_UI/sprites/"
 
+# The least a control's touch area spans, in canvas units: 48 CSS pixels on a
+# phone 390 pixels wide (1080 units across), the usual size of a fingertip.
+MIN_TOUCH = 134
+
 
 # ---- builders ---------------------------------------------------------------
 def rt(amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), size=(100, 100), pos=(0, 0)):
@@ -106,6 +110,16 @@ def label(name, value, size, color=WHITE, rect=None, key=None, **kw):
     return node(name, rect or stretch(), comps)
 
 
+def touch_area(rect):
+    """An invisible margin that brings a smaller control's touch area up to
+    MIN_TOUCH each way; it draws nothing, and a press on it goes to the control."""
+    w, h = rect["sizeDelta"]
+    grow = (max(0, MIN_TOUCH - w), max(0, MIN_TOUCH - h))
+    if grow == (0, 0):
+        return []
+    return [node("TouchArea", rt((0, 0), (1, 1), size=grow), [image("#00000000")])]
+
+
 def pill(name, rect, color, dark, caption=None, key=None, calls=(), actions=(), size=64, icon=None,
          children=(), active=True, text_name="Label"):
     """A rounded button with a darker lower edge, an optional icon and caption."""
@@ -122,7 +136,7 @@ def pill(name, rect, color, dark, caption=None, key=None, calls=(), actions=(), 
     comps = [image("#00000000", h / 2), button(calls)]
     if actions:
         comps.append(ui_btn(*actions))
-    return node(name, rect, comps, kids + list(children), active)
+    return node(name, rect, comps, kids + list(children) + touch_area(rect), active)
 
 
 def round_icon(name, rect, color, dark, icon, calls=(), actions=()):
@@ -133,7 +147,7 @@ def round_icon(name, rect, color, dark, icon, calls=(), actions=()):
     comps = [image("#00000000", h / 2), button(calls)]
     if actions:
         comps.append(ui_btn(*actions))
-    return node(name, rect, comps, kids)
+    return node(name, rect, comps, kids + touch_area(rect))
 
 
 def window(name, layer, panel_comps, children, fade="WindowFade", show_delay=0.0, close_delay=0.2, hidden=False,
@@ -369,8 +383,9 @@ def switch(name, y, key, method):
     knob_on = node("Knob", rt((1, 0.5), size=(96, 96), pos=(-58, 0)), [image(WHITE, sprite="circle", raycast=False)])
     off = node("switch", stretch(), [image(GREY, 56, raycast=False)], [
         node("Knob", rt((0, 0.5), size=(96, 96), pos=(58, 0)), [image(WHITE, sprite="circle", raycast=False)])])
-    control = node("Toggle", rt((1, 0.5), pivot=(1, 0.5), size=(220, 112), pos=(-60, 0)),
-                   [image(GREEN, 56), button([call("", "UISetting", method)])], [knob_on, off])
+    toggle_rect = rt((1, 0.5), pivot=(1, 0.5), size=(220, 112), pos=(-60, 0))
+    control = node("Toggle", toggle_rect, [image(GREEN, 56), button([call("", "UISetting", method)])],
+                   [knob_on, off] + touch_area(toggle_rect))
     return node(name, rt((0.5, 1), size=(740, 150), pos=(0, y)), [image(PANEL_SOFT, 40, raycast=False)], [
         label("Label", key, 60, INK, rt((0, 0), (0.6, 1), pivot=(0, 0.5), size=(0, 0), pos=(60, 0)), key=key,
               align="MiddleLeft"), control])

@@ -21,7 +21,7 @@ case "${1:-}" in
 esac
 
 source scripts/lib/packages.sh
-install_missing web emscripten cmake ninja-build dpkg-dev fonttools fonts-wqy-microhei python3 gzip
+install_missing web emscripten cmake ninja-build dpkg-dev fonttools fonts-wqy-microhei python3 imagemagick
 
 # The toolchain's JavaScript tools need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs

@@ -78,8 +78,8 @@ function(brisko_web_site)
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0 -lidbfs.js
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS
-    "--pre-js=${web}/storage.js")
-  set_property(TARGET brisko APPEND PROPERTY LINK_DEPENDS "${web}/storage.js")
+    "--pre-js=${web}/storage.js" "--js-library=${web}/pixel_ratio.js")
+  set_property(TARGET brisko APPEND PROPERTY LINK_DEPENDS "${web}/storage.js;${web}/pixel_ratio.js")
   set_target_properties(brisko PROPERTIES SUFFIX ".js")
 
   # The font, cut down to the characters the game's texts use.
@@ -107,36 +107,39 @@ function(brisko_web_site)
     set(packer "/usr/share/emscripten/tools/file_packager.py")
   endif()
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
-  add_custom_command(OUTPUT "${site}/brisko.data" "${site}/brisko-data.js"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${site}"
+  add_custom_command(OUTPUT "${pack}/brisko.data" "${pack}/brisko-data.js"
     COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
-            python3 "${packer}" "${site}/brisko.data"
+            python3 "${packer}" "${pack}/brisko.data"
             "--preload" "${PROJECT_SOURCE_DIR}/assets@/assets" "${pack}/fonts/cjk.ttf@/fonts/cjk.ttf"
-            "--exclude" "*/art/*" "--js-output=${site}/brisko-data.js" --no-node
+            "--exclude" "*/art/*" "--js-output=${pack}/brisko-data.js" --no-node
     DEPENDS ${asset_files} "${pack}/fonts/cjk.ttf"
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "Packing the assets")
 
-  set(page_files index.html page.css page.js)
-  set(page_out "")
-  foreach(f IN LISTS page_files)
-    add_custom_command(OUTPUT "${site}/${f}"
-      COMMAND ${CMAKE_COMMAND} -E copy "${web}/page/${f}" "${site}/${f}"
-      DEPENDS "${web}/page/${f}")
-    list(APPEND page_out "${site}/${f}")
-  endforeach()
-  add_custom_command(OUTPUT "${site}/brisko.js" "${site}/brisko.wasm"
-    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:brisko>" "${site}/brisko.js"
-    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE_DIR:brisko>/brisko.wasm" "${site}/brisko.wasm"
-    DEPENDS brisko)
-  # Compressed copies for servers that send them to browsers that accept them.
-  set(gz "")
-  foreach(f brisko.js brisko.wasm brisko.data brisko-data.js)
-    add_custom_command(OUTPUT "${site}/${f}.gz"
-      COMMAND gzip -9 -n -k -f "${site}/${f}"
-      DEPENDS "${site}/${f}")
-    list(APPEND gz "${site}/${f}.gz")
-  endforeach()
-  add_custom_target(site ALL DEPENDS ${page_out} "${site}/brisko.js" "${site}/brisko.data"
-    "${site}/brisko-data.js" ${gz})
+  # The icons, drawn from the home screen's emblem.
+  find_program(BRISKO_CONVERT NAMES convert-im6.q16 convert REQUIRED)
+  set(home "${PROJECT_SOURCE_DIR}/assets/_UI/主界面.json")
+  set(icons "${CMAKE_CURRENT_BINARY_DIR}/icons")
+  add_custom_command(OUTPUT "${icons}/icon-512.png" "${icons}/icon-192.png" "${icons}/favicon.ico"
+                            "${icons}/icon-maskable-512.png" "${icons}/apple-touch-icon.png"
+    COMMAND python3 "${web}/icons.py" "${home}" "${icons}" "${BRISKO_CONVERT}"
+    DEPENDS "${web}/icons.py" "${home}"
+    COMMENT "Drawing the page's icons")
+
+  # The site: content-hashed names, the page that names them, the worker that
+  # keeps them, compressed copies.
+  set(page_files index.html page.css page.js sw.js)
+  list(TRANSFORM page_files PREPEND "${web}/page/")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/site.stamp")
+  set(strings "${PROJECT_SOURCE_DIR}/assets/_Configs/StringLocalizationConfig.json")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:brisko>" "${pack}/brisko.js"
+    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE_DIR:brisko>/brisko.wasm" "${pack}/brisko.wasm"
+    COMMAND python3 "${web}/site.py" "${site}" "${web}/page" "${icons}" "${strings}"
+            "${pack}/brisko.js" "${pack}/brisko.wasm" "${pack}/brisko.data" "${pack}/brisko-data.js"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS brisko "${web}/site.py" ${page_files} "${strings}" "${pack}/brisko.data"
+            "${pack}/brisko-data.js" "${icons}/icon-512.png"
+    COMMENT "Assembling the site")
+  add_custom_target(site ALL DEPENDS "${stamp}")
 endfunction()

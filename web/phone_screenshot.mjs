@@ -1,4 +1,4 @@
-// The game in the browser at a phone's size (390 x 844 at 2 device pixels per
+// The game in the browser at a phone's size (390 x 844 at 3 device pixels per
 // CSS pixel, with touch), in play, for the README.
 //
 //   node web/phone_screenshot.mjs URL OUT.png     (run from tests/web/'s packages)
@@ -13,9 +13,9 @@ if (!url || !out) {
 }
 const browser = await launchBrowser();
 try {
-  const game = await openGame(browser, `${url}?autoplay&seed=1&level=2&lang=en`, {
+  const game = await openGame(browser, `${url}?debug&autoplay&seed=1&level=2&lang=en`, {
     viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 2,
+    deviceScaleFactor: 3,
     hasTouch: true,
     isMobile: true,
   });

@@ -13,7 +13,7 @@ if (!url) {
   console.error("usage: frame_time.mjs URL [LEVEL] [BALLS] [SECONDS] [RUNS]");
   process.exit(2);
 }
-const query = `?autoplay&seed=1&level=${level}&lang=en` + (Number(balls) > 0 ? `&balls=${balls}` : "");
+const query = `?debug&autoplay&seed=1&level=${level}&lang=en` + (Number(balls) > 0 ? `&balls=${balls}` : "");
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const browser = await launchBrowser();

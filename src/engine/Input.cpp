@@ -28,9 +28,10 @@ State& st() {
 
 void Input::push(const PointerEvent& e) {
     st().pointer.push_back(e);
-    st().pixel = e.pixel;
+    // A cancel carries no place: the pointer stays where it was last seen.
+    if (e.type != PointerEvent::Type::Cancel) st().pixel = e.pixel;
     if (e.type == PointerEvent::Type::Down) st().held = true;
-    if (e.type == PointerEvent::Type::Up) st().held = false;
+    if (e.type == PointerEvent::Type::Up || e.type == PointerEvent::Type::Cancel) st().held = false;
 }
 
 std::vector<PointerEvent> Input::takePointerEvents() {
@@ -100,7 +101,12 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
                      "\" has a coordinate that is not a finite pixel position");
             script.events_[frame].push_back({type, {static_cast<float>(x), static_cast<float>(y)}});
         }
-        if (found == 0) fail("needs one of \"down\", \"move\", \"up\" or \"key\"");
+        if (auto it = j.find("cancel"); it != j.end()) {
+            ++found;
+            if (*it != true) fail("\"cancel\" needs true");
+            script.events_[frame].push_back({PointerEvent::Type::Cancel, {}});
+        }
+        if (found == 0) fail("needs one of \"down\", \"move\", \"up\", \"cancel\" or \"key\"");
     }
     return script;
 }

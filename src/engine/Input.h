@@ -13,7 +13,9 @@
 namespace engine {
 
 struct PointerEvent {
-    enum class Type { Down, Move, Up };
+    // Cancel: the system took the pointer over (a phone's gesture, a call); the
+    // press ends where it is, as neither a click nor a release that acts.
+    enum class Type { Down, Move, Up, Cancel };
     Type type = Type::Down;
     Vec2 pixel;  // view pixels (Screen), y down from the view's top-left corner
 };

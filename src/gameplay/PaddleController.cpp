@@ -204,10 +204,11 @@ void PaddleController::onDrag(const engine::PointerData& e) {
     lastFramPos = {f.x, pos.y, pos.z};
 }
 
-void PaddleController::onEndDrag(const engine::PointerData&) {
+void PaddleController::onEndDrag(const engine::PointerData& e) {
     draw = false;
-    // A release while the level stands still (paused, over) fires nothing.
-    if (!playing()) {
+    // A release while the level stands still (paused, over) fires nothing, and
+    // neither does a drag the system took over (a gesture, a call).
+    if (!playing() || e.cancelled) {
         HidePoints();
         return;
     }

@@ -14,8 +14,8 @@ class BackAction : public engine::Component {
   public:
     engine::Ref<engine::Button> button;
     std::string openWindow;
-    // The action leads to quitting: where the application may not end itself
-    // (a browser page) back does nothing here.
+    // The action leads to quitting: where the application may not end itself,
+    // back does nothing here (a desktop process exits, a browser page leaves).
     bool quits = false;
 
     BackAction() = default;

@@ -11,9 +11,9 @@ using engine::InputScript;
 TEST(InputScript, EventsArriveAtTheirFrame) {
     auto s = InputScript::parse(
         "{\"frame\":3,\"down\":[270,800]}\n\n{\"frame\":4,\"move\":[300,700]}\n"
-        "{\"frame\":4,\"up\":[300,700]}\n",
+        "{\"frame\":4,\"up\":[300,700]}\n{\"frame\":6,\"cancel\":true}\n",
         "in.jsonl");
-    EXPECT_EQ(s.size(), 3u);
+    EXPECT_EQ(s.size(), 4u);
     engine::Input::takePointerEvents();
     s.deliver(4);
     auto events = engine::Input::takePointerEvents();
@@ -21,6 +21,10 @@ TEST(InputScript, EventsArriveAtTheirFrame) {
     EXPECT_EQ(events[0].type, engine::PointerEvent::Type::Move);
     EXPECT_EQ(events[1].type, engine::PointerEvent::Type::Up);
     EXPECT_FLOAT_EQ(events[1].pixel.x, 300);
+    s.deliver(6);
+    events = engine::Input::takePointerEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, engine::PointerEvent::Type::Cancel);
 }
 
 TEST(InputScript, KeysArriveAtTheirFrameForThatFrameOnly) {
@@ -49,6 +53,7 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"[1,2]\n", "not a JSON object"},
         {"{\"frame\":1,\"key\":\"NoSuchKey\"}\n", "the name of a key"},
         {"{\"frame\":1,\"key\":27}\n", "the name of a key"},
+        {"{\"frame\":1,\"cancel\":1}\n", "\"cancel\" needs true"},
     };
     for (auto& c : cases) {
         try {

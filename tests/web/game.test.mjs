@@ -164,9 +164,15 @@ describe("the page", () => {
       await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34 } });
       await page.goto(BASE + "?lang=en");
       const args = await page.evaluate(() => Module.arguments.join(" "));
-      assert.match(args, /--safe-area 141,102(\s|$)/);
+      const ratio = await page.evaluate(() => Module.pixelRatio());
+      assert.ok(ratio > 1 && ratio < 3, `the backing store's pixel ratio ${ratio}`);
+      const insets = `${Math.round(47 * ratio)},${Math.round(34 * ratio)}`;
+      assert.match(args, new RegExp(`--safe-area ${insets}(\\s|$)`));
       const box = await page.locator("#canvas").boundingBox();
       assert.deepEqual(box, { x: 0, y: 0, width: 390, height: 844 });
+      await page.waitForFunction(() => Module.canvas.width > 390);
+      const backing = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      assert.deepEqual(backing, [Math.floor(390 * ratio), Math.floor(844 * ratio)]);
     } finally {
       await context.close();
     }
@@ -236,7 +242,7 @@ describe("the page", () => {
 
 describe("the built-in player", () => {
   test("plays level 1 to its end: shots, reveals and a finished level in the event log", async () => {
-    const game = await openGame(browser, BASE + "?autoplay&seed=1&level=1&lang=en", {
+    const game = await openGame(browser, BASE + "?debug&autoplay&seed=1&level=1&lang=en", {
       viewport: VIEWPORT,
     });
     try {
@@ -257,7 +263,7 @@ describe("the built-in player", () => {
 
 describe("saved progress", () => {
   test("survives a reload, and a damaged stored file is set aside", async () => {
-    const game = await openGame(browser, BASE + "?autoplay&seed=1&level=1&lang=en", {
+    const game = await openGame(browser, BASE + "?debug&autoplay&seed=1&level=1&lang=en", {
       viewport: VIEWPORT,
     });
     try {
@@ -270,8 +276,18 @@ describe("saved progress", () => {
       const saved = JSON.parse(await game.readDataFile("settings.json"));
       assert.equal(saved.values.Level.int, 2);
 
-      // Back without the built-in player: the game remembers level 2.
+      // The player's own saved data never saw that run: a test run keeps its own.
       await game.goto(BASE + "?lang=en");
+      await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
+      assert.equal(await game.page.evaluate(() => Module.dataDirectory), "/data");
+      const playerLevel = await game.readDataFile("settings.json").then(
+        (t) => JSON.parse(t).values.Level?.int,
+        () => undefined
+      );
+      assert.notEqual(playerLevel, 2, "the test run wrote the player's saved data");
+
+      // Back without the built-in player, in the test runs' store: the game remembers level 2.
+      await game.goto(BASE + "?debug&lang=en");
       await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
       assert.equal(JSON.parse(await game.readDataFile("settings.json")).values.Level.int, 2);
       await game.waitForFrames(90);
@@ -285,12 +301,12 @@ describe("saved progress", () => {
       await game.waitForEvent((e) => e.kind === "engine" && e.name === "pause");
       await game.waitForStorage();
       await game.writeDataFile("settings.json", '{"version": 1, "values": {"Level": {"int"');
-      await game.goto(BASE + "?lang=en");
+      await game.goto(BASE + "?debug&lang=en");
       await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
       assert.equal(game.errors.length, 1, `one error line: ${game.errors.join(" | ")}`);
       assert.match(game.errors[0], /settings: .*settings\.json is unreadable.*moved aside/);
       await game.waitForStorage();
-      await game.goto(BASE + "?lang=en");
+      await game.goto(BASE + "?debug&lang=en");
       await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
       assert.match(await game.readDataFile("settings.json.corrupt"), /"Level": \{"int"$/);
       assert.deepEqual(game.errors, [], "the damaged file was set aside once, for good");
@@ -302,7 +318,7 @@ describe("saved progress", () => {
 
 describe("a hidden tab", () => {
   test("pauses the level and resumes it when shown", async () => {
-    const game = await openGame(browser, BASE + "?autoplay&seed=1&level=2&lang=en", {
+    const game = await openGame(browser, BASE + "?debug&autoplay&seed=1&level=2&lang=en", {
       viewport: VIEWPORT,
     });
     try {

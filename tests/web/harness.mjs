@@ -107,17 +107,21 @@ export async function openGame(browser, url, contextOptions = {}) {
       );
       await page.waitForFunction((b) => Module.storageCommits > b && Module.storageIdle(), before);
     },
-    // Touch events as a phone's screen sends them, one per animation frame.
+    // Touch events as a phone's screen sends them, one per animation frame
+    // (touchStart, touchMove, touchEnd, touchCancel); a touch may span calls.
     async touch(steps) {
-      const cdp = await context.newCDPSession(page);
+      this.cdp ??= await context.newCDPSession(page);
       for (const s of steps) {
-        await cdp.send("Input.dispatchTouchEvent", {
+        await this.cdp.send("Input.dispatchTouchEvent", {
           type: s.type,
           touchPoints: s.points.map((p) => ({ x: p.x, y: p.y, id: 1 })),
         });
         await this.waitForFrames(1);
       }
-      await cdp.detach();
+    },
+    // A tap with one finger at CSS pixel (x, y).
+    async tap(x, y) {
+      await this.touch([{ type: "touchStart", points: [{ x, y }] }, { type: "touchEnd", points: [] }]);
     },
     // The page as a hidden (or shown again) browser tab sees it.
     async setHidden(hidden) {

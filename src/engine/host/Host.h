@@ -19,8 +19,9 @@ bool runFrameLoop(Engine& engine);
 // canvas); where it does not, the engine fits the first window to the display.
 bool placesWindow();
 
-// Whether the application may end itself (a desktop process may; a browser page
-// is closed by its visitor, never by the page).
+// Whether the application may end itself: a desktop process exits; a browser
+// page stops its game and leaves (back past it in the tab's history, or closes
+// the window that an installed app or the game's own tab is).
 bool canQuit();
 
 // The settings file was replaced or set aside: where storage needs an explicit

@@ -108,6 +108,9 @@ void EventSystem::process(const std::vector<PointerEvent>& events) {
             case PointerEvent::Type::Up:
                 up(e.pixel);
                 break;
+            case PointerEvent::Type::Cancel:
+                cancel();
+                break;
         }
     }
 }
@@ -178,6 +181,18 @@ void EventSystem::up(Vec2 window) {
             deliver<IPointerClickHandler>(clickTarget_,
                                           [&](IPointerClickHandler& h) { h.onPointerClick(d); });
     }
+    if (dragging_)
+        deliver<IEndDragHandler>(dragTarget_, [&](IEndDragHandler& h) { h.onEndDrag(d); });
+    pressed_ = dragging_ = false;
+    pressTarget_ = downTarget_ = clickTarget_ = dragTarget_ = nullptr;
+}
+
+void EventSystem::cancel() {
+    if (!pressed_) return;
+    const Vec2 window{lastScreen_.x, static_cast<float>(Screen::height()) - lastScreen_.y};
+    PointerData d = data(window);
+    d.cancelled = true;
+    deliver<IPointerUpHandler>(downTarget_, [&](IPointerUpHandler& h) { h.onPointerUp(d); });
     if (dragging_)
         deliver<IEndDragHandler>(dragTarget_, [&](IEndDragHandler& h) { h.onEndDrag(d); });
     pressed_ = dragging_ = false;

@@ -5,7 +5,9 @@
 // order, skipping subtrees whose canvas group does not block raycasts) gets
 // them; when there is none, the world's DragArea objects do. A drag begins
 // once the pointer has moved `dragThreshold` pixels from the press; a click is
-// a press and a release on the same target without a drag.
+// a press and a release on the same target without a drag. A cancelled press
+// ends at the last place seen: its release and the drag's end are told, marked
+// cancelled, and it clicks nothing.
 
 #include <vector>
 
@@ -36,6 +38,7 @@ class EventSystem {
     void down(Vec2 window);
     void move(Vec2 window);
     void up(Vec2 window);
+    void cancel();
     PointerData data(Vec2 window);
 
     bool pressed_ = false;

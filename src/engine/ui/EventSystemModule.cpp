@@ -8,6 +8,11 @@
 namespace engine {
 
 namespace {
+Uint32 cancelEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
 // Window coordinates -> pixels of the view (they differ on high-density displays, and
 // by the surround when the window is not of the view's shape).
 Vec2 toPixels(Uint32 windowId, int x, int y) {
@@ -23,6 +28,14 @@ Vec2 toPixels(Uint32 windowId, int x, int y) {
     return Screen::windowToView(p);
 }
 }  // namespace
+
+void EventSystemModule::postPointerCancel() {
+    const Uint32 type = cancelEventType();
+    if (type == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
 
 bool EventSystemModule::start(Engine&, std::string*) {
     EventSystem::setCurrent(&system_);
@@ -62,6 +75,10 @@ void EventSystemModule::handleEvent(const SDL_Event& e) {
             break;
         }
         default:
+            if (e.type == cancelEventType() && e.type != static_cast<Uint32>(-1)) {
+                finger_ = -1;
+                Input::push({T::Cancel, {}});
+            }
             break;
     }
 }

@@ -16,6 +16,10 @@ class EventSystemModule : public EngineModule {
     void shutdown() override;
     EventSystem& eventSystem() { return system_; }
 
+    // The system took the touch over (a gesture, a call): posted with the
+    // window's events, so it ends the press after the touches before it.
+    static void postPointerCancel();
+
   private:
     EventSystem system_;
     long long finger_ = -1;  // the finger that drives the pointer

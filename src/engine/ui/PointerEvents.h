@@ -20,6 +20,8 @@ struct PointerData {
     Vec3 worldPosition;   // through the main camera (its z), or zero without one
     Vec3 pressWorldPosition;
     bool dragging = false;
+    // The system took the pointer over: the drag or press ends without acting.
+    bool cancelled = false;
     Ref<GameObject> pressTarget;  // the object that got the press
 };
 

@@ -284,6 +284,40 @@ TEST_F(UiFixture, DragsBeginAfterTheThresholdAndReachTheWorldWhenNoUiIsHit) {
     EXPECT_TRUE(log.empty());  // dragged off the button: no click
 }
 
+TEST_F(UiFixture, ACancelledPressEndsWhereItWasWithoutClicking) {
+    bootUi();
+    std::vector<std::string> log;
+    button("ok", {100, 100, 400, 400}, log);
+    auto* areaObject = world().createObject("aim");
+    areaObject->addComponent<DragArea>();
+    auto* drag = areaObject->addComponent<DragLog>();
+
+    // A drag in the world: its release and its end are told, marked cancelled,
+    // at the last place the pointer was seen.
+    Vec2 start{270, 600};
+    Input::push({PointerEvent::Type::Down, start});
+    Input::push({PointerEvent::Type::Move, start + Vec2{60, -80}});
+    frame();
+    Input::push({PointerEvent::Type::Cancel, {}});
+    frame();
+    EXPECT_EQ(drag->calls, (std::vector<std::string>{"down", "begin", "drag", "up", "end"}));
+    EXPECT_TRUE(drag->data.back().cancelled);
+    EXPECT_FALSE(drag->data[2].cancelled);
+    EXPECT_FLOAT_EQ(drag->data.back().windowPosition.x, start.x + 60);
+    EXPECT_FLOAT_EQ(Input::pointerPixel().x, start.x + 60) << "a cancel has no place of its own";
+    EXPECT_FALSE(Input::pointerHeld());
+
+    // A press on a button that the system takes over clicks nothing; the next
+    // press starts afresh, and a cancel with nothing pressed does nothing.
+    Input::push({PointerEvent::Type::Down, window({200, 200})});
+    Input::push({PointerEvent::Type::Cancel, {}});
+    Input::push({PointerEvent::Type::Cancel, {}});
+    frame();
+    EXPECT_TRUE(log.empty());
+    tap({200, 200});
+    EXPECT_EQ(log, std::vector<std::string>{"ok"});
+}
+
 TEST_F(UiFixture, ScrollViewFollowsDragsAndTellsItsNeighbours) {
     bootUi();
     auto* view = widget("Scroll View", {0, 500, 1080, 800});

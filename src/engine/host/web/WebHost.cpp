@@ -3,8 +3,12 @@
 // the assets.
 //
 // The page mounts the storage at the data directory before the game starts and
-// defines Module.persistStorage(), which commits the mounted files to it.
+// defines Module.persistStorage(), which commits the mounted files to it. It
+// turns the phone's back button into brisko_back(), covers the game while the
+// phone is held sideways (brisko_set_covered()), and leaves once the game has
+// ended (Module.gameEnded(), called here after the last frame).
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -16,6 +20,7 @@
 
 #include "engine/Engine.h"
 #include "engine/host/Host.h"
+#include "engine/ui/EventSystemModule.h"
 
 namespace engine::host {
 
@@ -38,6 +43,9 @@ void frameOnce(void* arg) {
     if (!engine->running()) {
         emscripten_cancel_main_loop();
         engine->shutdown();
+        EM_ASM({
+            if (Module["gameEnded"]) Module["gameEnded"]();
+        });
         return;
     }
     double start = emscripten_get_now();
@@ -50,21 +58,66 @@ void frameOnce(void* arg) {
 
 // A hidden page gets no animation frames. One more frame delivers the window's
 // hidden event to the game (its pause), then the loop stops until the page is
-// shown again.
+// shown again. Sound stops with the frames: the browser's audio context is
+// suspended, and resumed on return only if it was running (before the first tap
+// a browser keeps it suspended, and so does this).
 EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
     if (e->hidden) {
         frameOnce(arg);
         emscripten_pause_main_loop();
+        EM_ASM({
+            var audio = Module["SDL2"] && Module["SDL2"].audioContext;
+            if (audio && audio.state == "running") {
+                Module["soundHeld"] = true;
+                audio.suspend();
+            }
+        });
     } else {
         emscripten_resume_main_loop();
+        EM_ASM({
+            var audio = Module["SDL2"] && Module["SDL2"].audioContext;
+            if (audio && Module["soundHeld"]) audio.resume();
+            Module["soundHeld"] = false;
+        });
     }
     return EM_FALSE;
+}
+
+// A touch the system takes over (a gesture, a call) ends the press without
+// acting. The window's own handler would treat it as a release, and asks the
+// browser to cancel an event that cannot be cancelled.
+EM_BOOL touchCancelled(int, const EmscriptenTouchEvent*, void*) {
+    EventSystemModule::postPointerCancel();
+    return EM_FALSE;
+}
+
+constexpr const char* kCanvas = "#canvas";
+
+// The browser's audio context is closed with the game's sound when the game
+// ends or the page goes, and the sound may open a new one meanwhile; a resume
+// that a tap asked for may still be pending then, and its failure says nothing
+// the player or the page needs to hear.
+void quietAudioResume() {
+    EM_ASM({
+        var kind = window.AudioContext || window.webkitAudioContext;
+        if (!kind || kind.prototype.quietResume) return;
+        var resume = kind.prototype.resume;
+        kind.prototype.resume = function() {
+            var asked = resume.apply(this, arguments);
+            asked.catch(function(){});
+            return asked;
+        };
+        kind.prototype.quietResume = true;
+    });
 }
 
 }  // namespace
 
 bool runFrameLoop(Engine& engine) {
+    quietAudioResume();
     emscripten_set_visibilitychange_callback(&engine, EM_FALSE, visibilityChanged);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, touchCancelled);
     // Does not return: the browser calls the frames from here on.
     emscripten_set_main_loop_arg(frameOnce, &engine, 0, EM_TRUE);
     return true;
@@ -75,7 +128,7 @@ bool placesWindow() {
 }
 
 bool canQuit() {
-    return false;
+    return true;
 }
 
 void settingsStored() {
@@ -92,6 +145,25 @@ std::string cjkFontPath() {
 void releaseFontLookup() {}
 
 }  // namespace engine::host
+
+// The phone's back button, as the page hears it: the game's back key.
+extern "C" EMSCRIPTEN_KEEPALIVE void brisko_back() {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = SDLK_AC_BACK;
+        e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+        SDL_PushEvent(&e);
+    }
+}
+
+// The page covers the game (a phone held sideways): the game pauses as it does
+// in the background, and resumes when uncovered; a level in play waits on its
+// pause card for the player.
+extern "C" EMSCRIPTEN_KEEPALIVE void brisko_set_covered(int covered) {
+    if (engine::Engine* e = engine::Engine::instance()) e->setApplicationPaused(covered != 0);
+}
 
 // The page's measurement hook: the game's work per frame (mean, 95th percentile
 // and worst, in milliseconds) over the frames since the last call, as JSON.
