@@ -116,7 +116,9 @@ export async function openGame(browser, url, contextOptions = {}) {
           type: s.type,
           touchPoints: s.points.map((p) => ({ x: p.x, y: p.y, id: 1 })),
         });
-        await this.waitForFrames(1);
+        // Two frames: the browser hands touch moves over with its next frame, and one
+        // that has not yet been read would be merged into the move after it.
+        await this.waitForFrames(2);
       }
     },
     // A tap with one finger at CSS pixel (x, y).
