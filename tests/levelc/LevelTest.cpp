@@ -5,6 +5,7 @@
 #include "Level.h"
 #include "Preview.h"
 #include "Tessellator.h"
+#include "shapes/LevelLimits.h"
 
 namespace levelc {
 namespace {
@@ -188,9 +189,8 @@ TEST(Compile, PictureIsCentredSizedAndGrouped) {
 TEST(Compile, CellSizeOptionControlsPieceCount) {
     const Artwork art = readSvgFile(kFixtures + "picture.svg");
     CompileOptions fine, coarse;
-    fine.cellWorld = 0.1;
-    fine.maxPieces = 20000;
-    coarse.cellWorld = 0.2;
+    fine.cellWorld = 0.15;
+    coarse.cellWorld = 0.3;
     CompileStats a, b;
     compileLevel(art, fine, &a);
     compileLevel(art, coarse, &b);
@@ -232,15 +232,15 @@ TEST(Compile, PieceBudgetCoarsensAndRefuses) {
     const std::string withCell = refusal(thinStrips(200), fixed);
     EXPECT_NE(withCell.find("(--cell)"), std::string::npos) << withCell;
 
+    // No budget reaches past what the game's loader accepts.
     CompileOptions wide;
-    wide.maxPieces = 50000;
-    EXPECT_EQ(refusal(thinStrips(1000), wide), "") << "the flag raises the budget";
+    wide.maxPieces = LevelLimits::kMaxPieces + 1;
+    EXPECT_NE(refusal(thinStrips(10), wide).find("3000 pieces a level may have"),
+              std::string::npos);
 
-    CompileOptions small;
-    small.minPieces = 100000;
-    small.maxPieces = 100000;
+    // One thin strip stays below 300 pieces even at the finest cells.
     CompileStats few;
-    compileLevel(readSvgFile(kFixtures + "picture.svg"), small, &few);
+    compileLevel(thinStrips(1), CompileOptions{}, &few);
     ASSERT_FALSE(few.warnings.empty());
     EXPECT_NE(few.warnings.back().find("below the budget's minimum"), std::string::npos);
 }

@@ -4,20 +4,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "CompileError.h"
 #include "SvgDocument.h"
 
 namespace levelc {
 
 using Json = nlohmann::ordered_json;
 
-class LevelError : public std::runtime_error {
+// A picture that cannot become a level, or a template that cannot be used.
+class LevelError : public CompileError {
   public:
-    using std::runtime_error::runtime_error;
+    explicit LevelError(const std::string& what, ErrorKind k = ErrorKind::Malformed)
+        : CompileError(k, what) {}
 };
 
 struct CompileOptions {
@@ -40,6 +44,10 @@ struct CompileOptions {
 inline constexpr double kMinCellWorld = 0.03, kMaxCellWorld = 1.2;
 // Artwork coordinates the game accepts: at most this in magnitude.
 inline constexpr double kMaxArtworkCoordinate = 1.0e6;
+// Pictures whose larger side lies outside these bounds (artwork units) are
+// rescaled to the normal size before they are cut.
+inline constexpr double kMinArtworkExtent = 16, kMaxArtworkExtent = 4096,
+                        kNormalArtworkExtent = 512;
 
 struct CompileStats {
     std::vector<std::string> warnings;  // points dropped, budget not reached
@@ -50,7 +58,11 @@ struct CompileStats {
     double scaler = 0;
 };
 
-Json compileLevel(const Artwork& art, const CompileOptions& options, CompileStats* stats = nullptr);
+// Throws LevelError. `progress`, when given, hears the share done after each
+// cutting of the picture and stops the work (ErrorKind::Cancelled) by
+// answering false.
+Json compileLevel(const Artwork& art, const CompileOptions& options, CompileStats* stats = nullptr,
+                  const std::function<bool(float)>& progress = {});
 
 // The artwork without the points that lie far outside its drawn shapes: the box
 // of the middle 96 % of all points on each axis, grown by its larger side in

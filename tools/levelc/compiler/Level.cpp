@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "Tessellator.h"
+#include "Utf8.h"
+#include "shapes/LevelLimits.h"
 
 namespace levelc {
 namespace {
@@ -291,12 +293,16 @@ Artwork withoutStrayPoints(const Artwork& art, std::vector<std::string>& warning
     return out;
 }
 
-Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats* stats) {
+Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats* stats,
+                  const std::function<bool(float)>& progress) {
     std::vector<std::string> warnings;
-    const Artwork art = withoutStrayPoints(input, warnings);
-    const Box box = art.bounds();
+    Artwork art = withoutStrayPoints(input, warnings);
+    Box box = art.bounds();
     if (art.regions.empty() || box.empty() || box.width() <= 0 || box.height() <= 0)
-        throw LevelError("the artwork has no filled shapes");
+        throw LevelError(
+            "the picture has no shapes the game can use (nothing is filled or "
+            "stroked)",
+            ErrorKind::NoUsableShapes);
     for (const Region& r : art.regions) {
         const Box b = r.bounds();
         const double far =
@@ -307,6 +313,25 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
     }
     if (opt.minPieces < 1 || opt.maxPieces < opt.minPieces)
         throw LevelError("the piece budget needs 1 <= minimum <= maximum");
+    if (opt.maxPieces > LevelLimits::kMaxPieces)
+        throw LevelError("the piece budget's maximum is above the " +
+                         std::to_string(LevelLimits::kMaxPieces) + " pieces a level may have");
+    if (opt.name.size() > LevelLimits::kMaxNameBytes || !validUtf8(opt.name))
+        throw LevelError("the level's name must be UTF-8 of at most " +
+                         std::to_string(LevelLimits::kMaxNameBytes) + " bytes");
+    // Artwork far smaller or larger than usual is rescaled (the picture's look
+    // does not depend on its units): vertices are written with four decimals
+    // and scaler too, which would lose a tiny picture's shape or a huge one's
+    // size.
+    if (const double extent = std::max(box.width(), box.height());
+        extent < kMinArtworkExtent || extent > kMaxArtworkExtent) {
+        const double k = kNormalArtworkExtent / extent;
+        const Vec2 origin{box.minX, box.minY};
+        for (Region& r : art.regions)
+            for (Contour& c : r.contours)
+                for (Vec2& p : c) p = (p - origin) * k;
+        box = art.bounds();
+    }
     if (opt.cellWorld && !(*opt.cellWorld >= kMinCellWorld && *opt.cellWorld <= kMaxCellWorld))
         throw LevelError("the cell size must lie between " + std::to_string(kMinCellWorld) +
                          " and " + std::to_string(kMaxCellWorld) + " world units");
@@ -333,6 +358,13 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
         recs[0].verts.resize(2 * half);
         recs.push_back(std::move(second));
     };
+    int builds = 0;
+    auto checkProgress = [&]() {
+        // Each build may be followed by a few more while the cell size is searched.
+        ++builds;
+        if (progress && !progress(static_cast<float>(builds) / static_cast<float>(builds + 2)))
+            throw LevelError("cancelled", ErrorKind::Cancelled);
+    };
     auto build = [&](double cellWorld) {
         std::vector<Rec> recs;
         const double cellArt = cellWorld / worldPerArt;
@@ -349,6 +381,7 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
             }
         }
         splitSingle(recs);
+        checkProgress();
         return recs;
     };
     auto pieces = [](const std::vector<Rec>& recs) {
@@ -387,16 +420,36 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
         }
     }
 
-    if (recs.empty()) throw LevelError("the artwork's fill rules leave nothing to draw");
+    if (recs.empty())
+        throw LevelError("the artwork's fill rules leave nothing to draw",
+                         ErrorKind::NoUsableShapes);
     if (const int p = pieces(recs); p > opt.maxPieces) {
         throw LevelError(std::to_string(p) + " pieces at cell " + std::to_string(cell) +
-                         (opt.cellWorld ? " (--cell)" : " (the coarsest)") +
-                         ", above the budget of " + std::to_string(opt.maxPieces) +
-                         (opt.cellWorld ? "; use a coarser --cell or raise --max-pieces"
-                                        : "; simplify the artwork or raise --max-pieces"));
+                             (opt.cellWorld ? " (--cell)" : " (the coarsest)") +
+                             ", above the budget of " + std::to_string(opt.maxPieces) +
+                             (opt.cellWorld ? "; use a coarser --cell or raise --max-pieces"
+                                            : "; simplify the artwork or raise --max-pieces"),
+                         ErrorKind::TooManyPieces);
     } else if (p < opt.minPieces) {
         warnings.push_back("only " + std::to_string(p) + " pieces, below the budget's minimum of " +
                            std::to_string(opt.minPieces));
+    }
+
+    {
+        // What the game's loader accepts (it checks the same limits first).
+        size_t vertices = 0;
+        for (const Rec& r : recs) vertices += r.verts.size();
+        if (recs.size() > static_cast<size_t>(LevelLimits::kMaxRecords) ||
+            vertices > static_cast<size_t>(LevelLimits::kMaxVertices))
+            throw LevelError(std::to_string(recs.size()) + " records of " +
+                                 std::to_string(vertices) + " vertices; a level may have " +
+                                 std::to_string(LevelLimits::kMaxRecords) + " and " +
+                                 std::to_string(LevelLimits::kMaxVertices),
+                             ErrorKind::TooManyPieces);
+        for (const Rec& r : recs)
+            if (r.name.size() > LevelLimits::kMaxNameBytes)
+                throw LevelError("a shape's name is longer than " +
+                                 std::to_string(LevelLimits::kMaxNameBytes) + " bytes");
     }
 
     // Centre offsets: each record's own box centre, moved by one common shift so
