@@ -87,9 +87,9 @@ Color gradientColorAt(const Gradient& g, double t) {
         if (t <= b.offset) {
             const double span = b.offset - a.offset;
             const float u = span > 0 ? static_cast<float>((t - a.offset) / span) : 1.0f;
-            return {a.color.r + (b.color.r - a.color.r) * u, a.color.g + (b.color.g - a.color.g) * u,
-                    a.color.b + (b.color.b - a.color.b) * u,
-                    a.color.a + (b.color.a - a.color.a) * u};
+            return {
+                a.color.r + (b.color.r - a.color.r) * u, a.color.g + (b.color.g - a.color.g) * u,
+                a.color.b + (b.color.b - a.color.b) * u, a.color.a + (b.color.a - a.color.a) * u};
         }
     }
     return g.stops.back().color;
@@ -129,11 +129,11 @@ std::vector<PaintBand> gradientBands(const Gradient& g, const std::vector<Contou
     const double dd = d.x * d.x + d.y * d.y;
     if (g.radial) {
         if (!(g.radius > 0)) return {{shape, g.stops.back().color}};
-        const double room = std::max(g.radius - std::hypot(g.center.x - g.focus.x,
-                                                           g.center.y - g.focus.y),
-                                     g.radius * 0.01);
+        const double room = std::max(
+            g.radius - std::hypot(g.center.x - g.focus.x, g.center.y - g.focus.y), g.radius * 0.01);
         double far = 0;
-        for (const Vec2& p : corners) far = std::max(far, std::hypot(p.x - g.focus.x, p.y - g.focus.y));
+        for (const Vec2& p : corners)
+            far = std::max(far, std::hypot(p.x - g.focus.x, p.y - g.focus.y));
         tMin = 0;
         tMax = far / room + 0.01;
     } else {
@@ -194,9 +194,9 @@ std::vector<PaintBand> gradientBands(const Gradient& g, const std::vector<Contou
                 reach = std::max(reach, std::fabs((p.x - g.p1.x) * nrm.x + (p.y - g.p1.y) * nrm.y));
             reach = reach * 1.1 + 1e-9;
             const Vec2 a = g.p1 + d * s.s0, b = g.p1 + d * s.s1;
-            clip.push_back(mapped(
-                {a + nrm * -reach, b + nrm * -reach, b + nrm * reach, a + nrm * reach},
-                g.toArtwork));
+            clip.push_back(
+                mapped({a + nrm * -reach, b + nrm * -reach, b + nrm * reach, a + nrm * reach},
+                       g.toArtwork));
             if (contourArea2(clip.back()) < 0) std::reverse(clip.back().begin(), clip.back().end());
         }
         if (g.radial && contourArea2(clip[0]) < 0)

@@ -39,7 +39,7 @@ struct Gradient {
     // From the gradient's own coordinates (after gradientUnits and
     // gradientTransform are taken into account) to artwork units.
     Affine toArtwork;
-    Vec2 p1{0, 0}, p2{1, 0};        // linear: t = 0 at p1, 1 at p2
+    Vec2 p1{0, 0}, p2{1, 0};                 // linear: t = 0 at p1, 1 at p2
     Vec2 center{0.5, 0.5}, focus{0.5, 0.5};  // radial
     double radius = 0.5;
     Spread spread = Spread::Pad;

@@ -341,6 +341,11 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
                                   opt.maxHeightWorld / box.height());
     const double scaler = r4(scale * 100.0);
     const double worldPerArt = scaler * 0.01;
+    const double centerY =
+        opt.centerY.value_or(std::min(1.3, opt.topWorld - box.height() * worldPerArt / 2));
+    if (centerY + box.height() * worldPerArt / 2 > opt.topWorld + 1e-6)
+        warnings.push_back("the picture's top reaches above y " + std::to_string(opt.topWorld) +
+                           ", under the in-game bar");
 
     struct Rec {
         std::string name;
@@ -390,32 +395,72 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
         return n;
     };
 
-    double cell = opt.cellWorld.value_or(0.15);
+    // The work of one cutting grows with the number of times the outlines cross
+    // a band's edge. It is counted first, and cells too fine for the budget are
+    // never tried: a picture whose outlines are too busy even for the coarsest
+    // cell is refused before any cutting.
+    double sumDy = 0;
+    for (const Region& r : art.regions)
+        for (const Contour& c : r.contours)
+            for (size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+                sumDy += std::fabs(c[i].y - c[j].y);
+    const double workCell = sumDy * worldPerArt / kMaxBandCrossings;
+    if (workCell > kMaxCellWorld || (opt.cellWorld && *opt.cellWorld < workCell)) {
+        char what[200];
+        std::snprintf(what, sizeof what,
+                      "the outlines are too busy to cut in time (they would cross %.0f band "
+                      "edges at cell %.2f, and the budget is %.0f)",
+                      sumDy * worldPerArt / opt.cellWorld.value_or(kMaxCellWorld),
+                      opt.cellWorld.value_or(kMaxCellWorld), kMaxBandCrossings);
+        throw LevelError(std::string(what) + (opt.cellWorld ? "; use a coarser --cell" : ""),
+                         ErrorKind::TooManySegments);
+    }
+
+    double cell = opt.cellWorld.value_or(std::max(0.15, workCell));
     std::vector<Rec> recs = build(cell);
     if (!opt.cellWorld) {
         // Keep cells near 0.15 world units, within 0.08 .. 0.3, and the piece count in range
-        // (busy pictures get coarser cells).
+        // (busy pictures get coarser cells); past that range only to keep within the
+        // piece budget: coarser up to the coarsest cell, finer down to 0.05.
         const int high = opt.maxPieces - opt.maxPieces / 20,
                   low = opt.minPieces + opt.minPieces / 3;
-        for (int iter = 0; iter < 24; ++iter) {
+        auto wanted = [&](int p, double c, double* lo, double* hi) -> double {
+            *lo = std::max(workCell, 0.05), *hi = kMaxCellWorld;
+            if (p > high && c < 0.3) return *hi = 0.3, high * 0.97;
+            if (p < low && c > 0.08 && p < opt.maxPieces)
+                return *lo = std::max(*lo, 0.08), low * 1.1;
+            if (p > opt.maxPieces && c < kMaxCellWorld) return opt.maxPieces * 0.95;
+            if (p < opt.minPieces && c > *lo) return opt.minPieces * 1.05;
+            return 0;
+        };
+        // Pieces fall about as the square of the cell size (as its first power for
+        // thin lines): each step solves for the cell that gives the wanted count,
+        // with the power measured from the last two cuttings.
+        double lastCell = 0;
+        int lastPieces = 0;
+        for (int iter = 0; iter < 8; ++iter) {
             const int p = pieces(recs);
-            if (p > high && cell < 0.3) {
-                cell = std::min(0.3, cell * 1.08);
-            } else if (p < low && cell > 0.08) {
-                cell = std::max(0.08, cell / 1.08);
-            } else {
-                break;
-            }
+            double lo, hi;
+            const double target = wanted(p, cell, &lo, &hi);
+            if (target <= 0 || p <= 0) break;
+            double power = 2;
+            if (lastCell > 0 && lastPieces > 0 && lastPieces != p &&
+                std::fabs(std::log(lastCell / cell)) > 1e-6)
+                power = std::clamp(
+                    std::log(static_cast<double>(p) / lastPieces) / std::log(lastCell / cell), 0.5,
+                    3.0);
+            const double next =
+                std::clamp(cell * std::pow(static_cast<double>(p) / target, 1 / power), lo, hi);
+            if (std::fabs(next - cell) < 1e-4) break;
+            lastCell = cell;
+            lastPieces = p;
+            cell = next;
             recs = build(cell);
         }
-        // Busier pictures than that search reaches are coarsened further, up to the
-        // coarsest cell; sparse ones are cut finer, down to the finest.
-        while (pieces(recs) > opt.maxPieces && cell < kMaxCellWorld) {
-            cell = std::min(kMaxCellWorld, cell * 1.15);
-            recs = build(cell);
-        }
-        while (pieces(recs) < opt.minPieces && cell > 0.05) {
-            cell = std::max(0.05, cell / 1.15);
+        // The search may stop above the budget; coarser still, while it can.
+        for (int iter = 0; iter < 6 && pieces(recs) > opt.maxPieces && cell < kMaxCellWorld;
+             ++iter) {
+            cell = std::min(kMaxCellWorld, cell * 1.3);
             recs = build(cell);
         }
     }
@@ -508,7 +553,7 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
             const Json& v = r["Vertices"];
             for (size_t k = 0; k + 1 < v.size(); k += 2) {
                 const double x = -cx + v[k].get<double>() * worldPerArt;
-                const double y = opt.centerY + cy - v[k + 1].get<double>() * worldPerArt;
+                const double y = centerY + cy - v[k + 1].get<double>() * worldPerArt;
                 if (x >= opt.fieldMinX && x <= opt.fieldMaxX && y >= opt.fieldMinY &&
                     y <= opt.fieldMaxY)
                     continue;
@@ -535,7 +580,7 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
     importer["pm2D"] = materialRef("pm");
     importer["roots"] = Json::array();
     importer["svgs"] = Json::array();
-    importer["ObjectPositions"] = Json::array({vec({0, opt.centerY, 0})});
+    importer["ObjectPositions"] = Json::array({vec({0, centerY, 0})});
     importer["Groups"] = 0;
     root["components"] = Json::array({importer});
     root["children"] = Json::array({Json{

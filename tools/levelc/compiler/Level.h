@@ -26,11 +26,17 @@ class LevelError : public CompileError {
 
 struct CompileOptions {
     std::string name = "Level";
-    double centerY = 1.3;             // world y of the picture's centre
+    // World y of the picture's centre. When not given: 1.3, lowered as far as
+    // needed to keep the picture's top at topWorld.
+    std::optional<double> centerY;
+    // The highest a picture may reach: below the in-game bar's progress pill
+    // (its lower edge is at about 3.93 in the game's 540 x 960 view, and lower
+    // in no taller one).
+    double topWorld = 3.8;
     std::optional<double> cellWorld;  // fixed cell size in world units; automatic when empty
     double worldWidth = 6.4;          // the playfield's width
     double widthFraction = 0.85;      // share of the width the picture fills
-    double maxHeightWorld = 6.4;      // tall pictures are limited to this height
+    double maxHeightWorld = 6.2;      // tall pictures are limited to this height
     // The piece budget: cells are coarsened until the picture has at most maxPieces
     // (refused when even the coarsest cell gives more); fewer than minPieces warns.
     int minPieces = 300, maxPieces = 3000;
@@ -44,6 +50,9 @@ struct CompileOptions {
 inline constexpr double kMinCellWorld = 0.03, kMaxCellWorld = 1.2;
 // Artwork coordinates the game accepts: at most this in magnitude.
 inline constexpr double kMaxArtworkCoordinate = 1.0e6;
+// Band edges the outlines may cross in one cutting of the picture (about a
+// quarter of a second of work); cells are kept coarse enough for it.
+inline constexpr double kMaxBandCrossings = 120000;
 // Pictures whose larger side lies outside these bounds (artwork units) are
 // rescaled to the normal size before they are cut.
 inline constexpr double kMinArtworkExtent = 16, kMaxArtworkExtent = 4096,

@@ -42,7 +42,9 @@ struct Grid {
     std::vector<std::array<double, 3>> rgb;
     std::vector<Lab> lab;
     std::vector<bool> solid;
-    size_t at(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x); }
+    size_t at(int x, int y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+    }
 };
 
 Grid downscale(const RgbaImage& img, int longSide) {
@@ -60,8 +62,10 @@ Grid downscale(const RgbaImage& img, int longSide) {
         cellX[static_cast<size_t>(x)] =
             std::min(g.w - 1, static_cast<int>(static_cast<long long>(x) * g.w / img.width));
     for (int y = 0; y < img.height; ++y) {
-        const int cy = std::min(g.h - 1, static_cast<int>(static_cast<long long>(y) * g.h / img.height));
-        const std::uint8_t* row = img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(img.width) * 4;
+        const int cy =
+            std::min(g.h - 1, static_cast<int>(static_cast<long long>(y) * g.h / img.height));
+        const std::uint8_t* row =
+            img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(img.width) * 4;
         const size_t base = static_cast<size_t>(cy) * static_cast<size_t>(g.w);
         for (int x = 0; x < img.width; ++x) {
             const std::uint8_t* p = row + static_cast<size_t>(x) * 4;
@@ -108,7 +112,9 @@ std::vector<int> clusterColours(const Grid& g, int k) {
     // k-means++ seeding.
     Lcg rng;
     std::vector<Lab> centre;
-    centre.push_back(g.lab[cells[static_cast<size_t>(rng.next() * static_cast<double>(cells.size())) % cells.size()]]);
+    centre.push_back(
+        g.lab[cells[static_cast<size_t>(rng.next() * static_cast<double>(cells.size())) %
+                    cells.size()]]);
     std::vector<double> best(cells.size(), INFINITY);
     while (static_cast<int>(centre.size()) < k) {
         double total = 0;
@@ -191,14 +197,16 @@ std::vector<int> superpixels(const Grid& g, int wanted, double compactness) {
         std::fill(best.begin(), best.end(), INFINITY);
         for (size_t q = 0; q < cs.size(); ++q) {
             const Centre& c = cs[q];
-            const int x0 = std::max(0, static_cast<int>(c.x - 2 * s)), x1 = std::min(g.w - 1, static_cast<int>(c.x + 2 * s));
-            const int y0 = std::max(0, static_cast<int>(c.y - 2 * s)), y1 = std::min(g.h - 1, static_cast<int>(c.y + 2 * s));
+            const int x0 = std::max(0, static_cast<int>(c.x - 2 * s)),
+                      x1 = std::min(g.w - 1, static_cast<int>(c.x + 2 * s));
+            const int y0 = std::max(0, static_cast<int>(c.y - 2 * s)),
+                      y1 = std::min(g.h - 1, static_cast<int>(c.y + 2 * s));
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
                     const size_t i = g.at(x, y);
                     if (!g.solid[i]) continue;
-                    const double d = dist2(g.lab[i], c.c) +
-                                     m2 * ((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y));
+                    const double d =
+                        dist2(g.lab[i], c.c) + m2 * ((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y));
                     if (d < best[i]) best[i] = d, label[i] = static_cast<int>(q);
                 }
         }
@@ -214,7 +222,8 @@ std::vector<int> superpixels(const Grid& g, int wanted, double compactness) {
             }
         for (size_t q = 0; q < cs.size(); ++q)
             if (n[q] > 0)
-                cs[q] = {sum[q].x / n[q], sum[q].y / n[q],
+                cs[q] = {sum[q].x / n[q],
+                         sum[q].y / n[q],
                          {sum[q].c.l / n[q], sum[q].c.a / n[q], sum[q].c.b / n[q]}};
     }
     return label;
@@ -232,7 +241,8 @@ std::vector<int> components(const Grid& g, const std::vector<int>& label, int* c
         while (!stack.empty()) {
             const size_t i = stack.back();
             stack.pop_back();
-            const int x = static_cast<int>(i % static_cast<size_t>(g.w)), y = static_cast<int>(i / static_cast<size_t>(g.w));
+            const int x = static_cast<int>(i % static_cast<size_t>(g.w)),
+                      y = static_cast<int>(i / static_cast<size_t>(g.w));
             const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
             for (const auto& p : nb) {
                 if (p[0] < 0 || p[1] < 0 || p[0] >= g.w || p[1] >= g.h) continue;
@@ -262,7 +272,8 @@ std::vector<Patch> patchesOf(const Grid& g, const std::vector<int>& comp, int co
         Patch& t = p[static_cast<size_t>(comp[i])];
         t.n += 1;
         t.lab.l += g.lab[i].l, t.lab.a += g.lab[i].a, t.lab.b += g.lab[i].b;
-        for (int c = 0; c < 3; ++c) t.rgb[static_cast<size_t>(c)] += g.rgb[i][static_cast<size_t>(c)];
+        for (int c = 0; c < 3; ++c)
+            t.rgb[static_cast<size_t>(c)] += g.rgb[i][static_cast<size_t>(c)];
     }
     for (Patch& t : p)
         if (t.n > 0) {
@@ -343,8 +354,8 @@ std::vector<int> mergePatches(const Grid& g, std::vector<int> comp, int count, d
 Artwork photoArtwork(const RgbaImage& image, PhotoMethod method, const std::string& sourceName,
                      PhotoStats* stats, int gridLongSide) {
     const Grid g = downscale(image, gridLongSide);
-    std::vector<int> label = method == PhotoMethod::Clusters ? clusterColours(g, 16)
-                                                             : superpixels(g, 220, 12);
+    std::vector<int> label =
+        method == PhotoMethod::Clusters ? clusterColours(g, 16) : superpixels(g, 220, 12);
     int count = 0;
     std::vector<int> comp = components(g, label, &count);
     const double cells = static_cast<double>(g.w) * g.h;
@@ -369,10 +380,11 @@ Artwork photoArtwork(const RgbaImage& image, PhotoMethod method, const std::stri
             int end = x + 1;
             while (end < g.w && comp[g.at(end, y)] == c) ++end;
             if (c != kNone)
-                runs[static_cast<size_t>(c)].push_back({{static_cast<double>(x), static_cast<double>(y)},
-                                                        {static_cast<double>(end), static_cast<double>(y)},
-                                                        {static_cast<double>(end), static_cast<double>(y + 1)},
-                                                        {static_cast<double>(x), static_cast<double>(y + 1)}});
+                runs[static_cast<size_t>(c)].push_back(
+                    {{static_cast<double>(x), static_cast<double>(y)},
+                     {static_cast<double>(end), static_cast<double>(y)},
+                     {static_cast<double>(end), static_cast<double>(y + 1)},
+                     {static_cast<double>(x), static_cast<double>(y + 1)}});
             x = end;
         }
     }

@@ -12,20 +12,34 @@ namespace levelc {
 
 const char* errorKindName(ErrorKind kind) {
     switch (kind) {
-        case ErrorKind::NotAnImage: return "not-an-image";
-        case ErrorKind::Truncated: return "truncated";
-        case ErrorKind::Malformed: return "malformed";
-        case ErrorKind::TooBig: return "too-big";
-        case ErrorKind::TooManyShapes: return "too-many-shapes";
-        case ErrorKind::TooManySegments: return "too-many-segments";
-        case ErrorKind::TooManyPixels: return "too-many-pixels";
-        case ErrorKind::EmptyViewBox: return "empty-viewbox";
-        case ErrorKind::ExternalReference: return "external-reference";
-        case ErrorKind::NoUsableShapes: return "no-usable-shapes";
-        case ErrorKind::TooManyPieces: return "too-many-pieces";
-        case ErrorKind::NotARegularFile: return "not-a-regular-file";
-        case ErrorKind::Unreadable: return "unreadable";
-        case ErrorKind::Cancelled: return "cancelled";
+        case ErrorKind::NotAnImage:
+            return "not-an-image";
+        case ErrorKind::Truncated:
+            return "truncated";
+        case ErrorKind::Malformed:
+            return "malformed";
+        case ErrorKind::TooBig:
+            return "too-big";
+        case ErrorKind::TooManyShapes:
+            return "too-many-shapes";
+        case ErrorKind::TooManySegments:
+            return "too-many-segments";
+        case ErrorKind::TooManyPixels:
+            return "too-many-pixels";
+        case ErrorKind::EmptyViewBox:
+            return "empty-viewbox";
+        case ErrorKind::ExternalReference:
+            return "external-reference";
+        case ErrorKind::NoUsableShapes:
+            return "no-usable-shapes";
+        case ErrorKind::TooManyPieces:
+            return "too-many-pieces";
+        case ErrorKind::NotARegularFile:
+            return "not-a-regular-file";
+        case ErrorKind::Unreadable:
+            return "unreadable";
+        case ErrorKind::Cancelled:
+            return "cancelled";
     }
     return "malformed";
 }
@@ -37,7 +51,8 @@ PictureResult compilePicture(std::span<const unsigned char> bytes, std::string_v
     const std::string name(fileName);
     // Reading takes about the first third of the time, cutting the rest.
     auto step = [&](float share) {
-        if (progress && !progress(share)) throw CompileError(ErrorKind::Cancelled, name + ": cancelled");
+        if (progress && !progress(share))
+            throw CompileError(ErrorKind::Cancelled, name + ": cancelled");
     };
     try {
         if (bytes.size() > kMaxPictureBytes)
@@ -50,9 +65,9 @@ PictureResult compilePicture(std::span<const unsigned char> bytes, std::string_v
         Artwork art;
         switch (out.format) {
             case ImageFormat::Svg:
-                art = readSvg(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                               bytes.size()),
-                              name);
+                art = readSvg(
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    name);
                 break;
             case ImageFormat::Png:
             case ImageFormat::Jpeg: {
@@ -77,10 +92,9 @@ PictureResult compilePicture(std::span<const unsigned char> bytes, std::string_v
         for (const std::string& w : out.stats.warnings) out.warnings.push_back(name + ": " + w);
         out.json = out.level.dump();
         if (out.json.size() > LevelLimits::kMaxFileBytes)
-            throw CompileError(ErrorKind::TooBig,
-                               name + ": the level would take " +
-                                   std::to_string(out.json.size() >> 10) +
-                                   " KB, more than a level file may");
+            throw CompileError(ErrorKind::TooBig, name + ": the level would take " +
+                                                      std::to_string(out.json.size() >> 10) +
+                                                      " KB, more than a level file may");
         step(1.0f);
     } catch (const CompileError& e) {
         out.error = PictureError{e.kind, e.what()};

@@ -252,9 +252,9 @@ std::vector<Contour> strokeOutline(const std::vector<Subpath>& subpathsIn, const
             // A zero-length subpath shows its caps only: a disc or a square.
             const Vec2 c = s.points.front();
             if (style.cap == LineCap::Round) {
-                const int n = std::clamp(static_cast<int>(std::ceil(6.2832 * half * scale /
-                                                                    std::max(tolerance, 1e-9))),
-                                         8, 64);
+                const int n = std::clamp(
+                    static_cast<int>(std::ceil(6.2832 * half * scale / std::max(tolerance, 1e-9))),
+                    8, 64);
                 Contour disc;
                 for (int i = 0; i < n; ++i)
                     disc.push_back({c.x + half * std::cos(6.283185307 * i / n),

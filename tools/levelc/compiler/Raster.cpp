@@ -92,8 +92,9 @@ RgbaImage decodeRaster(std::span<const unsigned char> bytes, ImageFormat format,
                                sourceName + ": the " + name + " is wider or taller than " +
                                    std::to_string(kMaxImageSide) + " pixels");
         throw CompileError(complete(bytes, format) ? ErrorKind::Malformed : ErrorKind::Truncated,
-                           sourceName + ": " + (complete(bytes, format) ? "a damaged " : "a cut-short ") +
-                               name + " (" + (why ? why : "unreadable header") + ")");
+                           sourceName + ": " +
+                               (complete(bytes, format) ? "a damaged " : "a cut-short ") + name +
+                               " (" + (why ? why : "unreadable header") + ")");
     }
     if (w <= 0 || h <= 0)
         throw CompileError(ErrorKind::EmptyViewBox, sourceName + ": the image has no pixels");
