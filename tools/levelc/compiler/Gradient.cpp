@@ -29,30 +29,44 @@ struct Bands {
 
 Bands cutBands(const Gradient& g) {
     constexpr int kSamples = 512;
-    float step = kGradientStep;
-    for (int attempt = 0;; ++attempt) {
-        Bands b;
-        b.edges.push_back(0);
-        Color start = gradientColorAt(g, 0);
-        for (int i = 1; i <= kSamples; ++i) {
-            const double t = static_cast<double>(i) / kSamples;
-            const Color c = gradientColorAt(g, t);
-            // Alpha counts too: a stop fading out should show as a step.
-            const float d = colorDistance(start, c) + std::fabs(start.a - c.a);
-            if (d > step && i < kSamples) {
-                b.edges.push_back(t);
-                start = c;
-            }
+    Bands b;
+    b.edges.push_back(0);
+    Color start = gradientColorAt(g, 0);
+    for (int i = 1; i < kSamples; ++i) {
+        const double t = static_cast<double>(i) / kSamples;
+        const Color c = gradientColorAt(g, t);
+        // Alpha counts too: a stop fading out should show as a step.
+        if (colorDistance(start, c) + std::fabs(start.a - c.a) > kGradientStep) {
+            b.edges.push_back(t);
+            start = c;
         }
-        b.edges.push_back(1);
-        const int n = static_cast<int>(b.edges.size()) - 1;
-        if (n <= kMaxGradientBands || attempt > 20) {
-            for (int i = 0; i < n; ++i)
-                b.colors.push_back(gradientColorAt(g, (b.edges[i] + b.edges[i + 1]) / 2));
-            return b;
-        }
-        step *= 1.25f * static_cast<float>(n) / kMaxGradientBands;
     }
+    b.edges.push_back(1);
+    auto average = [&](double t0, double t1) {
+        Color sum{0, 0, 0, 0};
+        constexpr int kN = 16;
+        for (int i = 0; i < kN; ++i) {
+            const Color c = gradientColorAt(g, t0 + (t1 - t0) * (i + 0.5) / kN);
+            sum.r += c.r, sum.g += c.g, sum.b += c.b, sum.a += c.a;
+        }
+        return Color{sum.r / kN, sum.g / kN, sum.b / kN, sum.a / kN};
+    };
+    for (size_t i = 0; i + 1 < b.edges.size(); ++i)
+        b.colors.push_back(average(b.edges[i], b.edges[i + 1]));
+    // Too many: the two neighbours most alike become one, until few enough.
+    while (b.colors.size() > static_cast<size_t>(kMaxGradientBands)) {
+        size_t best = 0;
+        float bestD = INFINITY;
+        for (size_t i = 0; i + 1 < b.colors.size(); ++i) {
+            const float d = colorDistance(b.colors[i], b.colors[i + 1]) +
+                            std::fabs(b.colors[i].a - b.colors[i + 1].a);
+            if (d < bestD) bestD = d, best = i;
+        }
+        b.edges.erase(b.edges.begin() + static_cast<long>(best) + 1);
+        b.colors.erase(b.colors.begin() + static_cast<long>(best) + 1);
+        b.colors[best] = average(b.edges[best], b.edges[best + 1]);
+    }
+    return b;
 }
 
 Contour mapped(const Contour& c, const Affine& m) {

@@ -3,14 +3,14 @@
 // linear gradient, rings for a radial one), every band a shape of its own.
 //
 // The band rule: walking the gradient from 0 to 1, a new band starts where the
-// colour has moved more than `step` (red, green and blue differences summed)
-// from the colour the band started with, and each band is drawn in the colour
-// at its middle. The step starts at kGradientStep, above the 0.08 within which
-// the game puts shapes into one colour group (and so paints them in one
-// colour): finer bands would not show. A gradient that would need more than
-// kMaxGradientBands bands gets a proportionally larger step, so one gradient
-// area never shatters into more than that many colour groups however busy its
-// stops are, while a plain two-colour shading keeps every step that shows.
+// colour has moved more than kGradientStep (red, green, blue and alpha
+// differences summed) from the colour the band started with, and each band is
+// drawn in its average colour. The step is above the 0.08 within which the
+// game puts shapes into one colour group (and so paints them in one colour):
+// finer bands would not show. While there are more than kMaxGradientBands, the
+// two neighbouring bands most alike are made one, so one gradient area never
+// shatters into more than that many colour groups however busy its stops are,
+// while a plain two-colour shading keeps every step that shows.
 #pragma once
 
 #include <vector>

@@ -234,7 +234,9 @@ std::vector<Contour> strokeOutline(const std::vector<Subpath>& subpathsIn, const
     const double k = std::clamp(1.0e9 / (far + style.width), 1e-3, 1.0e6);
     // Round joins are cut into chords as fine as the fills' curves are.
     const double scale = std::max(transform.maxScale(), 1e-12);
-    CL::ClipperOffset off(std::max(style.miterLimit, 1.0), tolerance / scale * k);
+    // Clipper's arc tolerance is the largest gap between chord and arc, far
+    // finer than the chord length the fills use.
+    CL::ClipperOffset off(std::max(style.miterLimit, 1.0), tolerance * 0.05 / scale * k);
     const CL::JoinType join = style.join == LineJoin::Round   ? CL::jtRound
                               : style.join == LineJoin::Miter ? CL::jtMiter
                                                               : CL::jtSquare;

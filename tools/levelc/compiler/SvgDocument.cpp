@@ -871,6 +871,7 @@ class Reader {
         Box localBox;
         for (const Subpath& s : flattenSubpaths(cmds, Affine{}, tolerance_))
             for (const Vec2& p : s.points) localBox.add(p);
+        const size_t before = out_.regions.size();
         if (filled) {
             std::vector<Contour> fill = flattenPath(cmds, transform, tolerance_);
             for (const Contour& c : fill)
@@ -901,7 +902,7 @@ class Reader {
                 warn(n, index,
                      "stroke-dasharray would cut more than " + std::to_string(kMaxDashes) +
                          " dashes; drawn solid");
-            paint(n, index, filled ? name + "-stroke" : name, style.stroke,
+            paint(n, index, out_.regions.size() > before ? name + "-stroke" : name, style.stroke,
                   style.strokeOpacity * style.opacity, style, FillRule::NonZero, std::move(outline),
                   localBox, transform);
         }
