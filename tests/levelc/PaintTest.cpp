@@ -10,9 +10,9 @@ namespace levelc {
 namespace {
 
 Artwork read(const std::string& body) {
-    return readSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">" + body +
-                       "</svg>",
-                   "paint.svg");
+    return readSvg(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">" + body + "</svg>",
+        "paint.svg");
 }
 
 // The filled area of a region (its holes wound the other way).
@@ -43,8 +43,9 @@ TEST_P(Strokes, BecomeOutlinesOfTheirWidthJoinsCapsAndDashes) {
 }
 
 const std::string kLine = "<line x1='0' y1='50' x2='100' y2='50' stroke='#000' stroke-width='4' ";
-const std::string kSquare = "<rect x='10' y='10' width='10' height='10' fill='none' stroke='red' "
-                            "stroke-width='2' ";
+const std::string kSquare =
+    "<rect x='10' y='10' width='10' height='10' fill='none' stroke='red' "
+    "stroke-width='2' ";
 
 INSTANTIATE_TEST_SUITE_P(
     Svg, Strokes,
@@ -53,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         StrokeCase{"round caps", kLine + "stroke-linecap='round'/>", 400 + M_PI * 4, 0.5},
         StrokeCase{"square caps", kLine + "stroke-linecap='square'/>", 416, 0.5},
         StrokeCase{"dashes", kLine + "stroke-dasharray='30 10'/>", 320, 0.5},
-        StrokeCase{"dashes from an offset", kLine + "stroke-dasharray='30,10' stroke-dashoffset='20'/>",
-                   280, 0.5},
+        StrokeCase{"dashes from an offset",
+                   kLine + "stroke-dasharray='30,10' stroke-dashoffset='20'/>", 280, 0.5},
         StrokeCase{"an odd dash list repeats", kLine + "stroke-dasharray='30'/>", 4 * 60, 0.5},
         StrokeCase{"mitred corners", kSquare + "/>", 80, 0.05},
         StrokeCase{"round corners", kSquare + "stroke-linejoin='round'/>", 80 - 4 * (1 - M_PI / 4),
@@ -77,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                    200 + 50 * std::sqrt(2.0) * 2, 6}));
 
 TEST(Strokes, MiterLimitCutsSharpSpikes) {
-    const std::string spike = "<polyline points='0 0 100 5 0 10' fill='none' stroke='#000' "
-                              "stroke-width='2' ";
+    const std::string spike =
+        "<polyline points='0 0 100 5 0 10' fill='none' stroke='#000' "
+        "stroke-width='2' ";
     const double limited = area(read(spike + "/>").regions.at(0));
     const double unlimited = area(read(spike + "stroke-miterlimit='100'/>").regions.at(0));
     EXPECT_GT(unlimited, limited + 10) << "a mitre of about 40 units long";
@@ -123,7 +125,7 @@ TEST(Gradients, LinearBandsShadeAcrossTheShapeInFewGroups) {
         "<rect id='r' width='100' height='50' fill='url(#g)'/>");
     const auto b = bands(art);
     ASSERT_GE(b.size(), 4u);
-    EXPECT_LE(b.size(), static_cast<size_t>(kMaxGradientBands));
+    EXPECT_LE(b.size(), 8u);
     double filled = 0;
     for (size_t i = 0; i < b.size(); ++i) {
         filled += area(art.regions[i]);
@@ -152,11 +154,11 @@ TEST(Gradients, BusyStopsAreKeptToAFewBands) {
     for (int i = 0; i <= 20; ++i)
         stops += "<stop offset='" + std::to_string(i / 20.0) + "' stop-color='" +
                  (i % 2 ? "#f00" : "#00f") + "'/>";
-    const Artwork art =
-        read("<linearGradient id='g'>" + stops + "</linearGradient><rect width='100' height='9' "
-             "fill='url(#g)'/>");
+    const Artwork art = read("<linearGradient id='g'>" + stops +
+                             "</linearGradient><rect width='100' height='9' "
+                             "fill='url(#g)'/>");
     EXPECT_GE(art.regions.size(), 2u);
-    EXPECT_LE(art.regions.size(), static_cast<size_t>(kMaxGradientBands));
+    EXPECT_LE(art.regions.size(), 8u) << "at most eight colour groups";
 }
 
 TEST(Gradients, RadialRingsGoFromTheCentreOut) {

@@ -108,24 +108,32 @@ TEST_P(Refusals, ComeWithTheirKindAndNameWhatIsWrong) {
     EXPECT_TRUE(res.json.empty());
 }
 
-const Bytes kSquarePng = encode(8, 8, [](int, int) { return std::array<unsigned char, 4>{9, 99, 199, 255}; });
+const Bytes kSquarePng = encode(8, 8, [](int, int) {
+    return std::array<unsigned char, 4>{9, 99, 199, 255};
+});
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, Refusals,
     testing::Values(
-        Refusal{"text", [] { return bytesOf("hello, world"); }, ErrorKind::NotAnImage, "not an SVG"},
+        Refusal{"text", [] { return bytesOf("hello, world"); }, ErrorKind::NotAnImage,
+                "not an SVG"},
         Refusal{"empty", [] { return Bytes{}; }, ErrorKind::NotAnImage, "empty"},
         Refusal{"html", [] { return bytesOf("<html><body/></html>"); }, ErrorKind::NotAnImage,
                 "<svg>"},
-        Refusal{"cut svg", [] { return bytesOf(svg("<rect width='5' height='5'/>").substr(0, 110)); },
+        Refusal{"cut svg",
+                [] { return bytesOf(svg("<rect width='5' height='5'/>").substr(0, 110)); },
                 ErrorKind::Truncated, "XML"},
         Refusal{"cut png", [] { return Bytes(kSquarePng.begin(), kSquarePng.end() - 20); },
                 ErrorKind::Truncated, "PNG"},
         Refusal{"cut jpeg",
                 [] {
-                    Bytes j = encode(64, 64, [](int x, int) {
-                        return std::array<unsigned char, 4>{static_cast<unsigned char>(x * 4), 9, 9, 255};
-                    }, true);
+                    Bytes j = encode(
+                        64, 64,
+                        [](int x, int) {
+                            return std::array<unsigned char, 4>{static_cast<unsigned char>(x * 4),
+                                                                9, 9, 255};
+                        },
+                        true);
                     return Bytes(j.begin(), j.begin() + static_cast<long>(j.size() / 2));
                 },
                 ErrorKind::Truncated, "JPEG"},
@@ -133,16 +141,21 @@ INSTANTIATE_TEST_SUITE_P(
                 ErrorKind::TooManyPixels, "30000 x 30000"},
         Refusal{"long thin png", [] { return pngHeader(20000, 10); }, ErrorKind::TooManyPixels,
                 "20000 x 10"},
-        Refusal{"zero viewBox", [] { return bytesOf(svg("<rect width='5' height='5'/>", "0 0 0 10")); },
+        Refusal{"zero viewBox",
+                [] { return bytesOf(svg("<rect width='5' height='5'/>", "0 0 0 10")); },
                 ErrorKind::EmptyViewBox, "viewBox"},
         Refusal{"negative viewBox",
                 [] { return bytesOf(svg("<rect width='5' height='5'/>", "0 0 10 -4")); },
                 ErrorKind::EmptyViewBox, "viewBox"},
-        Refusal{"linked image",
-                [] { return bytesOf(svg("<image id='photo' xlink:href='http://x.invalid/a.png'/>")); },
-                ErrorKind::ExternalReference, "<image> id=\"photo\""},
+        Refusal{
+            "linked image",
+            [] { return bytesOf(svg("<image id='photo' xlink:href='http://x.invalid/a.png'/>")); },
+            ErrorKind::ExternalReference, "<image> id=\"photo\""},
         Refusal{"fill from another file",
-                [] { return bytesOf(svg("<rect id='r' width='5' height='5' fill='url(other.svg#g)'/>")); },
+                [] {
+                    return bytesOf(
+                        svg("<rect id='r' width='5' height='5' fill='url(other.svg#g)'/>"));
+                },
                 ErrorKind::ExternalReference, "fill"},
         Refusal{"use of another file",
                 [] { return bytesOf(svg("<use id='u' href='lib.svg#star'/>")); },
@@ -155,18 +168,22 @@ INSTANTIATE_TEST_SUITE_P(
                 ErrorKind::ExternalReference, "entity"},
         Refusal{"50000 paths", [] { return bytesOf(svg(repeat("<path d='M0 0h9v9z'/>", 50000))); },
                 ErrorKind::TooManyShapes, "elements"},
-        Refusal{"use copies multiplying",
-                [] {
-                    // Ten levels of ten copies each: ten billion shapes from 100 elements.
-                    std::string body = "<defs><rect id='a0' width='1' height='1'/>";
-                    for (int i = 1; i <= 10; ++i)
-                        body += "<g id='a" + std::to_string(i) + "'>" +
-                                repeat("<use href='#a" + std::to_string(i - 1) + "'/>", 10) + "</g>";
-                    return bytesOf(svg(body + "</defs><use href='#a10'/>"));
-                },
-                ErrorKind::TooManyShapes, "far fewer"},
+        Refusal{
+            "use copies multiplying",
+            [] {
+                // Six levels of ten copies each: a million elements from 60.
+                std::string body = "<defs><g id='a0'/>";
+                for (int i = 1; i <= 6; ++i)
+                    body += "<g id='a" + std::to_string(i) + "'>" +
+                            repeat("<use href='#a" + std::to_string(i - 1) + "'/>", 10) + "</g>";
+                return bytesOf(svg(body + "</defs><use href='#a6'/><rect width='1' height='1'/>"));
+            },
+            ErrorKind::TooManyShapes, "<use> copies"},
         Refusal{"a path of a million segments",
-                [] { return bytesOf(svg("<path id='long' d='M0 0" + repeat(" l1 1 l-1 0", 500000) + "'/>")); },
+                [] {
+                    return bytesOf(
+                        svg("<path id='long' d='M0 0" + repeat(" l1 1 l-1 0", 500000) + "'/>"));
+                },
                 ErrorKind::TooManySegments, "<path> id=\"long\""},
         Refusal{"busy zigzag",
                 [] {
@@ -175,19 +192,31 @@ INSTANTIATE_TEST_SUITE_P(
                     return bytesOf(svg("<path d='" + d + "'/>"));
                 },
                 ErrorKind::TooManySegments, "too busy"},
-        Refusal{"nan opacity",
-                [] { return bytesOf(svg("<rect id='r1' width='5' height='5' fill-opacity='nan'/>")); },
-                ErrorKind::Malformed, "<rect> id=\"r1\": fill-opacity \"nan\""},
+        Refusal{
+            "nan opacity",
+            [] { return bytesOf(svg("<rect id='r1' width='5' height='5' fill-opacity='nan'/>")); },
+            ErrorKind::Malformed, "<rect> id=\"r1\": fill-opacity \"nan\""},
         Refusal{"id not utf-8",
-                [] { return bytesOf(svg("<rect id='a\xff\xfe' width='5' height='5'/><rect width='5' height='5'/>")); },
+                [] {
+                    return bytesOf(svg(
+                        "<rect id='a\xff\xfe' width='5' height='5'/><rect width='5' height='5'/>"));
+                },
                 ErrorKind::Malformed, "<rect> #0: id is not valid UTF-8"},
         Refusal{"10 MB id",
-                [] { return bytesOf(svg("<rect id='" + std::string(10 << 20, 'x') + "' width='5' height='5'/>")); },
+                [] {
+                    return bytesOf(svg("<rect id='" + std::string(10 << 20, 'x') +
+                                       "' width='5' height='5'/>"));
+                },
                 ErrorKind::Malformed, "id of 10485760 bytes"},
-        Refusal{"nothing drawn", [] { return bytesOf(svg("<rect width='5' height='5' fill='none'/>")); },
+        Refusal{"nothing drawn",
+                [] { return bytesOf(svg("<rect width='5' height='5' fill='none'/>")); },
                 ErrorKind::NoUsableShapes, "no shapes the game can use"},
         Refusal{"transparent png",
-                [] { return encode(16, 16, [](int, int) { return std::array<unsigned char, 4>{255, 0, 0, 0}; }); },
+                [] {
+                    return encode(16, 16, [](int, int) {
+                        return std::array<unsigned char, 4>{255, 0, 0, 0};
+                    });
+                },
                 ErrorKind::NoUsableShapes, "transparent"}));
 
 TEST(Picture, ProgressRisesToOneAndCanStop) {
@@ -202,9 +231,9 @@ TEST(Picture, ProgressRisesToOneAndCanStop) {
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
     EXPECT_EQ(heard.back(), 1.0f);
 
-    int calls = 0;
-    const PictureResult stopped =
-        compilePicture(b, "c.svg", PictureOptions{}, [&](float) { return ++calls < 3; });
+    // Stopped while the picture is being cut.
+    const PictureResult stopped = compilePicture(b, "c.svg", PictureOptions{},
+                                                 [&](float f) { return !(f > 0.3f && f < 1.0f); });
     ASSERT_TRUE(stopped.error);
     EXPECT_EQ(stopped.error->kind, ErrorKind::Cancelled);
     EXPECT_TRUE(stopped.json.empty());
@@ -286,11 +315,14 @@ TEST(Photo, RegionsKeepTheirColoursAndClearPartsStayEmpty) {
 }
 
 TEST(Photo, JpegIsReadLikePng) {
-    const Bytes jpg = encode(120, 160, [](int x, int y) -> std::array<unsigned char, 4> {
-        const bool inside = (x - 60) * (x - 60) + (y - 80) * (y - 80) < 45 * 45;
-        return inside ? std::array<unsigned char, 4>{250, 200, 20, 255}
-                      : std::array<unsigned char, 4>{20, 120, 40, 255};
-    }, true);
+    const Bytes jpg = encode(
+        120, 160,
+        [](int x, int y) -> std::array<unsigned char, 4> {
+            const bool inside = (x - 60) * (x - 60) + (y - 80) * (y - 80) < 45 * 45;
+            return inside ? std::array<unsigned char, 4>{250, 200, 20, 255}
+                          : std::array<unsigned char, 4>{20, 120, 40, 255};
+        },
+        true);
     const PictureResult r = compile(jpg, "sun.jpg");
     expectTheGameTakesIt(r);
     EXPECT_EQ(r.format, ImageFormat::Jpeg);
