@@ -100,6 +100,11 @@ struct Lcg {
 };
 
 constexpr int kNone = -1;
+// How far (in grid cells) a traced outline may move when its staircase is
+// smoothed, and how far each patch is then grown to cover the seams.
+constexpr double kSmoothing = 0.9, kGrowth = 0.8;
+// Neighbouring superpixels closer than this in CIELAB become one region.
+constexpr double kAlike = 8;
 
 // k-means of the solid cells' colours; labels per cell (kNone where clear).
 std::vector<int> clusterColours(const Grid& g, int k) {
@@ -284,68 +289,73 @@ std::vector<Patch> patchesOf(const Grid& g, const std::vector<int>& comp, int co
 }
 
 // Merges neighbouring patches: each patch smaller than `minCells`, and any two
-// neighbours whose colours lie within `mergeDistance` (CIELAB), into the most
-// alike neighbour, until none is left to merge. Returns the relabelled map.
+// neighbours whose colours lie within `mergeDistance` (CIELAB), smallest
+// first, into the neighbour most alike in colour. Returns the relabelled map.
 std::vector<int> mergePatches(const Grid& g, std::vector<int> comp, int count, double minCells,
                               double mergeDistance) {
-    for (int round = 0; round < 40; ++round) {
-        std::vector<Patch> p = patchesOf(g, comp, count);
-        // Neighbour pairs and the length of their shared border.
-        std::map<std::pair<int, int>, int> border;
-        for (int y = 0; y < g.h; ++y)
-            for (int x = 0; x < g.w; ++x) {
-                const int a = comp[g.at(x, y)];
-                if (a == kNone) continue;
-                if (x + 1 < g.w) {
-                    const int b = comp[g.at(x + 1, y)];
-                    if (b != kNone && b != a) border[{std::min(a, b), std::max(a, b)}]++;
-                }
-                if (y + 1 < g.h) {
-                    const int b = comp[g.at(x, y + 1)];
-                    if (b != kNone && b != a) border[{std::min(a, b), std::max(a, b)}]++;
-                }
+    std::vector<Patch> p = patchesOf(g, comp, count);
+    std::vector<std::map<int, int>> border(static_cast<size_t>(count));
+    auto touch = [&](int a, int b) {
+        if (a == kNone || b == kNone || a == b) return;
+        border[static_cast<size_t>(a)][b]++;
+        border[static_cast<size_t>(b)][a]++;
+    };
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x) {
+            const int a = comp[g.at(x, y)];
+            if (x + 1 < g.w) touch(a, comp[g.at(x + 1, y)]);
+            if (y + 1 < g.h) touch(a, comp[g.at(x, y + 1)]);
+        }
+    std::vector<int> parent(static_cast<size_t>(count));
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](int a) {
+        while (parent[static_cast<size_t>(a)] != a) {
+            parent[static_cast<size_t>(a)] =
+                parent[static_cast<size_t>(parent[static_cast<size_t>(a)])];
+            a = parent[static_cast<size_t>(a)];
+        }
+        return a;
+    };
+    const double merge2 = mergeDistance * mergeDistance;
+    for (int pass = 0; pass < 4; ++pass) {
+        std::vector<int> order;
+        for (int a = 0; a < count; ++a)
+            if (find(a) == a) order.push_back(a);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return p[static_cast<size_t>(a)].n < p[static_cast<size_t>(b)].n;
+        });
+        bool merged = false;
+        for (int a : order) {
+            if (find(a) != a) continue;
+            Patch& pa = p[static_cast<size_t>(a)];
+            int best = kNone;
+            double bestD = INFINITY;
+            for (const auto& [nb, len] : border[static_cast<size_t>(a)]) {
+                const int b = find(nb);
+                if (b == a) continue;
+                const double d = dist2(pa.lab, p[static_cast<size_t>(b)].lab);
+                if (d < bestD) bestD = d, best = b;
             }
-        std::vector<int> target(static_cast<size_t>(count), kNone);
-        std::vector<double> targetD(static_cast<size_t>(count), INFINITY);
-        const double merge2 = mergeDistance * mergeDistance;
-        for (const auto& [pair, len] : border) {
-            const auto [a, b] = pair;
-            const double d = dist2(p[static_cast<size_t>(a)].lab, p[static_cast<size_t>(b)].lab);
-            for (int side = 0; side < 2; ++side) {
-                const int from = side ? b : a, to = side ? a : b;
-                const Patch& f = p[static_cast<size_t>(from)];
-                const Patch& t = p[static_cast<size_t>(to)];
-                // The smaller patch moves; a small patch moves whatever the colour.
-                const bool small = f.n < minCells;
-                const bool alike = d < merge2 && (f.n < t.n || (f.n == t.n && from > to));
-                if (!small && !alike) continue;
-                if (d < targetD[static_cast<size_t>(from)])
-                    targetD[static_cast<size_t>(from)] = d, target[static_cast<size_t>(from)] = to;
-            }
+            if (best == kNone) continue;
+            if (!(pa.n < minCells || bestD < merge2)) continue;
+            // a joins best: colours weighted by size, borders carried over.
+            Patch& pb = p[static_cast<size_t>(best)];
+            const double n = pa.n + pb.n;
+            pb.lab = {(pa.lab.l * pa.n + pb.lab.l * pb.n) / n,
+                      (pa.lab.a * pa.n + pb.lab.a * pb.n) / n,
+                      (pa.lab.b * pa.n + pb.lab.b * pb.n) / n};
+            for (size_t c = 0; c < 3; ++c) pb.rgb[c] = (pa.rgb[c] * pa.n + pb.rgb[c] * pb.n) / n;
+            pb.n = n;
+            for (const auto& [nb, len] : border[static_cast<size_t>(a)])
+                border[static_cast<size_t>(best)][nb] += len;
+            border[static_cast<size_t>(a)].clear();
+            parent[static_cast<size_t>(a)] = best;
+            merged = true;
         }
-        // Moves that chain or swap are cut so that one round is well defined.
-        bool moved = false;
-        std::vector<int> remap(static_cast<size_t>(count));
-        std::iota(remap.begin(), remap.end(), 0);
-        for (int a = 0; a < count; ++a) {
-            const int t = target[static_cast<size_t>(a)];
-            if (t == kNone || target[static_cast<size_t>(t)] != kNone) continue;
-            remap[static_cast<size_t>(a)] = t;
-            moved = true;
-        }
-        if (!moved) break;
-        for (int& c : comp)
-            if (c != kNone) c = remap[static_cast<size_t>(c)];
-        // Compact the numbering.
-        std::vector<int> compact(static_cast<size_t>(count), kNone);
-        int next = 0;
-        for (int& c : comp) {
-            if (c == kNone) continue;
-            if (compact[static_cast<size_t>(c)] == kNone) compact[static_cast<size_t>(c)] = next++;
-            c = compact[static_cast<size_t>(c)];
-        }
-        count = next;
+        if (!merged) break;
     }
+    for (int& c : comp)
+        if (c != kNone) c = find(c);
     return comp;
 }
 
@@ -359,9 +369,11 @@ Artwork photoArtwork(const RgbaImage& image, PhotoMethod method, const std::stri
     int count = 0;
     std::vector<int> comp = components(g, label, &count);
     const double cells = static_cast<double>(g.w) * g.h;
-    // Patches of under about a level cell (two by two grid cells) cannot show.
-    comp = mergePatches(g, std::move(comp), count, std::max(4.0, cells / 1500),
-                        method == PhotoMethod::Clusters ? 0 : 9);
+    // Patches of under a few level cells cannot show as more than a speck (a
+    // level cell is about two by two grid cells), and each costs pieces of
+    // its own: they join the neighbour most like them.
+    comp = mergePatches(g, std::move(comp), count, std::max(4.0, cells / 400),
+                        method == PhotoMethod::Clusters ? 0 : kAlike);
     // Merging leaves patches connected by construction; renumber once more.
     comp = components(g, comp, &count);
     const std::vector<Patch> patches = patchesOf(g, comp, count);
@@ -403,8 +415,8 @@ Artwork photoArtwork(const RgbaImage& image, PhotoMethod method, const std::stri
         // The staircase of cells is smoothed, and each patch grown by a little
         // under half a cell so that the smoothing leaves no gap between
         // neighbours (the later, smaller patch covers the seam).
-        for (Contour& o : outline) o = simplifyContour(o, 0.7);
-        outline = offsetContours(outline, 0.45);
+        for (Contour& o : outline) o = simplifyContour(o, kSmoothing);
+        outline = offsetContours(outline, kGrowth);
         if (outline.empty()) continue;
         Region r;
         r.name = "region" + std::to_string(art.regions.size());

@@ -27,7 +27,7 @@ struct PictureError {
 };
 
 struct PictureOptions : CompileOptions {
-    PhotoMethod photoMethod = PhotoMethod::Clusters;
+    PhotoMethod photoMethod = PhotoMethod::Superpixels;
 };
 
 struct PictureResult {
