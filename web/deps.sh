@@ -189,6 +189,25 @@ build_openssl() {
     rm -rf "$prefix/include/openssl" && cp -r include/openssl "$prefix/include/")
 }
 
+# The picture compiler's: XML, polygon offsetting and clipping, and the PNG and
+# JPEG decoder (a header; only it is installed).
+build_pugixml() {
+  cmake_lib pugixml -DPUGIXML_BUILD_TESTS=OFF
+}
+build_libpolyclipping() {
+  # Its CMake file installs only a shared library; the one source file is built
+  # here, with the game's exception model (it throws on out-of-range input).
+  local dir="$work/libpolyclipping"
+  mkdir -p "$dir/build" "$prefix/lib" "$prefix/include/polyclipping"
+  em++ -O2 -fwasm-exceptions -c "$dir/src/cpp/clipper.cpp" -o "$dir/build/clipper.o" &&
+    emar rcs "$prefix/lib/libpolyclipping.a" "$dir/build/clipper.o" &&
+    cp "$dir/src/cpp/clipper.hpp" "$prefix/include/polyclipping/"
+}
+build_libstb() {
+  mkdir -p "$prefix/include/stb" &&
+    cp "$work/libstb/src/stb_image.h" "$prefix/include/stb/"
+}
+
 # Builds one library (after fetching it) into the prefix, logging to logs/.
 one() {
   local name="$1"
@@ -218,7 +237,7 @@ parallel() {
 }
 
 all=(libsdl2 zlib libpng1.6 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d nlohmann-json3
-  openssl)
+  openssl pugixml libpolyclipping libstb)
 need=0
 for n in "${all[@]}"; do fresh "$n" || need=1; done
 [[ "$need" == 0 ]] && exit 0
@@ -237,7 +256,7 @@ t0=$SECONDS
 (
   parallel libsdl2 &
   sdl=$!
-  parallel box2d nlohmann-json3 openssl &
+  parallel box2d nlohmann-json3 openssl pugixml libpolyclipping libstb &
   misc=$!
   { one zlib && parallel libpng1.6 freetype; } || exit 1
   wait "$sdl" || exit 1

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,11 @@ Outcome run(const std::vector<std::string>& args) {
 class CommandLine : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / "levelc_cli";
+        // Tests may run side by side, each in a folder of its own.
+        dir_ = fs::path(testing::TempDir()) /
+               ("levelc_cli_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         write("good.svg",

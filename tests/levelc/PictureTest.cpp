@@ -332,7 +332,8 @@ TEST(Photo, JpegIsReadLikePng) {
 // Paths that do not name a regular file are refused, naming the path, without
 // being read (a FIFO would block, a device never end).
 TEST(ReadPicture, OnlyRegularFilesAreRead) {
-    const std::filesystem::path dir = testing::TempDir() + "levelc_read";
+    const std::filesystem::path dir =
+        testing::TempDir() + "levelc_read_" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string fifo = (dir / "fifo").string();

@@ -438,11 +438,14 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
         // with the power measured from the last two cuttings.
         double lastCell = 0;
         int lastPieces = 0;
+        // The finest cell seen that gave too many pieces, to come back towards.
+        double tooFine = 0;
         for (int iter = 0; iter < 8; ++iter) {
             const int p = pieces(recs);
             double lo, hi;
             const double target = wanted(p, cell, &lo, &hi);
             if (target <= 0 || p <= 0) break;
+            if (p > target) tooFine = std::max(tooFine, cell);
             double power = 2;
             if (lastCell > 0 && lastPieces > 0 && lastPieces != p &&
                 std::fabs(std::log(lastCell / cell)) > 1e-6)
@@ -456,6 +459,20 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
             lastPieces = p;
             cell = next;
             recs = build(cell);
+        }
+        // A jump may land well coarser than needed: halve the way back to the
+        // finest cell that was too fine while the pieces stay within bounds,
+        // so busy pictures keep as fine a cut as their budget allows.
+        for (int iter = 0; iter < 3 && tooFine > 0 && tooFine < cell * 0.97; ++iter) {
+            const double mid = std::sqrt(tooFine * cell);
+            std::vector<Rec> trial = build(mid);
+            const int p = pieces(trial);
+            if (p <= (mid <= 0.3 ? high : opt.maxPieces)) {
+                cell = mid;
+                recs = std::move(trial);
+            } else {
+                tooFine = mid;
+            }
         }
         // The search may stop above the budget; coarser still, while it can.
         for (int iter = 0; iter < 6 && pieces(recs) > opt.maxPieces && cell < kMaxCellWorld;
