@@ -314,6 +314,22 @@ TEST(Photo, RegionsKeepTheirColoursAndClearPartsStayEmpty) {
     }
 }
 
+// Pictures smaller than a superpixel (an icon, a single pixel) still become a
+// level, for either method.
+TEST(Photo, TinyPicturesAreNotEmpty) {
+    for (const int size : {1, 3, 16}) {
+        const Bytes png = encode(size, size, [](int x, int) -> std::array<unsigned char, 4> {
+            return {static_cast<unsigned char>(200 - x), 90, 40, 255};
+        });
+        for (PhotoMethod m : {PhotoMethod::Clusters, PhotoMethod::Superpixels}) {
+            PictureOptions opt;
+            opt.photoMethod = m;
+            SCOPED_TRACE(size);
+            expectTheGameTakesIt(compilePicture(png, "icon.png", opt));
+        }
+    }
+}
+
 TEST(Photo, JpegIsReadLikePng) {
     const Bytes jpg = encode(
         120, 160,

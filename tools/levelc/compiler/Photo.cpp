@@ -191,8 +191,9 @@ std::vector<int> superpixels(const Grid& g, int wanted, double compactness) {
         Lab c;
     };
     std::vector<Centre> cs;
-    for (double y = s / 2; y < g.h; y += s)
-        for (double x = s / 2; x < g.w; x += s) {
+    // Seeds on a grid of step s; a grid smaller than one step still gets one.
+    for (double y = std::min(s / 2, (g.h - 1) / 2.0); y < g.h; y += s)
+        for (double x = std::min(s / 2, (g.w - 1) / 2.0); x < g.w; x += s) {
             const size_t i = g.at(static_cast<int>(x), static_cast<int>(y));
             cs.push_back({x, y, g.lab[i]});
         }

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
         const levelc::PictureResult r =
             levelc::compilePicture(file.bytes, argv[i], levelc::PictureOptions{});
         if (r.ok())
-            std::printf("%s: %d records, %d pieces, %zu bytes of level\n", argv[i],
-                        r.stats.records, r.stats.pieces, r.json.size());
+            std::printf("%s: %d records, %d pieces, %zu bytes of level\n", argv[i], r.stats.records,
+                        r.stats.pieces, r.json.size());
         else
             std::printf("%s (%s)\n", r.error->detail.c_str(), levelc::errorKindName(r.error->kind));
         failed += r.ok() ? 0 : 1;
