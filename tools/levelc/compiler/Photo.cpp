@@ -35,6 +35,20 @@ Lab toLab(double r, double g, double b) {
     return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
 }
 
+double gammaOf(double c) {
+    c = std::clamp(c, 0.0, 1.0);
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+}
+
+std::array<double, 3> toRgb(const Lab& lab) {
+    const double fy = (lab.l + 16) / 116, fx = fy + lab.a / 500, fz = fy - lab.b / 200;
+    auto inv = [](double t) { return t * t * t > 0.008856 ? t * t * t : (t - 16.0 / 116) / 7.787; };
+    const double x = inv(fx) * 0.95047, y = inv(fy), z = inv(fz) * 1.08883;
+    return {gammaOf(3.2406 * x - 1.5372 * y - 0.4986 * z),
+            gammaOf(-0.9689 * x + 1.8758 * y + 0.0415 * z),
+            gammaOf(0.0557 * x - 0.2040 * y + 1.0570 * z)};
+}
+
 // The image averaged down to the grid: colour (0..1) and whether the cell is
 // mostly opaque.
 struct Grid {
@@ -46,6 +60,29 @@ struct Grid {
         return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
     }
 };
+
+// A dark or flat photo is spread over more of the range of lightness (at most
+// twice as far, hue and saturation kept), as a photo viewer's automatic levels
+// would: on the dark playfield its regions would otherwise blur into one.
+void stretchLightness(Grid& g) {
+    std::vector<double> ls;
+    for (size_t i = 0; i < g.lab.size(); ++i)
+        if (g.solid[i]) ls.push_back(g.lab[i].l);
+    if (ls.size() < 16) return;
+    std::sort(ls.begin(), ls.end());
+    const double lo = ls[ls.size() / 50], hi = ls[ls.size() - 1 - ls.size() / 50];
+    const double span = hi - lo;
+    if (!(span > 1) || span >= 85) return;
+    const double k = std::min(2.0, 85 / span);
+    // Centred so that the stretched range stays within 5 .. 95.
+    const double from =
+        std::clamp((lo + hi) / 2, 5 + 42.5 * span * k / 85, 95 - 42.5 * span * k / 85);
+    for (size_t i = 0; i < g.lab.size(); ++i) {
+        Lab& c = g.lab[i];
+        c.l = std::clamp(from + (c.l - (lo + hi) / 2) * k, 0.0, 100.0);
+        g.rgb[i] = toRgb(c);
+    }
+}
 
 Grid downscale(const RgbaImage& img, int longSide) {
     Grid g;
@@ -87,6 +124,7 @@ Grid downscale(const RgbaImage& img, int longSide) {
             g.rgb[i] = {0, 0, 0};
         g.lab[i] = toLab(g.rgb[i][0], g.rgb[i][1], g.rgb[i][2]);
     }
+    stretchLightness(g);
     return g;
 }
 
