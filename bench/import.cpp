@@ -119,8 +119,8 @@ std::string sixDecimals(const std::string& s) {
 
 Bytes makeSvg(size_t atLeast) {
     std::vector<std::string> bodies;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(BRISKO_SOURCE_DIR) +
-                                                             "/assets/art")) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(BRISKO_SOURCE_DIR) + "/assets/art")) {
         if (e.path().extension() != ".svg") continue;
         std::ifstream in(e.path());
         std::stringstream ss;
@@ -158,9 +158,8 @@ Bytes makeSvg(size_t atLeast) {
 void pair(const char* what, const char* decodeWhat, const Bytes& bytes, const std::string& name,
           int runs, const std::function<void()>& decode) {
     levelc::PictureResult last;
-    const double ours = timeMs(runs, [&] {
-        last = levelc::compilePicture(bytes, name, levelc::PictureOptions{});
-    });
+    const double ours =
+        timeMs(runs, [&] { last = levelc::compilePicture(bytes, name, levelc::PictureOptions{}); });
     const double alone = timeMs(runs, decode);
     std::printf("import %s %.1f ms, decode %s %.1f ms, ratio %.2f\n", what, ours, decodeWhat, alone,
                 ours / alone);
@@ -174,9 +173,8 @@ void pair(const char* what, const char* decodeWhat, const Bytes& bytes, const st
 
 void refusal(const char* what, const Bytes& bytes, int runs) {
     levelc::PictureResult last;
-    const double ms = timeMs(runs, [&] {
-        last = levelc::compilePicture(bytes, what, levelc::PictureOptions{});
-    });
+    const double ms =
+        timeMs(runs, [&] { last = levelc::compilePicture(bytes, what, levelc::PictureOptions{}); });
     std::printf("refuse %-30s %8.1f ms  %s\n", what, ms,
                 last.ok() ? "ACCEPTED" : levelc::errorKindName(last.error->kind));
 }
@@ -213,8 +211,8 @@ int main(int argc, char** argv) {
     std::snprintf(what, sizeof what, "photo %dx%d", w, h);
     pair(what, "jpeg", photo, photoPath.empty() ? "photo.jpg" : photoPath, runs, [&] {
         int x, y, c;
-        stbi_image_free(stbi_load_from_memory(photo.data(), static_cast<int>(photo.size()), &x,
-                                              &y, &c, 4));
+        stbi_image_free(
+            stbi_load_from_memory(photo.data(), static_cast<int>(photo.size()), &x, &y, &c, 4));
     });
     std::snprintf(what, sizeof what, "svg %zu KB", svg.size() >> 10);
     pair(what, "xml", svg, svgPath.empty() ? "art.svg" : svgPath, runs, [&] {
@@ -225,8 +223,8 @@ int main(int argc, char** argv) {
     // Hostile pictures, each refused before the work it asks for.
     std::string zigzag = "M0 0";
     for (int i = 0; i < 100000; ++i) zigzag += i % 2 ? " L1000 0" : " L0 1000";
-    Bytes huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                  0,    0,   0x75, 0x30, 0,    0,    0x75, 0x30, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    Bytes huge = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                  0,    0x75, 0x30, 0,   0,    0x75, 0x30, 8,    6, 0, 0, 0,  0,   0,   0,   0};
     refusal("50,000 paths", svgOf(repeat("<path d=\"M0 0h9v9z\"/>", 50000)), runs);
     refusal("50,000 overlapping rectangles",
             svgOf(repeat("<rect x=\"10\" y=\"10\" width=\"900\" height=\"900\"/>", 50000)), runs);
@@ -239,9 +237,9 @@ int main(int argc, char** argv) {
                   reinterpret_cast<const unsigned char*>("<svg viewBox='0 0 0 0'/>") + 24},
             runs);
     // Files that are not files.
-    const std::string fifo =
-        (std::filesystem::temp_directory_path() / ("bench_import_fifo_" + std::to_string(::getpid())))
-            .string();
+    const std::string fifo = (std::filesystem::temp_directory_path() /
+                              ("bench_import_fifo_" + std::to_string(::getpid())))
+                                 .string();
     ::mkfifo(fifo.c_str(), 0600);
     for (const std::string& path : {fifo, std::string("/dev/zero")}) {
         levelc::PictureBytes r;

@@ -330,6 +330,21 @@ TEST(Photo, TinyPicturesAreNotEmpty) {
     }
 }
 
+// An underexposed photo is brightened so that its parts stay apart on the dark
+// playfield; the flag above, bright and colourful, kept its colours.
+TEST(Photo, DarkDullPhotosAreBrightened) {
+    const Bytes png = encode(80, 60, [](int x, int y) -> std::array<unsigned char, 4> {
+        const auto v = static_cast<unsigned char>(x < 40 ? 12 : 40 + y / 4);
+        return {v, static_cast<unsigned char>(v + 3), v, 255};
+    });
+    const PictureResult r = compile(png, "night.png");
+    expectTheGameTakesIt(r);
+    float brightest = 0;
+    for (const PieceTriangle& t : pieceTriangles(Json::parse(r.json)))
+        brightest = std::max(brightest, t.color.g);
+    EXPECT_GT(brightest, 60 / 255.0f * 1.4f);
+}
+
 TEST(Photo, JpegIsReadLikePng) {
     const Bytes jpg = encode(
         120, 160,

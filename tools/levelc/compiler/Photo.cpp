@@ -61,25 +61,29 @@ struct Grid {
     }
 };
 
-// A dark or flat photo is spread over more of the range of lightness (at most
-// twice as far, hue and saturation kept), as a photo viewer's automatic levels
-// would: on the dark playfield its regions would otherwise blur into one.
+// An underexposed photo (dark and dull: little lightness and little colour) is
+// brightened by spreading its lightness over up to twice the range, hue and
+// saturation kept, as a photo viewer's automatic levels would: on the dark
+// playfield its regions would otherwise blur into one. Bright or colourful
+// pictures, drawings above all, keep their colours.
 void stretchLightness(Grid& g) {
     std::vector<double> ls;
+    double chroma = 0;
     for (size_t i = 0; i < g.lab.size(); ++i)
-        if (g.solid[i]) ls.push_back(g.lab[i].l);
+        if (g.solid[i]) {
+            ls.push_back(g.lab[i].l);
+            chroma += std::hypot(g.lab[i].a, g.lab[i].b);
+        }
     if (ls.size() < 16) return;
+    chroma /= static_cast<double>(ls.size());
     std::sort(ls.begin(), ls.end());
     const double lo = ls[ls.size() / 50], hi = ls[ls.size() - 1 - ls.size() / 50];
-    const double span = hi - lo;
-    if (!(span > 1) || span >= 85) return;
-    const double k = std::min(2.0, 85 / span);
-    // Centred so that the stretched range stays within 5 .. 95.
-    const double from =
-        std::clamp((lo + hi) / 2, 5 + 42.5 * span * k / 85, 95 - 42.5 * span * k / 85);
+    if (!(hi - lo > 1) || hi > 60 || chroma > 30) return;
+    const double k = std::min(2.0, (90 - lo) / (hi - lo));
+    if (k <= 1) return;
     for (size_t i = 0; i < g.lab.size(); ++i) {
         Lab& c = g.lab[i];
-        c.l = std::clamp(from + (c.l - (lo + hi) / 2) * k, 0.0, 100.0);
+        c.l = std::clamp(lo + (c.l - lo) * k, 0.0, 100.0);
         g.rgb[i] = toRgb(c);
     }
 }
