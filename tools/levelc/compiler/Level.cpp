@@ -129,9 +129,12 @@ const Json& recordsOf(const Json& level) {
 
 int countPieces(const Json& level) {
     int total = 0;
-    for (const Json& r : recordsOf(level)) {
+    const Json& records = recordsOf(level);
+    for (const Json& r : records) {
         const int n = static_cast<int>(r["Vertices"].size() / 2);
         total += std::max(0, n - 3);
+        // A one-record picture gets the importer's closing piece.
+        if (records.size() == 1 && n >= 2) ++total;
     }
     return total;
 }
@@ -392,6 +395,9 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
     auto pieces = [](const std::vector<Rec>& recs) {
         int n = 0;
         for (const Rec& r : recs) n += piecesOf(r.verts);
+        // The game adds a closing piece to a picture of one record (one too small
+        // to be split in two).
+        if (recs.size() == 1 && recs[0].verts.size() >= 2) ++n;
         return n;
     };
 
@@ -416,7 +422,45 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
                          ErrorKind::TooManySegments);
     }
 
-    double cell = opt.cellWorld.value_or(std::max(0.15, workCell));
+    // Each shape is also cut against every opaque shape above it in the same
+    // band: shapes piled on one another cost the square of their number per
+    // band. That is counted too, from the shapes' boxes, and cells are kept
+    // coarse enough for it (or the picture is refused as too many shapes).
+    std::vector<std::pair<double, double>> spansY;
+    for (const Region& r : art.regions) {
+        const Box b = r.bounds();
+        spansY.push_back({b.minY - box.minY, b.maxY - box.minY});
+    }
+    auto pileUp = [&](double cellW) {
+        const double cellArt = cellW / worldPerArt;
+        const size_t bands = static_cast<size_t>(std::ceil(box.height() / cellArt)) + 1;
+        std::vector<double> starts(bands + 1, 0);
+        for (const auto& [y0, y1] : spansY) {
+            starts[std::min(bands, static_cast<size_t>(y0 / cellArt))] += 1;
+            starts[std::min(bands, static_cast<size_t>(y1 / cellArt) + 1)] -= 1;
+        }
+        double total = 0, open = 0;
+        for (size_t k = 0; k < bands; ++k) {
+            open += starts[k];
+            total += open * open;
+        }
+        return total;
+    };
+    double pileCell = std::max(workCell, opt.cellWorld.value_or(0.15));
+    for (int i = 0; i < 40 && pileUp(pileCell) > kMaxPileUp && pileCell < kMaxCellWorld; ++i)
+        pileCell = std::min(kMaxCellWorld, pileCell * 1.15);
+    if (pileUp(pileCell) > kMaxPileUp || (opt.cellWorld && pileCell > *opt.cellWorld)) {
+        char what[200];
+        std::snprintf(what, sizeof what,
+                      "%zu shapes pile up on one another too much to cut in time (%.0f shape "
+                      "pairs across the bands at cell %.2f; the budget is %.0f)",
+                      art.regions.size(), pileUp(pileCell), pileCell, kMaxPileUp);
+        throw LevelError(std::string(what) + (opt.cellWorld ? "; use a coarser --cell" : ""),
+                         ErrorKind::TooManyShapes);
+    }
+    const double workCellAll = std::max(workCell, pileCell > 0.15 ? pileCell : 0.0);
+
+    double cell = opt.cellWorld.value_or(std::max(0.15, workCellAll));
     std::vector<Rec> recs = build(cell);
     if (!opt.cellWorld) {
         // Keep cells near 0.15 world units, within 0.08 .. 0.3, and the piece count in range
@@ -425,7 +469,7 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
         const int high = opt.maxPieces - opt.maxPieces / 20,
                   low = opt.minPieces + opt.minPieces / 3;
         auto wanted = [&](int p, double c, double* lo, double* hi) -> double {
-            *lo = std::max(workCell, 0.05), *hi = kMaxCellWorld;
+            *lo = std::max(workCellAll, 0.05), *hi = kMaxCellWorld;
             if (p > high && c < 0.3) return *hi = 0.3, high * 0.97;
             if (p < low && c > 0.08 && p < opt.maxPieces)
                 return *lo = std::max(*lo, 0.08), low * 1.1;

@@ -53,6 +53,9 @@ inline constexpr double kMaxArtworkCoordinate = 1.0e6;
 // Band edges the outlines may cross in one cutting of the picture (about a
 // quarter of a second of work); cells are kept coarse enough for it.
 inline constexpr double kMaxBandCrossings = 120000;
+// Shapes meeting in one band, squared and summed over the bands (each shape is
+// cut against the opaque ones above it).
+inline constexpr double kMaxPileUp = 3.0e6;
 // Pictures whose larger side lies outside these bounds (artwork units) are
 // rescaled to the normal size before they are cut.
 inline constexpr double kMinArtworkExtent = 16, kMaxArtworkExtent = 4096,
@@ -79,7 +82,8 @@ Json compileLevel(const Artwork& art, const CompileOptions& options, CompileStat
 // points and regions left empty are dropped too; each drop is a warning.
 Artwork withoutStrayPoints(const Artwork& art, std::vector<std::string>& warnings);
 
-// Pieces the game builds from the template: n - 3 per record of n vertices.
+// Pieces the game builds from the template: n - 3 per record of n vertices, and
+// the closing piece of a one-record picture.
 int countPieces(const Json& level);
 
 // The picture importer component on the template's root, and its record list.
