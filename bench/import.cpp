@@ -1,7 +1,7 @@
 // A player's own picture becoming a level: a 4,000 x 3,000 photo and a 1 MB SVG,
 // each compiled by the picture compiler and, beside it, the same bytes only
-// decoded (the JPEG by the same decoder, the SVG by the same XML parser), in
-// one process; then how long the refusals of hostile pictures take.
+// decoded (the JPEG by the same library, libjpeg-turbo, the SVG by the same XML
+// parser), in one process; then how long the refusals of hostile pictures take.
 //
 //   bench_import [--photo FILE.jpg] [--svg FILE.svg] [--runs N]
 //
@@ -28,10 +28,11 @@
 
 #include "Picture.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_PNG
+// clang-format off
+#include <cstddef>
+#include <jpeglib.h>
+// clang-format on
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #if defined(__GNUC__)
@@ -43,7 +44,6 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
@@ -53,6 +53,31 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 using Clock = std::chrono::steady_clock;
+
+// A JPEG decoded to RGBA by libjpeg-turbo, as the compiler decodes it, written
+// here on its own: the decoding alone, for the pair. Returns the pixels'
+// size, and the image's in w and h.
+size_t decodeJpeg(const Bytes& b, int* w, int* h) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, b.data(), static_cast<unsigned long>(b.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    *w = static_cast<int>(cinfo.output_width);
+    *h = static_cast<int>(cinfo.output_height);
+    std::vector<unsigned char> px(static_cast<size_t>(*w) * static_cast<size_t>(*h) * 4);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row =
+            px.data() + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(*w) * 4;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return px.size();
+}
 
 // The median of `runs` timings of f, in milliseconds.
 double timeMs(int runs, const std::function<void()>& f) {
@@ -205,14 +230,13 @@ int main(int argc, char** argv) {
     }
     const Bytes photo = photoPath.empty() ? makePhoto(4000, 3000) : readFile(photoPath);
     const Bytes svg = svgPath.empty() ? makeSvg(1u << 20) : readFile(svgPath);
-    int w = 0, h = 0, n = 0;
-    stbi_info_from_memory(photo.data(), static_cast<int>(photo.size()), &w, &h, &n);
+    int w = 0, h = 0;
+    decodeJpeg(photo, &w, &h);
     char what[64];
     std::snprintf(what, sizeof what, "photo %dx%d", w, h);
     pair(what, "jpeg", photo, photoPath.empty() ? "photo.jpg" : photoPath, runs, [&] {
-        int x, y, c;
-        stbi_image_free(
-            stbi_load_from_memory(photo.data(), static_cast<int>(photo.size()), &x, &y, &c, 4));
+        int x, y;
+        decodeJpeg(photo, &x, &y);
     });
     std::snprintf(what, sizeof what, "svg %zu KB", svg.size() >> 10);
     pair(what, "xml", svg, svgPath.empty() ? "art.svg" : svgPath, runs, [&] {

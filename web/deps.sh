@@ -189,8 +189,8 @@ build_openssl() {
     rm -rf "$prefix/include/openssl" && cp -r include/openssl "$prefix/include/")
 }
 
-# The picture compiler's: XML, polygon offsetting and clipping, and the PNG and
-# JPEG decoder (a header; only it is installed).
+# The picture compiler's: XML, polygon offsetting and clipping, and the JPEG
+# decoder (PNG is libpng's, above).
 build_pugixml() {
   cmake_lib pugixml -DPUGIXML_BUILD_TESTS=OFF
 }
@@ -203,9 +203,9 @@ build_libpolyclipping() {
     emar rcs "$prefix/lib/libpolyclipping.a" "$dir/build/clipper.o" &&
     cp "$dir/src/cpp/clipper.hpp" "$prefix/include/polyclipping/"
 }
-build_libstb() {
-  mkdir -p "$prefix/include/stb" &&
-    cp "$work/libstb/src/stb_image.h" "$prefix/include/stb/"
+build_libjpeg-turbo() {
+  cmake_lib libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR=lib
 }
 
 # Builds one library (after fetching it) into the prefix, logging to logs/.
@@ -237,7 +237,7 @@ parallel() {
 }
 
 all=(libsdl2 zlib libpng1.6 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d nlohmann-json3
-  openssl pugixml libpolyclipping libstb)
+  openssl pugixml libpolyclipping libjpeg-turbo)
 need=0
 for n in "${all[@]}"; do fresh "$n" || need=1; done
 [[ "$need" == 0 ]] && exit 0
@@ -256,7 +256,7 @@ t0=$SECONDS
 (
   parallel libsdl2 &
   sdl=$!
-  parallel box2d nlohmann-json3 openssl pugixml libpolyclipping libstb &
+  parallel box2d nlohmann-json3 openssl pugixml libpolyclipping libjpeg-turbo &
   misc=$!
   { one zlib && parallel libpng1.6 freetype; } || exit 1
   wait "$sdl" || exit 1

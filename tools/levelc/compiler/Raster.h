@@ -20,9 +20,10 @@ struct RgbaImage {
     std::vector<std::uint8_t> pixels;  // width * height * 4, rows top to bottom
 };
 
-// Decodes a PNG or JPEG. Throws CompileError: NotAnImage, Truncated (a PNG
-// without its end chunk, a JPEG without its end marker), TooManyPixels (from
-// the header, before anything is decoded) or Malformed.
+// Decodes a PNG (libpng) or JPEG (libjpeg-turbo). Throws CompileError:
+// NotAnImage, Truncated (a PNG without its end chunk, a JPEG without its end
+// marker), TooManyPixels (from the header, before anything is decoded) or
+// Malformed.
 RgbaImage decodeRaster(std::span<const unsigned char> bytes, ImageFormat format,
                        const std::string& sourceName);
 
