@@ -204,8 +204,10 @@ build_libpolyclipping() {
     cp "$dir/src/cpp/clipper.hpp" "$prefix/include/polyclipping/"
 }
 build_libjpeg-turbo() {
+  # CMake's type-size probe misreads WebAssembly objects: the sizes are given.
   cmake_lib libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
-    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR=lib
+    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \
+    -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
 }
 
 # Builds one library (after fetching it) into the prefix, logging to logs/.

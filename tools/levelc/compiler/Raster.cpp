@@ -1,19 +1,14 @@
 #include "Raster.h"
 
-// libjpeg's header needs the standard types declared first.
-#include <cstddef>
-#include <cstdio>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 #include <png.h>
 
-#include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "Budget.h"
 #include "CompileError.h"
+#include "JpegDecode.h"
 
 namespace levelc {
 namespace {
@@ -87,77 +82,30 @@ RgbaImage decodePng(std::span<const unsigned char> bytes, const std::string& sou
     return out;
 }
 
-struct JpegErrors {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-extern "C" void jpegFail(j_common_ptr cinfo) {
-    auto* e = reinterpret_cast<JpegErrors*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, e->message);
-    std::longjmp(e->jump, 1);
-}
-
-// Warnings (corrupt data the decoder works round) are not printed.
-extern "C" void jpegQuiet(j_common_ptr, int) {}
-
-extern "C" void jpegProgress(j_common_ptr cinfo) {
-    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (d->input_scan_number > kMaxJpegScans) {
-        auto* e = reinterpret_cast<JpegErrors*>(cinfo->err);
-        std::snprintf(e->message, sizeof e->message, "more than %d scans", kMaxJpegScans);
-        std::longjmp(e->jump, 1);
-    }
-}
-
 RgbaImage decodeJpeg(std::span<const unsigned char> bytes, const std::string& source) {
-    // Everything the error path touches is set up before setjmp and not
-    // changed after it (the pixels live behind a pointer that stays put).
-    auto out = std::make_unique<RgbaImage>();
-    auto cinfo = std::make_unique<jpeg_decompress_struct>();
-    auto errors = std::make_unique<JpegErrors>();
-    auto progress = std::make_unique<jpeg_progress_mgr>();
-    cinfo->err = jpeg_std_error(&errors->pub);
-    errors->pub.error_exit = jpegFail;
-    errors->pub.emit_message = jpegQuiet;
-    errors->message[0] = 0;
-    progress->progress_monitor = jpegProgress;
-    if (setjmp(errors->jump)) {
-        jpeg_destroy_decompress(cinfo.get());
+    std::unique_ptr<LevelcJpeg, void (*)(LevelcJpeg*)> j(
+        levelcJpegOpen(bytes.data(), bytes.size(), kMaxJpegScans), levelcJpegClose);
+    if (!j) throw std::bad_alloc();
+    auto fail = [&]() {
         const bool cut = !complete(bytes, ImageFormat::Jpeg);
         throw CompileError(cut ? ErrorKind::Truncated : ErrorKind::Malformed,
                            source + ": " + (cut ? "a cut-short JPEG (" : "a damaged JPEG (") +
-                               errors->message + ")");
-    }
-    jpeg_create_decompress(cinfo.get());
-    cinfo->progress = progress.get();
-    jpeg_mem_src(cinfo.get(), bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(cinfo.get(), TRUE);
-    // The size is known from the header: refused (and the decoder let go)
-    // before anything is decoded.
-    try {
-        checkSize(source, cinfo->image_width, cinfo->image_height);
-        if (!complete(bytes, ImageFormat::Jpeg))
-            throw CompileError(ErrorKind::Truncated,
-                               source + ": the JPEG is cut short (its end is missing)");
-    } catch (...) {
-        jpeg_destroy_decompress(cinfo.get());
-        throw;
-    }
-    cinfo->out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(cinfo.get());
-    out->width = static_cast<int>(cinfo->output_width);
-    out->height = static_cast<int>(cinfo->output_height);
-    out->pixels.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height) * 4);
-    while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = out->pixels.data() + static_cast<size_t>(cinfo->output_scanline) *
-                                                static_cast<size_t>(out->width) * 4;
-        jpeg_read_scanlines(cinfo.get(), &row, 1);
-    }
-    jpeg_finish_decompress(cinfo.get());
-    jpeg_destroy_decompress(cinfo.get());
-    return std::move(*out);
+                               levelcJpegMessage(j.get()) + ")");
+    };
+    unsigned w = 0, h = 0;
+    if (!levelcJpegHeader(j.get(), &w, &h)) fail();
+    // The size is known from the header: refused before anything is decoded.
+    checkSize(source, w, h);
+    if (!complete(bytes, ImageFormat::Jpeg))
+        throw CompileError(ErrorKind::Truncated,
+                           source + ": the JPEG is cut short (its end is missing)");
+    if (!levelcJpegStart(j.get(), &w, &h)) fail();
+    RgbaImage out;
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    out.pixels.resize(static_cast<size_t>(w) * h * 4);
+    if (!levelcJpegPixels(j.get(), out.pixels.data(), static_cast<size_t>(w) * 4)) fail();
+    return out;
 }
 
 }  // namespace
