@@ -192,6 +192,24 @@ INSTANTIATE_TEST_SUITE_P(
                     return bytesOf(svg("<path d='" + d + "'/>"));
                 },
                 ErrorKind::TooManySegments, "too busy"},
+        Refusal{"a stroke wider than a level",
+                [] {
+                    return bytesOf(
+                        svg("<rect id='r' width='5' height='5' stroke='#000' "
+                            "stroke-width='1e30' stroke-linejoin='round'/>"));
+                },
+                ErrorKind::Malformed, "<rect> id=\"r\": stroke-width 1e+30"},
+        Refusal{"a wide stroke folding over itself",
+                [] {
+                    std::string pts;
+                    for (int i = 0; i < 5000; ++i)
+                        pts +=
+                            std::to_string(i * 7 % 100) + " " + std::to_string(i * 13 % 100) + " ";
+                    return bytesOf(svg("<polyline id='scribble' points='" + pts +
+                                       "' fill='none' stroke='#321' stroke-width='30' "
+                                       "stroke-linejoin='round'/>"));
+                },
+                ErrorKind::TooManySegments, "<polyline> id=\"scribble\": the stroke folds"},
         Refusal{
             "nan opacity",
             [] { return bytesOf(svg("<rect id='r1' width='5' height='5' fill-opacity='nan'/>")); },

@@ -18,6 +18,9 @@ inline constexpr int kMaxShapes = 6000;
 inline constexpr long kMaxPathSegments = 120000;
 // Outline points once curves are flattened and strokes outlined.
 inline constexpr long kMaxOutlinePoints = 600000;
+// A stroke's outline points times how many times over the stroke covers its
+// box (a wide stroke folding over itself makes the union slow).
+inline constexpr double kMaxStrokeWork = 2.0e6;
 // Dashes cut from one stroke; a finer pattern is drawn solid.
 inline constexpr std::size_t kMaxDashes = 4000;
 // Pixels of a PNG or JPEG, and the longer side.

@@ -2,6 +2,9 @@
 
 #include <clipper.hpp>
 
+#include "Budget.h"
+#include "CompileError.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -234,9 +237,43 @@ std::vector<Contour> strokeOutline(const std::vector<Subpath>& subpathsIn, const
     const double k = std::clamp(1.0e9 / (far + style.width), 1e-3, 1.0e6);
     // Round joins are cut into chords as fine as the fills' curves are.
     const double scale = std::max(transform.maxScale(), 1e-12);
-    // Clipper's arc tolerance is the largest gap between chord and arc, far
-    // finer than the chord length the fills use.
-    CL::ClipperOffset off(std::max(style.miterLimit, 1.0), tolerance * 0.05 / scale * k);
+    // Clipper's arc tolerance is the largest gap between chord and arc: far
+    // finer than the chord length the fills use, but never so fine that a
+    // round join or cap takes more than `perCircle` chords (a stroke far wider
+    // than the picture would otherwise ask for billions), and fewer when there
+    // are many vertices to join.
+    size_t vertices = 0;
+    for (const Subpath& s : subpaths) vertices += s.points.size();
+    const double perCircle =
+        std::clamp(200000.0 / static_cast<double>(std::max<size_t>(vertices, 1)), 8.0, 128.0);
+    const double delta = style.width / 2 * k;
+    // A stroke much wider than its path is long and wide folds over itself
+    // again and again, and the union that outlines it slows with every
+    // crossing: the outline's points times how many times over it covers its
+    // box is counted first.
+    {
+        Box box;
+        double length = 0;
+        for (const Subpath& sp : subpaths)
+            for (size_t i = 0; i < sp.points.size(); ++i) {
+                box.add(sp.points[i]);
+                if (i > 0)
+                    length += std::hypot(sp.points[i].x - sp.points[i - 1].x,
+                                         sp.points[i].y - sp.points[i - 1].y);
+            }
+        const double area = (box.width() + style.width) * (box.height() + style.width);
+        const double cover = std::max(1.0, length * style.width / std::max(area, 1e-300));
+        const double joins = style.join == LineJoin::Round ? perCircle / 2 : 2;
+        const double work = static_cast<double>(vertices) * joins * cover;
+        if (work > kMaxStrokeWork)
+            throw CompileError(ErrorKind::TooManySegments,
+                               "the stroke folds over itself too often to outline in time (" +
+                                   std::to_string(vertices) + " points, covering its box " +
+                                   std::to_string(static_cast<long>(cover)) + " times over)");
+    }
+    const double arcTolerance =
+        std::max(tolerance * 0.05 / scale * k, delta * (1 - std::cos(M_PI / perCircle)));
+    CL::ClipperOffset off(std::max(style.miterLimit, 1.0), arcTolerance);
     const CL::JoinType join = style.join == LineJoin::Round   ? CL::jtRound
                               : style.join == LineJoin::Miter ? CL::jtMiter
                                                               : CL::jtSquare;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Budget.h"
+#include "Level.h"
 #include "PathData.h"
 #include "PictureFile.h"
 #include "Utf8.h"
@@ -779,7 +780,14 @@ class Reader {
         if (p.kind == Paint::Kind::None) return;
         if (p.kind == Paint::Kind::Url) {
             if (std::optional<Gradient> g = gradient(p.url, localBox, transform, n, index)) {
-                std::vector<PaintBand> bands = gradientBands(*g, contours, rule);
+                std::vector<PaintBand> bands;
+                try {
+                    bands = gradientBands(*g, contours, rule);
+                } catch (const std::exception& e) {
+                    fail(n, index,
+                         "gradient \"" + p.url.substr(0, 80) +
+                             "\" cannot be cut into bands: " + e.what());
+                }
                 for (size_t i = 0; i < bands.size(); ++i) {
                     Color c = bands[i].color;
                     c.a *= opacity;
@@ -895,9 +903,25 @@ class Reader {
                      "the outlines reach more than " + std::to_string(kMaxOutlinePoints) +
                          " points; simplify the picture",
                      ErrorKind::TooManySegments);
+            // The outline may not reach past the coordinates a level can hold.
+            if (style.line.width * scale > 2 * kMaxArtworkCoordinate) {
+                char what[160];
+                std::snprintf(what, sizeof what,
+                              "stroke-width %g reaches beyond the 1e6 artwork units a level can "
+                              "hold",
+                              style.line.width);
+                fail(n, index, what);
+            }
             bool dashesDropped = false;
-            std::vector<Contour> outline = strokeOutline(subpaths, style.line, transform,
-                                                         tolerance_, kMaxDashes, &dashesDropped);
+            std::vector<Contour> outline;
+            try {
+                outline = strokeOutline(subpaths, style.line, transform, tolerance_, kMaxDashes,
+                                        &dashesDropped);
+            } catch (const CompileError& e) {
+                fail(n, index, e.what(), e.kind);
+            } catch (const std::exception& e) {
+                fail(n, index, std::string("the stroke cannot be outlined: ") + e.what());
+            }
             if (dashesDropped)
                 warn(n, index,
                      "stroke-dasharray would cut more than " + std::to_string(kMaxDashes) +
