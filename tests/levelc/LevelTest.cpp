@@ -307,6 +307,13 @@ TEST(Compile, EmptyArtworkIsAnError) {
     EXPECT_THROW(compileLevel(readSvg("<svg/>", "e.svg"), CompileOptions{}), LevelError);
 }
 
+// The game gives a one-record picture a closing piece; the count says so, as
+// the game's loader counts.
+TEST(LevelFile, OneRecordCountsItsClosingPiece) {
+    EXPECT_EQ(countPieces(levelWithColors({{1, 0, 0, 1}})), 2);
+    EXPECT_EQ(countPieces(levelWithColors({{1, 0, 0, 1}, {0, 1, 0, 1}})), 2);
+}
+
 TEST(LevelFile, MissingImporterIsAnError) {
     Json level{{"root", {{"name", "x"}}}};
     EXPECT_THROW(groupByColor(level), LevelError);

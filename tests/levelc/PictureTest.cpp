@@ -210,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                                        "stroke-linejoin='round'/>"));
                 },
                 ErrorKind::TooManySegments, "<polyline> id=\"scribble\": the stroke folds"},
+        Refusal{"3,000 shapes piled up",
+                [] { return bytesOf(svg(repeat("<path d='M5 30L6 3l25 25z'/>", 3000))); },
+                ErrorKind::TooManyShapes, "pile up"},
         Refusal{
             "nan opacity",
             [] { return bytesOf(svg("<rect id='r1' width='5' height='5' fill-opacity='nan'/>")); },
