@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libbox2d-dev nlohmann-json3-dev libssl-dev libpugixml-dev
+  libbox2d-dev nlohmann-json3-dev libssl-dev libpugixml-dev libpolyclipping-dev
+  libpng-dev libjpeg62-turbo-dev libstb-dev
   libfontconfig-dev fonts-wqy-microhei
   libgtest-dev libbenchmark-dev clang-format faketime
   python3 imagemagick

@@ -189,6 +189,27 @@ build_openssl() {
     rm -rf "$prefix/include/openssl" && cp -r include/openssl "$prefix/include/")
 }
 
+# The picture compiler's: XML, polygon offsetting and clipping, and the JPEG
+# decoder (PNG is libpng's, above).
+build_pugixml() {
+  cmake_lib pugixml -DPUGIXML_BUILD_TESTS=OFF
+}
+build_libpolyclipping() {
+  # Its CMake file installs only a shared library; the one source file is built
+  # here, with the game's exception model (it throws on out-of-range input).
+  local dir="$work/libpolyclipping"
+  mkdir -p "$dir/build" "$prefix/lib" "$prefix/include/polyclipping"
+  em++ -O2 -fwasm-exceptions -c "$dir/src/cpp/clipper.cpp" -o "$dir/build/clipper.o" &&
+    emar rcs "$prefix/lib/libpolyclipping.a" "$dir/build/clipper.o" &&
+    cp "$dir/src/cpp/clipper.hpp" "$prefix/include/polyclipping/"
+}
+build_libjpeg-turbo() {
+  # CMake's type-size probe misreads WebAssembly objects: the sizes are given.
+  cmake_lib libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" \
+    -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+}
+
 # Builds one library (after fetching it) into the prefix, logging to logs/.
 one() {
   local name="$1"
@@ -218,7 +239,7 @@ parallel() {
 }
 
 all=(libsdl2 zlib libpng1.6 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d nlohmann-json3
-  openssl)
+  openssl pugixml libpolyclipping libjpeg-turbo)
 need=0
 for n in "${all[@]}"; do fresh "$n" || need=1; done
 [[ "$need" == 0 ]] && exit 0
@@ -237,7 +258,7 @@ t0=$SECONDS
 (
   parallel libsdl2 &
   sdl=$!
-  parallel box2d nlohmann-json3 openssl &
+  parallel box2d nlohmann-json3 openssl pugixml libpolyclipping libjpeg-turbo &
   misc=$!
   { one zlib && parallel libpng1.6 freetype; } || exit 1
   wait "$sdl" || exit 1

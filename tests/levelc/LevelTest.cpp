@@ -5,6 +5,7 @@
 #include "Level.h"
 #include "Preview.h"
 #include "Tessellator.h"
+#include "shapes/LevelLimits.h"
 
 namespace levelc {
 namespace {
@@ -137,6 +138,17 @@ TEST(SavePosition, ReplacesTheSavedPositions) {
     EXPECT_EQ(importerOf(level)["ObjectPositions"], Json::array({Json::array({-2.5, 5, 0})}));
 }
 
+// `count` thin strips across a 1000-unit picture, each in its own colour; at the
+// usual cell sizes every strip makes tens of pieces.
+Artwork thinStrips(int count) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">";
+    for (int i = 0; i < count; ++i)
+        svg += "<rect x=\"0\" y=\"" + std::to_string(i * 1000 / count) +
+               "\" width=\"1000\" height=\"0.4\" fill=\"rgb(" + std::to_string(i % 256) + "," +
+               std::to_string(i / 256 * 40) + ",9)\"/>";
+    return readSvg(svg + "</svg>", "thin.svg");
+}
+
 TEST(Compile, PictureIsCentredSizedAndGrouped) {
     const Artwork art = readSvgFile(kFixtures + "picture.svg");
     CompileOptions opt;
@@ -145,15 +157,16 @@ TEST(Compile, PictureIsCentredSizedAndGrouped) {
     const Json level = compileLevel(art, opt, &stats);
     const Json& imp = importerOf(level);
     EXPECT_EQ(level["root"]["name"], "Level7");
-    EXPECT_EQ(imp["ObjectPositions"], Json::array({Json::array({0, 1.3, 0})}));
     EXPECT_EQ(stats.pieces, countPieces(level));
     EXPECT_GE(stats.pieces, 300);
     EXPECT_LE(stats.pieces, 3000);
     EXPECT_GE(stats.cellWorld, 0.08);
     EXPECT_LE(stats.cellWorld, 0.3);
 
-    // In the game's placement the picture's box is centred on the level's position
-    // and 85 % of the playfield wide.
+    // In the game's placement the picture's box is centred on the level's position,
+    // 85 % of the playfield wide or 6.2 high (this one is a little taller than
+    // wide), and its top stays under the in-game bar: the picture is lowered from
+    // y 1.3 as far as that needs.
     Box box;
     for (const PieceTriangle& t : pieceTriangles(level)) {
         box.add(t.a);
@@ -162,7 +175,16 @@ TEST(Compile, PictureIsCentredSizedAndGrouped) {
     }
     EXPECT_NEAR(box.center().x, 0, 0.01);
     EXPECT_NEAR(box.center().y, 0, 0.01);
-    EXPECT_NEAR(box.width(), 0.85 * 6.4, 0.02);
+    EXPECT_LE(box.width(), 0.85 * 6.4 + 0.02);
+    EXPECT_NEAR(box.height(), 6.2, 0.02);
+    const double y = imp["ObjectPositions"][0][1].get<double>();
+    EXPECT_NEAR(y + box.height() / 2, opt.topWorld, 0.01);
+
+    // A wide picture keeps its place at 1.3, under the bar already.
+    CompileOptions plain;
+    const Json wide = compileLevel(
+        readSvg("<svg><rect width='100' height='40' fill='red'/></svg>", "wide.svg"), plain);
+    EXPECT_EQ(importerOf(wide)["ObjectPositions"], Json::array({Json::array({0, 1.3, 0})}));
 
     // Two reds within 0.08 share a group; every group has its own material with its colour.
     const Json& groups = imp["matIntListPair"];
@@ -188,24 +210,12 @@ TEST(Compile, PictureIsCentredSizedAndGrouped) {
 TEST(Compile, CellSizeOptionControlsPieceCount) {
     const Artwork art = readSvgFile(kFixtures + "picture.svg");
     CompileOptions fine, coarse;
-    fine.cellWorld = 0.1;
-    fine.maxPieces = 20000;
-    coarse.cellWorld = 0.2;
+    fine.cellWorld = 0.15;
+    coarse.cellWorld = 0.3;
     CompileStats a, b;
     compileLevel(art, fine, &a);
     compileLevel(art, coarse, &b);
     EXPECT_GT(a.pieces, 3 * b.pieces - b.pieces / 4);  // about four times as many cells
-}
-
-// `count` thin strips across a 1000-unit picture, each in its own colour; at the
-// usual cell sizes every strip makes tens of pieces.
-Artwork thinStrips(int count) {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">";
-    for (int i = 0; i < count; ++i)
-        svg += "<rect x=\"0\" y=\"" + std::to_string(i * 1000 / count) +
-               "\" width=\"1000\" height=\"0.4\" fill=\"rgb(" + std::to_string(i % 256) + "," +
-               std::to_string(i / 256 * 40) + ",9)\"/>";
-    return readSvg(svg + "</svg>", "thin.svg");
 }
 
 // The budget is enforced by coarsening: 200 strips would make 7,000 pieces at the
@@ -232,15 +242,15 @@ TEST(Compile, PieceBudgetCoarsensAndRefuses) {
     const std::string withCell = refusal(thinStrips(200), fixed);
     EXPECT_NE(withCell.find("(--cell)"), std::string::npos) << withCell;
 
+    // No budget reaches past what the game's loader accepts.
     CompileOptions wide;
-    wide.maxPieces = 50000;
-    EXPECT_EQ(refusal(thinStrips(1000), wide), "") << "the flag raises the budget";
+    wide.maxPieces = LevelLimits::kMaxPieces + 1;
+    EXPECT_NE(refusal(thinStrips(10), wide).find("3000 pieces a level may have"),
+              std::string::npos);
 
-    CompileOptions small;
-    small.minPieces = 100000;
-    small.maxPieces = 100000;
+    // One thin strip stays below 300 pieces even at the finest cells.
     CompileStats few;
-    compileLevel(readSvgFile(kFixtures + "picture.svg"), small, &few);
+    compileLevel(thinStrips(1), CompileOptions{}, &few);
     ASSERT_FALSE(few.warnings.empty());
     EXPECT_NE(few.warnings.back().find("below the budget's minimum"), std::string::npos);
 }
@@ -295,6 +305,13 @@ TEST(Compile, PiecesOutsideThePlayfieldOrOutOfRangeAreRefused) {
 
 TEST(Compile, EmptyArtworkIsAnError) {
     EXPECT_THROW(compileLevel(readSvg("<svg/>", "e.svg"), CompileOptions{}), LevelError);
+}
+
+// The game gives a one-record picture a closing piece; the count says so, as
+// the game's loader counts.
+TEST(LevelFile, OneRecordCountsItsClosingPiece) {
+    EXPECT_EQ(countPieces(levelWithColors({{1, 0, 0, 1}})), 2);
+    EXPECT_EQ(countPieces(levelWithColors({{1, 0, 0, 1}, {0, 1, 0, 1}})), 2);
 }
 
 TEST(LevelFile, MissingImporterIsAnError) {

@@ -229,16 +229,23 @@ TEST(SvgWarnings, UnsupportedElementsAreNamedAndSkipped) {
                 return true;
         return false;
     };
-    EXPECT_TRUE(warned("id=\"shade\"")) << "gradient";
     EXPECT_TRUE(warned("id=\"clipped\"")) << "clip path";
-    EXPECT_TRUE(warned("id=\"outline\"")) << "stroke only";
-    EXPECT_TRUE(warned("id=\"copy\"")) << "use";
     EXPECT_TRUE(warned("id=\"label\"")) << "text";
-    // The drawable shapes are still there, the gradient in its average colour.
-    ASSERT_EQ(art.regions.size(), 3u);
-    EXPECT_EQ(art.regions[0].name, "base");
-    EXPECT_NEAR(art.regions[1].color.r, 0.5f, 1e-6);
-    EXPECT_EQ(art.regions[2].name, "clipped");
+    // Gradients, strokes and <use> are drawn, so they are not warned about.
+    EXPECT_FALSE(warned("id=\"shade\"")) << "gradient";
+    EXPECT_FALSE(warned("id=\"outline\"")) << "stroke only";
+    EXPECT_FALSE(warned("id=\"copy\"")) << "use";
+    // In painting order: the base, the gradient's bands, the clipped circle
+    // (unclipped), the stroke's outline and the base's copy.
+    std::vector<std::string> names;
+    for (const Region& r : art.regions) names.push_back(r.name);
+    ASSERT_GE(names.size(), 5u);
+    EXPECT_EQ(names.front(), "base");
+    EXPECT_EQ(names[1], "shade");
+    EXPECT_EQ(names[names.size() - 3], "clipped");
+    EXPECT_EQ(names[names.size() - 2], "outline");
+    EXPECT_EQ(names.back(), "base");
+    EXPECT_NEAR(art.regions.back().bounds().minX, 5, 1e-9) << "the copy is moved by x";
 }
 
 }  // namespace

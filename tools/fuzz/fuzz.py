@@ -2,7 +2,8 @@
 """Mutation fuzzing of the game's and the level compiler's inputs.
 
 Makes damaged variants of real inputs (levels, tables, window templates, the
-scene, settings, SVG artwork, input scripts, command lines), feeds them in
+scene, settings, SVG artwork, players' pictures (SVG, PNG, JPEG), input scripts,
+command lines), feeds them in
 batches to brisko_fuzz (best built with the sanitizer preset) and keeps every
 case that crashed it, tripped a sanitizer, hung or broke an invariant.
 
@@ -30,8 +31,8 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 # Seconds one case may take under the sanitizers: a compile of thousands of
 # duplicated shapes is slow there without being stuck.
-CASE_TIMEOUT = {"svg": 60, "scene": 30}
-KINDS = ["level", "table", "template", "scene", "settings", "svg", "input", "cmdline"]
+CASE_TIMEOUT = {"svg": 60, "picture": 60, "scene": 30}
+KINDS = ["level", "table", "template", "scene", "settings", "svg", "picture", "input", "cmdline"]
 
 SPECIAL_NUMBERS = ["1e39", "-1e39", "1e308", "-1e308", "1e400", "-1e400", "0", "-0", "1e-45",
                    "1e-320", "2147483648", "-2147483649", "9223372036854775808",
@@ -215,10 +216,120 @@ def mutate_svg(rng, text):
         elif op == 7:
             text = re.sub(r'viewBox="[^"]*"', rng.choice(['viewBox="0 0 0 0"', 'viewBox="0 0 -1 5"',
                                                           'viewBox="nan nan nan nan"',
-                                                          'viewBox="0 0 1e308 1e308"']), text)
+                                                          'viewBox="0 0 1e308 1e308"',
+                                                          'viewBox="0 0 1e-9 1e-9"']), text)
+        elif op == 8:
+            text = mutate_paint(rng, text)
         else:
             return mutate_bytes(rng, text.encode())
     return text.encode()
+
+
+STROKE_VALUES = {
+    "stroke-width": ["0", "-1", "1e30", "nan", "1e-30", "50%", "3", "inf"],
+    "stroke-dasharray": ["0 0", "1e-30 1e-30", "1e-9", "5 -1", "nan", " ".join(["0.01"] * 5000),
+                         "3 1", "1e30 1", "none"],
+    "stroke-dashoffset": ["1e300", "-1e300", "nan", "7"],
+    "stroke-linejoin": ["round", "bevel", "miter", "arcs"],
+    "stroke-linecap": ["round", "square", "butt"],
+    "stroke-miterlimit": ["1", "0", "1e30", "nan"],
+    "stroke-opacity": ["nan", "-1", "0.5"],
+}
+
+
+def mutate_paint(rng, text):
+    """Strokes, gradients and <use> with hostile values."""
+    elements = list(re.finditer(r"<(path|rect|circle|ellipse|polygon|polyline|line|g)\b", text))
+    if not elements:
+        return text
+    m = rng.choice(elements)
+    r = rng.random()
+    if r < 0.4:
+        attrs = ' stroke="#123"' + "".join(
+            f' {k}="{rng.choice(v)}"' for k, v in STROKE_VALUES.items() if rng.random() < 0.5)
+    elif r < 0.75:
+        stops = "".join(f'<stop offset="{rng.choice(["0", "0.5", "1", "nan", "-3", "50%", "1e30"])}" '
+                        f'stop-color="{rng.choice(["#f00", "#00f", "nan", "rgb(1e9,0,0)"])}" '
+                        f'stop-opacity="{rng.choice(["1", "0", "nan"])}"/>'
+                        for _ in range(rng.choice([0, 1, 2, 30])))
+        tag = rng.choice(["linearGradient", "radialGradient"])
+        extra = rng.choice(['', ' gradientUnits="userSpaceOnUse"', ' gradientTransform="scale(0)"',
+                            ' gradientTransform="scale(1e-300)"', ' spreadMethod="repeat" x2="1e-9"',
+                            ' spreadMethod="reflect" x2="0.001"', ' r="0"', ' fx="1e30" fy="nan"',
+                            ' href="#fz0"', ' x1="1e308" x2="-1e308"'])
+        at = text.find(">", text.find("<svg")) + 1
+        text = text[:at] + f'<defs><{tag} id="fz0"{extra}>{stops}</{tag}></defs>' + text[at:]
+        m = rng.choice(list(re.finditer(r"<(path|rect|circle|ellipse|polygon|polyline|line|g)\b", text)))
+        attrs = rng.choice([' fill="url(#fz0)"', ' stroke="url(#fz0)" stroke-width="3"'])
+    else:
+        n = rng.choice([1, 10, 100])
+        at = text.find(">", text.find("<svg")) + 1
+        uses = "".join(f'<use href="#u{i}" x="1"/>' if rng.random() < 0.8 else f'<g id="u{i + 1}"><use href="#u{i}"/><use href="#u{i}"/></g>'
+                       for i in range(n))
+        text = text[:at] + '<defs><rect id="u0" width="3" height="3"/></defs>' + uses + text[at:]
+        return text
+    return text[:m.end()] + attrs + text[m.end():]
+
+
+def png_bytes(w, h, pixel, color_type=6):
+    """A PNG of w x h; pixel(x, y) gives (r, g, b, a)."""
+    import struct
+    import zlib
+    rows = bytearray()
+    for y in range(h):
+        rows.append(0)
+        for x in range(w):
+            r, g, b, a = pixel(x, y)
+            rows += bytes([r, g, b, a] if color_type == 6 else [r, g, b])
+    def chunk(t, d):
+        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, color_type, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))
+
+
+def raster_seeds():
+    """A few small pictures: opaque, transparent, and (through ImageMagick, when it is
+    there) JPEG versions of them."""
+    out = [("disc", png_bytes(48, 40, lambda x, y: (250, 180, 20, 255 if (x - 24) ** 2 + (y - 20) ** 2 < 300 else 0))),
+           ("bands", png_bytes(64, 32, lambda x, y: (x * 4, 255 - y * 8, 90, 255), color_type=2))]
+    if shutil.which("convert"):
+        for name, data in list(out):
+            try:
+                p = subprocess.run(["convert", "png:-", "-quality", "85", "jpeg:-"], input=data,
+                                   capture_output=True, timeout=30)
+                if p.returncode == 0 and p.stdout:
+                    out.append((name + "-jpeg", p.stdout))
+            except (OSError, subprocess.TimeoutExpired):
+                pass
+    return out
+
+
+def mutate_raster(rng, data):
+    """Damaged PNG and JPEG: sizes in the header, chunk lengths, cut files, flipped bytes."""
+    data = bytearray(data)
+    op = rng.randrange(5)
+    if op == 0 and data[:4] == b"\x89PNG":
+        import struct
+        w = rng.choice([0, 1, 30000, 16385, 65535, 2 ** 31 - 1, 2 ** 32 - 1, 5000])
+        h = rng.choice([0, 1, 30000, 16385, 65535, 2 ** 31 - 1, 5000])
+        data[16:24] = struct.pack(">II", w, h)
+    elif op == 0:
+        at = data.find(b"\xff\xc0")
+        if at > 0 and at + 9 < len(data):
+            data[at + 5:at + 9] = bytes(rng.choice([[0, 0, 0, 0], [0xFF, 0xFF, 0xFF, 0xFF], [0x75, 0x30, 0x75, 0x30]]))
+    elif op == 1:
+        data = data[:rng.randrange(1, max(2, len(data)))]
+    elif op == 2:
+        at = rng.randrange(8, max(9, len(data) - 4))
+        data[at:at + 4] = bytes([rng.randrange(256) for _ in range(4)])
+    elif op == 3:
+        for _ in range(rng.randint(1, 20)):
+            at = rng.randrange(len(data))
+            data[at] ^= 1 << rng.randrange(8)
+    else:
+        at = rng.randrange(len(data))
+        data = data[:at] + data[at:at + rng.randint(1, 2000)] * rng.randint(2, 50) + data[at:]
+    return bytes(data)
 
 
 def input_case(rng):
@@ -307,6 +418,8 @@ def seeds(kind):
             "Level": {"int": 7}, "Coin": {"float": 2.5}, "Music": {"float": 0.001},
             "Vib": {"float": 1.0}, "Fps": {"int": 60}, "Time": {"int": 44},
             "Vorn.Sdk_RateMyAppMgr+Date": {"string": '{"rated":0,"targetLevel":7}'}}})]
+    if kind == "picture":
+        return [(n, d) for n, d in raster_seeds()] + seeds("svg")
     if kind == "svg":
         art = sorted(os.listdir(os.path.join(ASSETS, "art")))
         picks = [os.path.join(ASSETS, "art", art[i]) for i in (0, 10, 40, 90) if i < len(art)]
@@ -320,8 +433,10 @@ def make_case(kind, rng, seed_list, tmp):
     name, seed = rng.choice(seed_list)
     if kind in ("level", "table", "template", "scene", "settings"):
         return name, json_case(rng, seed)
-    if kind == "svg":
+    if kind == "svg" or (kind == "picture" and isinstance(seed, str)):
         return name, mutate_svg(rng, seed)
+    if kind == "picture":
+        return name, mutate_raster(rng, seed)
     if kind == "input":
         return name, input_case(rng)
     if kind == "cmdline":
@@ -405,7 +520,9 @@ def fuzz_kind(args, kind):
         cases = []
         for i in range(size):
             name, data = make_case(kind, rng, seed_list, tmp)
-            cases.append((f"{name}-{n + i:06d}.{'svg' if kind == 'svg' else 'txt' if kind in ('input', 'cmdline') else 'json'}", data))
+            ext = ("svg" if kind == "svg" else "pic" if kind == "picture" else
+                   "txt" if kind in ("input", "cmdline") else "json")
+            cases.append((f"{name}-{n + i:06d}.{ext}", data))
         batches.append(cases)
         n += size
     total = [0, 0, []]

@@ -3,7 +3,8 @@
 //
 //   brisko_fuzz KIND CASES_DIR [--progress FILE] [--assets DIR] [--timeout SECONDS]
 //
-// KIND: level, table, template, scene, settings, svg, input, cmdline. Input that is
+// KIND: level, table, template, scene, settings, svg, picture (SVG, PNG or JPEG bytes, read
+// by the picture compiler as a player's picture is), input, cmdline. Input that is
 // refused with an error is fine; a crash, a sanitizer report, a hang (10 s per
 // case unless --timeout says otherwise) or an uncaught exception is a finding.
 // The progress file gets "begin NAME" before each case and "ok" or "refused"
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "Level.h"
+#include "Picture.h"
 #include "SvgDocument.h"
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
@@ -223,22 +225,28 @@ int main(int argc, char** argv) {
             app::Options o = app::parseCommandLine(args);
             (void)o;
         };
-    } else if (kind == "svg") {
+    } else if (kind == "svg" || kind == "picture") {
         engine::World::setCurrent(&world);
         app::registerAllComponents();
         run = [&](const fs::path& f, const std::string& text) {
-            levelc::Artwork art = levelc::readSvg(text, f.filename().string());
-            levelc::CompileStats stats;
-            levelc::Json level = levelc::compileLevel(art, levelc::CompileOptions{}, &stats);
+            const std::vector<unsigned char> bytes(text.begin(), text.end());
+            const levelc::PictureResult r =
+                levelc::compilePicture(bytes, f.filename().string(), levelc::PictureOptions{});
+            if (r.error) {
+                // A refusal names the picture it refuses.
+                if (r.error->detail.find(f.filename().string()) == std::string::npos)
+                    broken("a refusal that does not name the file: " + r.error->detail);
+                throw std::runtime_error(r.error->detail);
+            }
             // What the compiler writes, the game takes: it reads, and passes the check.
-            auto tmpl = engine::Template::parse(level.dump(), f.filename().string() + ".json");
+            auto tmpl = engine::Template::parse(r.json, f.filename().string() + ".json");
             engine::GameObject* root = tmpl->instantiate(world);
             auto* imp = root->getComponent<MySvgImporter>();
             if (!imp) broken("the compiled level has no importer");
             auto check = imp->CheckPicture(imp->ObjectPositions.at(0), GameConst::PlayfieldMin,
                                            GameConst::PlayfieldMax);
             if (!check.error.empty()) broken("the game refuses a compiled level: " + check.error);
-            if (check.pieces != stats.pieces) broken("the game counts other pieces");
+            if (check.pieces != r.stats.pieces) broken("the game counts other pieces");
             world.destroyImmediate(root);
         };
     } else if (kind == "table") {

@@ -1,23 +1,20 @@
 // Reads the subset of SVG that level artwork uses into filled regions:
-// closed polygons in artwork units with a colour and a fill rule.
+// closed polygons in artwork units with a colour and a fill rule. Strokes
+// become filled outlines and gradients bands of one colour, so every region
+// is a plain filled shape, in painting order.
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "CompileError.h"
 #include "Geometry.h"
+#include "Gradient.h"
+#include "Polygons.h"
 
 namespace levelc {
-
-struct Color {
-    float r = 0, g = 0, b = 0, a = 1;
-    friend bool operator==(const Color&, const Color&) = default;
-};
-
-enum class FillRule { NonZero, EvenOdd };
 
 // One filled shape of the artwork, in drawing order.
 struct Region {
@@ -36,12 +33,15 @@ struct Artwork {
 };
 
 // Malformed input. The message names the file and, where there is one, the element.
-class SvgError : public std::runtime_error {
+class SvgError : public CompileError {
   public:
-    using std::runtime_error::runtime_error;
+    explicit SvgError(const std::string& what, ErrorKind k = ErrorKind::Malformed)
+        : CompileError(k, what) {}
 };
 
-// `sourceName` is used in messages (usually the file path).
+// `sourceName` is used in messages (usually the file path). Throws CompileError
+// (SvgError for malformed input) when the picture cannot be read or is past
+// the bounds of Budget.h.
 Artwork readSvg(std::string_view text, const std::string& sourceName);
 Artwork readSvgFile(const std::string& path);
 

@@ -25,9 +25,44 @@ SurfacePtr newSurface(int w, int h) {
     return s;
 }
 
-void savePng(SDL_Surface* s, const std::string& path) {
-    if (IMG_SavePNG(s, path.c_str()) != 0)
-        throw LevelError(path + ": cannot write PNG: " + IMG_GetError());
+// Encodes into memory: the caller decides where, and how safely, it is written.
+std::vector<unsigned char> encodePng(SDL_Surface* s) {
+    std::vector<unsigned char> out;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) throw LevelError(std::string("cannot encode PNG: ") + SDL_GetError());
+    rw->hidden.unknown.data1 = &out;
+    rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t num) -> size_t {
+        auto* v = static_cast<std::vector<unsigned char>*>(ctx->hidden.unknown.data1);
+        const auto* b = static_cast<const unsigned char*>(p);
+        v->insert(v->end(), b, b + size * num);
+        return num;
+    };
+    rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<std::vector<unsigned char>*>(ctx->hidden.unknown.data1)->size());
+    };
+    rw->size = [](SDL_RWops* ctx) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<std::vector<unsigned char>*>(ctx->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(s, rw, 1) != 0)
+        throw LevelError(std::string("cannot encode PNG: ") + IMG_GetError());
+    return out;
+}
+
+bool isPng(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    unsigned char head[8] = {};
+    const size_t n = SDL_RWread(rw, head, 1, sizeof head);
+    SDL_RWclose(rw);
+    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return n == 8 && std::equal(head, head + 8, kSig);
 }
 
 // 3x5 digits for level numbers.
@@ -99,7 +134,7 @@ std::vector<PieceTriangle> pieceTriangles(const Json& level) {
     return out;
 }
 
-void renderPreview(const Json& level, const std::string& pngPath, int size) {
+std::vector<unsigned char> previewPng(const Json& level, int size) {
     const std::vector<PieceTriangle> tris = pieceTriangles(level);
     Box box;
     for (const PieceTriangle& t : tris) {
@@ -138,12 +173,14 @@ void renderPreview(const Json& level, const std::string& pngPath, int size) {
             throw LevelError(std::string("cannot draw the pieces: ") + SDL_GetError());
     }
     SDL_RenderPresent(renderer.get());
-    savePng(surface.get(), pngPath);
+    return encodePng(surface.get());
 }
 
-void renderContactSheet(const std::vector<std::string>& pngPaths, const std::string& outPath,
-                        int columns, int thumb) {
+std::vector<unsigned char> contactSheetPng(const std::vector<std::string>& pngPaths, int columns,
+                                           int thumb) {
     if (pngPaths.empty()) throw LevelError("no pictures for the contact sheet");
+    for (const std::string& p : pngPaths)
+        if (!isPng(p)) throw LevelError(p + ": not a PNG picture (a contact sheet takes previews)");
     columns = std::max(1, columns);
     const int rows = (static_cast<int>(pngPaths.size()) + columns - 1) / columns;
     const int label = 16, pad = 4;
@@ -161,7 +198,7 @@ void renderContactSheet(const std::vector<std::string>& pngPaths, const std::str
         drawNumber(sheet.get(), static_cast<int>(i) + 1, dst.x + 2, dst.y - label + 3, 2,
                    SDL_MapRGB(sheet->format, 235, 235, 235));
     }
-    savePng(sheet.get(), outPath);
+    return encodePng(sheet.get());
 }
 
 }  // namespace levelc

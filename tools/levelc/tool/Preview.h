@@ -19,12 +19,13 @@ struct PieceTriangle {
 // (M v) * scaler * 0.01, flipped in y, offset by minus the mean centre.
 std::vector<PieceTriangle> pieceTriangles(const Json& level);
 
-// Renders the picture, fitted into a size x size image on a dark background.
-// Throws LevelError when SDL cannot render or write the file.
-void renderPreview(const Json& level, const std::string& pngPath, int size = 320);
+// The picture as a PNG file's bytes, fitted into a size x size image on a dark
+// background. Throws LevelError when SDL cannot render or encode it.
+std::vector<unsigned char> previewPng(const Json& level, int size = 320);
 
-// Lays out the pictures in a grid, numbered from 1 in order.
-void renderContactSheet(const std::vector<std::string>& pngPaths, const std::string& outPath,
-                        int columns = 12, int thumb = 144);
+// The pictures (PNG files; anything else is an error naming it) laid out in a
+// grid, numbered from 1 in order, as a PNG file's bytes.
+std::vector<unsigned char> contactSheetPng(const std::vector<std::string>& pngPaths,
+                                           int columns = 12, int thumb = 144);
 
 }  // namespace levelc

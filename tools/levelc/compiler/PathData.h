@@ -38,6 +38,18 @@ std::vector<PathCommand> parsePathData(std::string_view d);
 // transform arguments). Throws PathSyntaxError on anything else.
 std::vector<double> parseNumberList(std::string_view text);
 
+// One flattened subpath: closed by Z, or open (as drawn by a stroke).
+struct Subpath {
+    Contour points;
+    bool closed = false;
+};
+
+// Flattens commands into subpaths in the coordinates given by `transform`, each
+// with whether it was closed; a subpath of one point is a zero-length one (a dot
+// for round and square caps).
+std::vector<Subpath> flattenSubpaths(const std::vector<PathCommand>& commands,
+                                     const Affine& transform, double tolerance);
+
 // Flattens commands into polygons in the coordinates given by `transform`;
 // curves are cut into chords no longer than about `tolerance` (after transform).
 std::vector<Contour> flattenPath(const std::vector<PathCommand>& commands, const Affine& transform,

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "Tessellator.h"
+#include "Utf8.h"
+#include "shapes/LevelLimits.h"
 
 namespace levelc {
 namespace {
@@ -127,9 +129,12 @@ const Json& recordsOf(const Json& level) {
 
 int countPieces(const Json& level) {
     int total = 0;
-    for (const Json& r : recordsOf(level)) {
+    const Json& records = recordsOf(level);
+    for (const Json& r : records) {
         const int n = static_cast<int>(r["Vertices"].size() / 2);
         total += std::max(0, n - 3);
+        // A one-record picture gets the importer's closing piece.
+        if (records.size() == 1 && n >= 2) ++total;
     }
     return total;
 }
@@ -291,12 +296,16 @@ Artwork withoutStrayPoints(const Artwork& art, std::vector<std::string>& warning
     return out;
 }
 
-Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats* stats) {
+Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats* stats,
+                  const std::function<bool(float)>& progress) {
     std::vector<std::string> warnings;
-    const Artwork art = withoutStrayPoints(input, warnings);
-    const Box box = art.bounds();
+    Artwork art = withoutStrayPoints(input, warnings);
+    Box box = art.bounds();
     if (art.regions.empty() || box.empty() || box.width() <= 0 || box.height() <= 0)
-        throw LevelError("the artwork has no filled shapes");
+        throw LevelError(
+            "the picture has no shapes the game can use (nothing is filled or "
+            "stroked)",
+            ErrorKind::NoUsableShapes);
     for (const Region& r : art.regions) {
         const Box b = r.bounds();
         const double far =
@@ -307,6 +316,25 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
     }
     if (opt.minPieces < 1 || opt.maxPieces < opt.minPieces)
         throw LevelError("the piece budget needs 1 <= minimum <= maximum");
+    if (opt.maxPieces > LevelLimits::kMaxPieces)
+        throw LevelError("the piece budget's maximum is above the " +
+                         std::to_string(LevelLimits::kMaxPieces) + " pieces a level may have");
+    if (opt.name.size() > LevelLimits::kMaxNameBytes || !validUtf8(opt.name))
+        throw LevelError("the level's name must be UTF-8 of at most " +
+                         std::to_string(LevelLimits::kMaxNameBytes) + " bytes");
+    // Artwork far smaller or larger than usual is rescaled (the picture's look
+    // does not depend on its units): vertices are written with four decimals
+    // and scaler too, which would lose a tiny picture's shape or a huge one's
+    // size.
+    if (const double extent = std::max(box.width(), box.height());
+        extent < kMinArtworkExtent || extent > kMaxArtworkExtent) {
+        const double k = kNormalArtworkExtent / extent;
+        const Vec2 origin{box.minX, box.minY};
+        for (Region& r : art.regions)
+            for (Contour& c : r.contours)
+                for (Vec2& p : c) p = (p - origin) * k;
+        box = art.bounds();
+    }
     if (opt.cellWorld && !(*opt.cellWorld >= kMinCellWorld && *opt.cellWorld <= kMaxCellWorld))
         throw LevelError("the cell size must lie between " + std::to_string(kMinCellWorld) +
                          " and " + std::to_string(kMaxCellWorld) + " world units");
@@ -316,6 +344,11 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
                                   opt.maxHeightWorld / box.height());
     const double scaler = r4(scale * 100.0);
     const double worldPerArt = scaler * 0.01;
+    const double centerY =
+        opt.centerY.value_or(std::min(1.3, opt.topWorld - box.height() * worldPerArt / 2));
+    if (centerY + box.height() * worldPerArt / 2 > opt.topWorld + 1e-6)
+        warnings.push_back("the picture's top reaches above y " + std::to_string(opt.topWorld) +
+                           ", under the in-game bar");
 
     struct Rec {
         std::string name;
@@ -333,6 +366,13 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
         recs[0].verts.resize(2 * half);
         recs.push_back(std::move(second));
     };
+    int builds = 0;
+    auto checkProgress = [&]() {
+        // Each build may be followed by a few more while the cell size is searched.
+        ++builds;
+        if (progress && !progress(static_cast<float>(builds) / static_cast<float>(builds + 2)))
+            throw LevelError("cancelled", ErrorKind::Cancelled);
+    };
     auto build = [&](double cellWorld) {
         std::vector<Rec> recs;
         const double cellArt = cellWorld / worldPerArt;
@@ -349,54 +389,173 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
             }
         }
         splitSingle(recs);
+        checkProgress();
         return recs;
     };
     auto pieces = [](const std::vector<Rec>& recs) {
         int n = 0;
         for (const Rec& r : recs) n += piecesOf(r.verts);
+        // The game adds a closing piece to a picture of one record (one too small
+        // to be split in two).
+        if (recs.size() == 1 && recs[0].verts.size() >= 2) ++n;
         return n;
     };
 
-    double cell = opt.cellWorld.value_or(0.15);
+    // The work of one cutting grows with the number of times the outlines cross
+    // a band's edge. It is counted first, and cells too fine for the budget are
+    // never tried: a picture whose outlines are too busy even for the coarsest
+    // cell is refused before any cutting.
+    double sumDy = 0;
+    for (const Region& r : art.regions)
+        for (const Contour& c : r.contours)
+            for (size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+                sumDy += std::fabs(c[i].y - c[j].y);
+    const double workCell = sumDy * worldPerArt / kMaxBandCrossings;
+    if (workCell > kMaxCellWorld || (opt.cellWorld && *opt.cellWorld < workCell)) {
+        char what[200];
+        std::snprintf(what, sizeof what,
+                      "the outlines are too busy to cut in time (they would cross %.0f band "
+                      "edges at cell %.2f, and the budget is %.0f)",
+                      sumDy * worldPerArt / opt.cellWorld.value_or(kMaxCellWorld),
+                      opt.cellWorld.value_or(kMaxCellWorld), kMaxBandCrossings);
+        throw LevelError(std::string(what) + (opt.cellWorld ? "; use a coarser --cell" : ""),
+                         ErrorKind::TooManySegments);
+    }
+
+    // Each shape is also cut against every opaque shape above it in the same
+    // band: shapes piled on one another cost the square of their number per
+    // band. That is counted too, from the shapes' boxes, and cells are kept
+    // coarse enough for it (or the picture is refused as too many shapes).
+    std::vector<std::pair<double, double>> spansY;
+    for (const Region& r : art.regions) {
+        const Box b = r.bounds();
+        spansY.push_back({b.minY - box.minY, b.maxY - box.minY});
+    }
+    auto pileUp = [&](double cellW) {
+        const double cellArt = cellW / worldPerArt;
+        const size_t bands = static_cast<size_t>(std::ceil(box.height() / cellArt)) + 1;
+        std::vector<double> starts(bands + 1, 0);
+        for (const auto& [y0, y1] : spansY) {
+            starts[std::min(bands, static_cast<size_t>(y0 / cellArt))] += 1;
+            starts[std::min(bands, static_cast<size_t>(y1 / cellArt) + 1)] -= 1;
+        }
+        double total = 0, open = 0;
+        for (size_t k = 0; k < bands; ++k) {
+            open += starts[k];
+            total += open * open;
+        }
+        return total;
+    };
+    double pileCell = std::max(workCell, opt.cellWorld.value_or(0.15));
+    for (int i = 0; i < 40 && pileUp(pileCell) > kMaxPileUp && pileCell < kMaxCellWorld; ++i)
+        pileCell = std::min(kMaxCellWorld, pileCell * 1.15);
+    if (pileUp(pileCell) > kMaxPileUp || (opt.cellWorld && pileCell > *opt.cellWorld)) {
+        char what[200];
+        std::snprintf(what, sizeof what,
+                      "%zu shapes pile up on one another too much to cut in time (%.0f shape "
+                      "pairs across the bands at cell %.2f; the budget is %.0f)",
+                      art.regions.size(), pileUp(pileCell), pileCell, kMaxPileUp);
+        throw LevelError(std::string(what) + (opt.cellWorld ? "; use a coarser --cell" : ""),
+                         ErrorKind::TooManyShapes);
+    }
+    const double workCellAll = std::max(workCell, pileCell > 0.15 ? pileCell : 0.0);
+
+    double cell = opt.cellWorld.value_or(std::max(0.15, workCellAll));
     std::vector<Rec> recs = build(cell);
     if (!opt.cellWorld) {
         // Keep cells near 0.15 world units, within 0.08 .. 0.3, and the piece count in range
-        // (busy pictures get coarser cells).
+        // (busy pictures get coarser cells); past that range only to keep within the
+        // piece budget: coarser up to the coarsest cell, finer down to 0.05.
         const int high = opt.maxPieces - opt.maxPieces / 20,
                   low = opt.minPieces + opt.minPieces / 3;
-        for (int iter = 0; iter < 24; ++iter) {
+        auto wanted = [&](int p, double c, double* lo, double* hi) -> double {
+            *lo = std::max(workCellAll, 0.05), *hi = kMaxCellWorld;
+            if (p > high && c < 0.3) return *hi = 0.3, high * 0.97;
+            if (p < low && c > 0.08 && p < opt.maxPieces)
+                return *lo = std::max(*lo, 0.08), low * 1.1;
+            if (p > opt.maxPieces && c < kMaxCellWorld) return opt.maxPieces * 0.95;
+            if (p < opt.minPieces && c > *lo) return opt.minPieces * 1.05;
+            return 0;
+        };
+        // Pieces fall about as the square of the cell size (as its first power for
+        // thin lines): each step solves for the cell that gives the wanted count,
+        // with the power measured from the last two cuttings.
+        double lastCell = 0;
+        int lastPieces = 0;
+        // The finest cell seen that gave too many pieces, to come back towards.
+        double tooFine = 0;
+        for (int iter = 0; iter < 8; ++iter) {
             const int p = pieces(recs);
-            if (p > high && cell < 0.3) {
-                cell = std::min(0.3, cell * 1.08);
-            } else if (p < low && cell > 0.08) {
-                cell = std::max(0.08, cell / 1.08);
+            double lo, hi;
+            const double target = wanted(p, cell, &lo, &hi);
+            if (target <= 0 || p <= 0) break;
+            if (p > target) tooFine = std::max(tooFine, cell);
+            double power = 2;
+            if (lastCell > 0 && lastPieces > 0 && lastPieces != p &&
+                std::fabs(std::log(lastCell / cell)) > 1e-6)
+                power = std::clamp(
+                    std::log(static_cast<double>(p) / lastPieces) / std::log(lastCell / cell), 0.5,
+                    3.0);
+            const double next =
+                std::clamp(cell * std::pow(static_cast<double>(p) / target, 1 / power), lo, hi);
+            if (std::fabs(next - cell) < 1e-4) break;
+            lastCell = cell;
+            lastPieces = p;
+            cell = next;
+            recs = build(cell);
+        }
+        // A jump may land well coarser than needed: halve the way back to the
+        // finest cell that was too fine while the pieces stay within bounds,
+        // so busy pictures keep as fine a cut as their budget allows.
+        for (int iter = 0; iter < 3 && tooFine > 0 && tooFine < cell * 0.97; ++iter) {
+            const double mid = std::sqrt(tooFine * cell);
+            std::vector<Rec> trial = build(mid);
+            const int p = pieces(trial);
+            if (p <= (mid <= 0.3 ? high : opt.maxPieces)) {
+                cell = mid;
+                recs = std::move(trial);
             } else {
-                break;
+                tooFine = mid;
             }
-            recs = build(cell);
         }
-        // Busier pictures than that search reaches are coarsened further, up to the
-        // coarsest cell; sparse ones are cut finer, down to the finest.
-        while (pieces(recs) > opt.maxPieces && cell < kMaxCellWorld) {
-            cell = std::min(kMaxCellWorld, cell * 1.15);
-            recs = build(cell);
-        }
-        while (pieces(recs) < opt.minPieces && cell > 0.05) {
-            cell = std::max(0.05, cell / 1.15);
+        // The search may stop above the budget; coarser still, while it can.
+        for (int iter = 0; iter < 6 && pieces(recs) > opt.maxPieces && cell < kMaxCellWorld;
+             ++iter) {
+            cell = std::min(kMaxCellWorld, cell * 1.3);
             recs = build(cell);
         }
     }
 
-    if (recs.empty()) throw LevelError("the artwork's fill rules leave nothing to draw");
+    if (recs.empty())
+        throw LevelError("the artwork's fill rules leave nothing to draw",
+                         ErrorKind::NoUsableShapes);
     if (const int p = pieces(recs); p > opt.maxPieces) {
         throw LevelError(std::to_string(p) + " pieces at cell " + std::to_string(cell) +
-                         (opt.cellWorld ? " (--cell)" : " (the coarsest)") +
-                         ", above the budget of " + std::to_string(opt.maxPieces) +
-                         (opt.cellWorld ? "; use a coarser --cell or raise --max-pieces"
-                                        : "; simplify the artwork or raise --max-pieces"));
+                             (opt.cellWorld ? " (--cell)" : " (the coarsest)") +
+                             ", above the budget of " + std::to_string(opt.maxPieces) +
+                             (opt.cellWorld ? "; use a coarser --cell or raise --max-pieces"
+                                            : "; simplify the artwork or raise --max-pieces"),
+                         ErrorKind::TooManyPieces);
     } else if (p < opt.minPieces) {
         warnings.push_back("only " + std::to_string(p) + " pieces, below the budget's minimum of " +
                            std::to_string(opt.minPieces));
+    }
+
+    {
+        // What the game's loader accepts (it checks the same limits first).
+        size_t vertices = 0;
+        for (const Rec& r : recs) vertices += r.verts.size();
+        if (recs.size() > static_cast<size_t>(LevelLimits::kMaxRecords) ||
+            vertices > static_cast<size_t>(LevelLimits::kMaxVertices))
+            throw LevelError(std::to_string(recs.size()) + " records of " +
+                                 std::to_string(vertices) + " vertices; a level may have " +
+                                 std::to_string(LevelLimits::kMaxRecords) + " and " +
+                                 std::to_string(LevelLimits::kMaxVertices),
+                             ErrorKind::TooManyPieces);
+        for (const Rec& r : recs)
+            if (r.name.size() > LevelLimits::kMaxNameBytes)
+                throw LevelError("a shape's name is longer than " +
+                                 std::to_string(LevelLimits::kMaxNameBytes) + " bytes");
     }
 
     // Centre offsets: each record's own box centre, moved by one common shift so
@@ -455,7 +614,7 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
             const Json& v = r["Vertices"];
             for (size_t k = 0; k + 1 < v.size(); k += 2) {
                 const double x = -cx + v[k].get<double>() * worldPerArt;
-                const double y = opt.centerY + cy - v[k + 1].get<double>() * worldPerArt;
+                const double y = centerY + cy - v[k + 1].get<double>() * worldPerArt;
                 if (x >= opt.fieldMinX && x <= opt.fieldMaxX && y >= opt.fieldMinY &&
                     y <= opt.fieldMaxY)
                     continue;
@@ -482,7 +641,7 @@ Json compileLevel(const Artwork& input, const CompileOptions& opt, CompileStats*
     importer["pm2D"] = materialRef("pm");
     importer["roots"] = Json::array();
     importer["svgs"] = Json::array();
-    importer["ObjectPositions"] = Json::array({vec({0, opt.centerY, 0})});
+    importer["ObjectPositions"] = Json::array({vec({0, centerY, 0})});
     importer["Groups"] = 0;
     root["components"] = Json::array({importer});
     root["children"] = Json::array({Json{

@@ -4,29 +4,39 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "CompileError.h"
 #include "SvgDocument.h"
 
 namespace levelc {
 
 using Json = nlohmann::ordered_json;
 
-class LevelError : public std::runtime_error {
+// A picture that cannot become a level, or a template that cannot be used.
+class LevelError : public CompileError {
   public:
-    using std::runtime_error::runtime_error;
+    explicit LevelError(const std::string& what, ErrorKind k = ErrorKind::Malformed)
+        : CompileError(k, what) {}
 };
 
 struct CompileOptions {
     std::string name = "Level";
-    double centerY = 1.3;             // world y of the picture's centre
+    // World y of the picture's centre. When not given: 1.3, lowered as far as
+    // needed to keep the picture's top at topWorld.
+    std::optional<double> centerY;
+    // The highest a picture may reach: below the in-game bar's progress pill
+    // (its lower edge is at about 3.93 in the game's 540 x 960 view, and lower
+    // in no taller one).
+    double topWorld = 3.8;
     std::optional<double> cellWorld;  // fixed cell size in world units; automatic when empty
     double worldWidth = 6.4;          // the playfield's width
     double widthFraction = 0.85;      // share of the width the picture fills
-    double maxHeightWorld = 6.4;      // tall pictures are limited to this height
+    double maxHeightWorld = 6.2;      // tall pictures are limited to this height
     // The piece budget: cells are coarsened until the picture has at most maxPieces
     // (refused when even the coarsest cell gives more); fewer than minPieces warns.
     int minPieces = 300, maxPieces = 3000;
@@ -40,6 +50,16 @@ struct CompileOptions {
 inline constexpr double kMinCellWorld = 0.03, kMaxCellWorld = 1.2;
 // Artwork coordinates the game accepts: at most this in magnitude.
 inline constexpr double kMaxArtworkCoordinate = 1.0e6;
+// Band edges the outlines may cross in one cutting of the picture (about a
+// quarter of a second of work); cells are kept coarse enough for it.
+inline constexpr double kMaxBandCrossings = 120000;
+// Shapes meeting in one band, squared and summed over the bands (each shape is
+// cut against the opaque ones above it).
+inline constexpr double kMaxPileUp = 3.0e6;
+// Pictures whose larger side lies outside these bounds (artwork units) are
+// rescaled to the normal size before they are cut.
+inline constexpr double kMinArtworkExtent = 16, kMaxArtworkExtent = 4096,
+                        kNormalArtworkExtent = 512;
 
 struct CompileStats {
     std::vector<std::string> warnings;  // points dropped, budget not reached
@@ -50,7 +70,11 @@ struct CompileStats {
     double scaler = 0;
 };
 
-Json compileLevel(const Artwork& art, const CompileOptions& options, CompileStats* stats = nullptr);
+// Throws LevelError. `progress`, when given, hears the share done after each
+// cutting of the picture and stops the work (ErrorKind::Cancelled) by
+// answering false.
+Json compileLevel(const Artwork& art, const CompileOptions& options, CompileStats* stats = nullptr,
+                  const std::function<bool(float)>& progress = {});
 
 // The artwork without the points that lie far outside its drawn shapes: the box
 // of the middle 96 % of all points on each axis, grown by its larger side in
@@ -58,7 +82,8 @@ Json compileLevel(const Artwork& art, const CompileOptions& options, CompileStat
 // points and regions left empty are dropped too; each drop is a warning.
 Artwork withoutStrayPoints(const Artwork& art, std::vector<std::string>& warnings);
 
-// Pieces the game builds from the template: n - 3 per record of n vertices.
+// Pieces the game builds from the template: n - 3 per record of n vertices, and
+// the closing piece of a one-record picture.
 int countPieces(const Json& level);
 
 // The picture importer component on the template's root, and its record list.

@@ -267,37 +267,45 @@ std::vector<Vec2> arcPoints(Vec2 from, const PathCommand& cmd, int segmentsPerQu
     return pts;
 }
 
-std::vector<Contour> flattenPath(const std::vector<PathCommand>& commands, const Affine& transform,
-                                 double tolerance) {
+std::vector<Subpath> flattenSubpaths(const std::vector<PathCommand>& commands,
+                                     const Affine& transform, double tolerance) {
     using K = PathCommand::Kind;
-    std::vector<Contour> out;
+    std::vector<Subpath> out;
     Contour current;
+    bool started = false;
     Vec2 cur{0, 0};
     const double scale = transform.maxScale();
-    auto flush = [&]() {
+    auto flush = [&](bool closed) {
         // Drop repeated points (including the closing point equal to the first).
         Contour clean;
         for (const Vec2& p : current)
             if (clean.empty() || !(clean.back() == p)) clean.push_back(p);
-        while (clean.size() > 1 && clean.front() == clean.back()) clean.pop_back();
-        if (clean.size() >= 3) out.push_back(std::move(clean));
+        if (closed)
+            while (clean.size() > 1 && clean.front() == clean.back()) clean.pop_back();
+        if (started && !clean.empty()) out.push_back({std::move(clean), closed});
         current.clear();
+        started = false;
     };
     auto segmentsFor = [&](double length) {
         return std::clamp(static_cast<int>(std::ceil(length * scale / tolerance)), 2, 64);
     };
+    auto begin = [&]() {
+        if (current.empty()) current.push_back(transform.apply(cur));
+        started = true;
+    };
     for (const PathCommand& c : commands) {
         switch (c.kind) {
             case K::Move:
-                flush();
+                flush(false);
                 current.push_back(transform.apply(c.to));
+                // A lone moveto draws nothing, but a moveto followed by Z is a dot.
                 break;
             case K::Line:
-                if (current.empty()) current.push_back(transform.apply(cur));
+                begin();
                 current.push_back(transform.apply(c.to));
                 break;
             case K::Cubic: {
-                if (current.empty()) current.push_back(transform.apply(cur));
+                begin();
                 const double len = std::hypot(c.c1.x - cur.x, c.c1.y - cur.y) +
                                    std::hypot(c.c2.x - c.c1.x, c.c2.y - c.c1.y) +
                                    std::hypot(c.to.x - c.c2.x, c.to.y - c.c2.y);
@@ -311,7 +319,7 @@ std::vector<Contour> flattenPath(const std::vector<PathCommand>& commands, const
                 break;
             }
             case K::Quad: {
-                if (current.empty()) current.push_back(transform.apply(cur));
+                begin();
                 const double len = std::hypot(c.c1.x - cur.x, c.c1.y - cur.y) +
                                    std::hypot(c.to.x - c.c1.x, c.to.y - c.c1.y);
                 const int n = segmentsFor(len);
@@ -323,7 +331,7 @@ std::vector<Contour> flattenPath(const std::vector<PathCommand>& commands, const
                 break;
             }
             case K::Arc: {
-                if (current.empty()) current.push_back(transform.apply(cur));
+                begin();
                 const double r = std::max(std::fabs(c.rx), std::fabs(c.ry));
                 const int perQuarter =
                     std::clamp(static_cast<int>(std::ceil(r * scale * 1.5708 / tolerance)), 2, 32);
@@ -332,7 +340,8 @@ std::vector<Contour> flattenPath(const std::vector<PathCommand>& commands, const
                 break;
             }
             case K::Close:
-                flush();
+                started = true;
+                flush(true);
                 break;
         }
         cur = c.to;
@@ -341,7 +350,18 @@ std::vector<Contour> flattenPath(const std::vector<PathCommand>& commands, const
             current.clear();
         }
     }
-    flush();
+    flush(false);
+    return out;
+}
+
+std::vector<Contour> flattenPath(const std::vector<PathCommand>& commands, const Affine& transform,
+                                 double tolerance) {
+    // Filling closes every subpath.
+    std::vector<Contour> out;
+    for (Subpath& s : flattenSubpaths(commands, transform, tolerance)) {
+        while (s.points.size() > 1 && s.points.front() == s.points.back()) s.points.pop_back();
+        if (s.points.size() >= 3) out.push_back(std::move(s.points));
+    }
     return out;
 }
 
