@@ -164,9 +164,9 @@ TEST(Compile, PictureIsCentredSizedAndGrouped) {
     EXPECT_LE(stats.cellWorld, 0.3);
 
     // In the game's placement the picture's box is centred on the level's position,
-    // 85 % of the playfield wide or 6.2 high (this one is a little taller than
-    // wide), and its top stays under the in-game bar: the picture is lowered from
-    // y 1.3 as far as that needs.
+    // 85 % of the playfield wide or as high as tall pictures may be (this one is a
+    // little taller than wide), and its top stays under the in-game bar: the picture
+    // is lowered from y 1.3 as far as that needs.
     Box box;
     for (const PieceTriangle& t : pieceTriangles(level)) {
         box.add(t.a);
@@ -176,7 +176,7 @@ TEST(Compile, PictureIsCentredSizedAndGrouped) {
     EXPECT_NEAR(box.center().x, 0, 0.01);
     EXPECT_NEAR(box.center().y, 0, 0.01);
     EXPECT_LE(box.width(), 0.85 * 6.4 + 0.02);
-    EXPECT_NEAR(box.height(), 6.2, 0.02);
+    EXPECT_NEAR(box.height(), opt.maxHeightWorld, 0.02);
     const double y = imp["ObjectPositions"][0][1].get<double>();
     EXPECT_NEAR(y + box.height() / 2, opt.topWorld, 0.01);
 
@@ -265,7 +265,8 @@ TEST(Compile, StrayPointsAreDroppedWithAWarning) {
     EXPECT_NE(stats.warnings[0].find("spike: 1 point far outside the picture (such as 100000, 40)"),
               std::string::npos)
         << stats.warnings[0];
-    EXPECT_NEAR(stats.scaler, 5.44, 1e-9) << "a 100-unit picture 5.44 world units wide";
+    EXPECT_NEAR(stats.scaler, CompileOptions{}.maxHeightWorld, 1e-9)
+        << "a 100-unit square picture as high as pictures may be";
     EXPECT_GE(stats.pieces, 300);
 
     // A region wholly out there goes; what is drawn stays as it was.

@@ -36,7 +36,12 @@ struct CompileOptions {
     std::optional<double> cellWorld;  // fixed cell size in world units; automatic when empty
     double worldWidth = 6.4;          // the playfield's width
     double widthFraction = 0.85;      // share of the width the picture fills
-    double maxHeightWorld = 6.2;      // tall pictures are limited to this height
+    // Tall pictures are limited to this height. Under the bar a taller one would
+    // have to stand lower, nearer the launcher, and the levels get harder: the
+    // built-in player wins 94 to 99 of the 113 over six seeds at 6.2, 98 to 101 at
+    // 5.7, and 100 to 108 at 5.4, as it did before pictures kept clear of the bar
+    // (99 to 110, reaching up to y 4.5 at 6.4).
+    double maxHeightWorld = 5.4;
     // The piece budget: cells are coarsened until the picture has at most maxPieces
     // (refused when even the coarsest cell gives more); fewer than minPieces warns.
     int minPieces = 300, maxPieces = 3000;
