@@ -233,6 +233,36 @@ Button* levelButton(int level) {
 
 enum class Start { Picked, Retry, NextLevel };
 
+// Where a frame's drawing went: the SDL calls it made, the costliest first, and the
+// rest (the engine walking its renderers and building their triangles).
+void printDrawingProfile(const bench::SdlRecording& rec, double drawing) {
+    static const char* kinds[] = {"geometry",  "copy",      "clear",  "clip",      "viewport",
+                                  "color",     "blend",     "target", "tex blend", "tex color",
+                                  "tex alpha", "fill rect", "scale"};
+    std::vector<const bench::SdlCall*> calls;
+    double sdl = 0;
+    for (const bench::SdlCall& c : rec.calls) {
+        calls.push_back(&c);
+        sdl += c.seconds;
+    }
+    std::sort(calls.begin(), calls.end(), [](const bench::SdlCall* a, const bench::SdlCall* b) {
+        return a->seconds > b->seconds;
+    });
+    std::printf("    the first drawing: %zu SDL calls %.2f ms, the engine's own work %.2f ms\n",
+                calls.size(), sdl * 1e3, (drawing - sdl) * 1e3);
+    for (size_t k = 0; k < calls.size() && k < 8; ++k) {
+        const bench::SdlCall& c = *calls[k];
+        int w = 0, h = 0;
+        if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+        const size_t tris = (c.indexed ? c.indices.size() : c.vertices.size()) / 3;
+        std::printf("      %.3f ms %s", c.seconds * 1e3, kinds[static_cast<int>(c.kind)]);
+        if (c.kind == bench::SdlCall::Kind::Geometry) std::printf(", %zu triangles", tris);
+        if (c.texture) std::printf(", texture %dx%d", w, h);
+        if (c.rect2) std::printf(", to %dx%d", c.rect2->w, c.rect2->h);
+        std::printf("\n");
+    }
+}
+
 void endLevel(bench::PlayedLevel& g) {
     g.mgr().BallCntroller()->PutAllBalls();
     g.mgr().RecyleAllBarrier();
@@ -312,15 +342,19 @@ void startCase(bench::PlayedLevel& g, Start start, bool profile) {
             const double frame = bench::secondsSince(t1);
             auto* render = g.app().engine().module<RenderModule>();
             double draw[2];
+            bench::SdlRecording first;
             for (double& d : draw) {
+                if (&d == draw) first.start();
                 t1 = SteadyClock::now();
                 render->drawFrame();
                 SDL_RenderFlush(render->sdlRenderer());
                 d = bench::secondsSince(t1);
+                first.stop();
             }
             std::printf("  %s: tap %.2f ms, frame %.2f ms, drawing %.2f ms (again %.2f ms), %s\n",
                         what.c_str(), tap * 1e3, frame * 1e3, draw[0] * 1e3, draw[1] * 1e3,
                         g.playing() ? "in play" : "not yet in play");
+            if (i == 1) printDrawingProfile(first, draw[0]);
         }
         if (!untilPlayDrawn(g)) {
             std::printf("%s: the level did not start\n", what.c_str());
