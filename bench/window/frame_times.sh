@@ -24,8 +24,9 @@
 #   level start next level, window N ms (its frames' own work W ms), parse P ms, ratio N/P
 # timed in the game's frame records from the start of the frame that takes the click to
 # the end of the present of the frame after it, the first one of play (the level's
-# second load step runs in it); the work leaves out the waits for the display between
-# and within those frames but the last present's.
+# second load step runs in it), waits for the display included; its frames' own work
+# leaves out the presents, which hold those waits (SDL's software renderer sleeps in
+# them to keep the refresh rate).
 #
 # Then, in turn again, the game started on its home screen and the bare window:
 #   start-up, home screen X ms, bare window's first present Y ms, ratio X/Y
@@ -162,7 +163,7 @@ if tap not in rows or tap + 1 not in rows:
 # Columns: frame interval work draw present.
 a, b = rows[tap], rows[tap + 1]
 elapsed = float(a[2]) + float(b[1])
-work = float(a[2]) - float(a[4]) + float(b[2])
+work = float(a[2]) - float(a[4]) + float(b[2]) - float(b[4])
 print(f"{elapsed:.2f} {work:.2f}")
 PY
 }
