@@ -42,6 +42,7 @@ struct SdlCall {
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     float sx = 1, sy = 1;
+    double seconds = 0;  // what the call took in SDL as it was recorded
 };
 
 class SdlRecording {
@@ -55,6 +56,18 @@ class SdlRecording {
 
     static void keep(SdlCall c) {
         if (SdlRecording* r = active()) r->calls.push_back(std::move(c));
+    }
+    // Runs `call` (the real SDL function) and, while a recording is on, notes what it
+    // took on the call just kept.
+    template <typename F>
+    static int timed(F&& call) {
+        SdlRecording* r = active();
+        if (!r || r->calls.empty()) return call();
+        const Uint64 t0 = SDL_GetPerformanceCounter();
+        const int rc = call();
+        r->calls.back().seconds = static_cast<double>(SDL_GetPerformanceCounter() - t0) /
+                                  static_cast<double>(SDL_GetPerformanceFrequency());
+        return rc;
     }
     size_t triangles() const {
         size_t n = 0;
@@ -110,80 +123,82 @@ int __wrap_SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex*
         if (idx && ni > 0) c.indices.assign(idx, idx + ni);
         bench::SdlRecording::keep(std::move(c));
     }
-    return __real_SDL_RenderGeometry(r, t, v, nv, idx, ni);
+    return bench::SdlRecording::timed(
+        [&] { return __real_SDL_RenderGeometry(r, t, v, nv, idx, ni); });
 }
 int __wrap_SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src,
                           const SDL_Rect* dst) {
     bench::SdlCall c(bench::SdlCall::Kind::Copy);
     c.renderer = r, c.texture = t, c.rect = bench::rectOf(src), c.rect2 = bench::rectOf(dst);
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_RenderCopy(r, t, src, dst);
+    return bench::SdlRecording::timed([&] { return __real_SDL_RenderCopy(r, t, src, dst); });
 }
 int __wrap_SDL_RenderClear(SDL_Renderer* r) {
     bench::SdlCall c(bench::SdlCall::Kind::Clear);
     c.renderer = r;
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_RenderClear(r);
+    return bench::SdlRecording::timed([&] { return __real_SDL_RenderClear(r); });
 }
 int __wrap_SDL_RenderSetClipRect(SDL_Renderer* r, const SDL_Rect* rect) {
     bench::SdlCall c(bench::SdlCall::Kind::ClipRect);
     c.renderer = r, c.rect = bench::rectOf(rect);
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_RenderSetClipRect(r, rect);
+    return bench::SdlRecording::timed([&] { return __real_SDL_RenderSetClipRect(r, rect); });
 }
 int __wrap_SDL_RenderSetViewport(SDL_Renderer* r, const SDL_Rect* rect) {
     bench::SdlCall c(bench::SdlCall::Kind::Viewport);
     c.renderer = r, c.rect = bench::rectOf(rect);
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_RenderSetViewport(r, rect);
+    return bench::SdlRecording::timed([&] { return __real_SDL_RenderSetViewport(r, rect); });
 }
 int __wrap_SDL_SetRenderDrawColor(SDL_Renderer* r, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 ca) {
     bench::SdlCall c(bench::SdlCall::Kind::DrawColor);
     c.renderer = r, c.r = cr, c.g = cg, c.b = cb, c.a = ca;
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+    return bench::SdlRecording::timed(
+        [&] { return __real_SDL_SetRenderDrawColor(r, cr, cg, cb, ca); });
 }
 int __wrap_SDL_SetRenderDrawBlendMode(SDL_Renderer* r, SDL_BlendMode m) {
     bench::SdlCall c(bench::SdlCall::Kind::DrawBlendMode);
     c.renderer = r, c.blend = m;
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_SetRenderDrawBlendMode(r, m);
+    return bench::SdlRecording::timed([&] { return __real_SDL_SetRenderDrawBlendMode(r, m); });
 }
 int __wrap_SDL_SetRenderTarget(SDL_Renderer* r, SDL_Texture* t) {
     bench::SdlCall c(bench::SdlCall::Kind::Target);
     c.renderer = r, c.texture = t;
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_SetRenderTarget(r, t);
+    return bench::SdlRecording::timed([&] { return __real_SDL_SetRenderTarget(r, t); });
 }
 int __wrap_SDL_SetTextureBlendMode(SDL_Texture* t, SDL_BlendMode m) {
     bench::SdlCall c(bench::SdlCall::Kind::TextureBlendMode);
     c.texture = t, c.blend = m;
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_SetTextureBlendMode(t, m);
+    return bench::SdlRecording::timed([&] { return __real_SDL_SetTextureBlendMode(t, m); });
 }
 int __wrap_SDL_SetTextureColorMod(SDL_Texture* t, Uint8 cr, Uint8 cg, Uint8 cb) {
     bench::SdlCall c(bench::SdlCall::Kind::TextureColorMod);
     c.texture = t, c.r = cr, c.g = cg, c.b = cb;
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_SetTextureColorMod(t, cr, cg, cb);
+    return bench::SdlRecording::timed([&] { return __real_SDL_SetTextureColorMod(t, cr, cg, cb); });
 }
 int __wrap_SDL_SetTextureAlphaMod(SDL_Texture* t, Uint8 ca) {
     bench::SdlCall c(bench::SdlCall::Kind::TextureAlphaMod);
     c.texture = t, c.a = ca;
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_SetTextureAlphaMod(t, ca);
+    return bench::SdlRecording::timed([&] { return __real_SDL_SetTextureAlphaMod(t, ca); });
 }
 int __wrap_SDL_RenderFillRect(SDL_Renderer* r, const SDL_Rect* rect) {
     bench::SdlCall c(bench::SdlCall::Kind::FillRect);
     c.renderer = r, c.rect = bench::rectOf(rect);
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_RenderFillRect(r, rect);
+    return bench::SdlRecording::timed([&] { return __real_SDL_RenderFillRect(r, rect); });
 }
 int __wrap_SDL_RenderSetScale(SDL_Renderer* r, float sx, float sy) {
     bench::SdlCall c(bench::SdlCall::Kind::Scale);
     c.renderer = r, c.sx = sx, c.sy = sy;
     bench::SdlRecording::keep(std::move(c));
-    return __real_SDL_RenderSetScale(r, sx, sy);
+    return bench::SdlRecording::timed([&] { return __real_SDL_RenderSetScale(r, sx, sy); });
 }
 }
 

@@ -14,6 +14,7 @@
 //
 //   bench_gameplay [physics|drawing|start|frame]...   (default: all of them)
 //   bench_gameplay start profile    also splits each level start into its parts
+//   bench_gameplay parse [LEVEL]    only reads and parses a level's file (the window's pair)
 //
 // Each line reads "<what> <case> <ours> ms, <pair> <ms> ms, ratio <x>" and notes what
 // was measured after it.
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -233,6 +235,36 @@ Button* levelButton(int level) {
 
 enum class Start { Picked, Retry, NextLevel };
 
+// Where a frame's drawing went: the SDL calls it made, the costliest first, and the
+// rest (the engine walking its renderers and building their triangles).
+void printDrawingProfile(const bench::SdlRecording& rec, double drawing) {
+    static const char* kinds[] = {"geometry",  "copy",      "clear",  "clip",      "viewport",
+                                  "color",     "blend",     "target", "tex blend", "tex color",
+                                  "tex alpha", "fill rect", "scale"};
+    std::vector<const bench::SdlCall*> calls;
+    double sdl = 0;
+    for (const bench::SdlCall& c : rec.calls) {
+        calls.push_back(&c);
+        sdl += c.seconds;
+    }
+    std::sort(calls.begin(), calls.end(), [](const bench::SdlCall* a, const bench::SdlCall* b) {
+        return a->seconds > b->seconds;
+    });
+    std::printf("    the first drawing: %zu SDL calls %.2f ms, the engine's own work %.2f ms\n",
+                calls.size(), sdl * 1e3, (drawing - sdl) * 1e3);
+    for (size_t k = 0; k < calls.size() && k < 8; ++k) {
+        const bench::SdlCall& c = *calls[k];
+        int w = 0, h = 0;
+        if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+        const size_t tris = (c.indexed ? c.indices.size() : c.vertices.size()) / 3;
+        std::printf("      %.3f ms %s", c.seconds * 1e3, kinds[static_cast<int>(c.kind)]);
+        if (c.kind == bench::SdlCall::Kind::Geometry) std::printf(", %zu triangles", tris);
+        if (c.texture) std::printf(", texture %dx%d", w, h);
+        if (c.rect2) std::printf(", to %dx%d", c.rect2->w, c.rect2->h);
+        std::printf("\n");
+    }
+}
+
 void endLevel(bench::PlayedLevel& g) {
     g.mgr().BallCntroller()->PutAllBalls();
     g.mgr().RecyleAllBarrier();
@@ -312,15 +344,19 @@ void startCase(bench::PlayedLevel& g, Start start, bool profile) {
             const double frame = bench::secondsSince(t1);
             auto* render = g.app().engine().module<RenderModule>();
             double draw[2];
+            bench::SdlRecording first;
             for (double& d : draw) {
+                if (&d == draw) first.start();
                 t1 = SteadyClock::now();
                 render->drawFrame();
                 SDL_RenderFlush(render->sdlRenderer());
                 d = bench::secondsSince(t1);
+                first.stop();
             }
             std::printf("  %s: tap %.2f ms, frame %.2f ms, drawing %.2f ms (again %.2f ms), %s\n",
                         what.c_str(), tap * 1e3, frame * 1e3, draw[0] * 1e3, draw[1] * 1e3,
                         g.playing() ? "in play" : "not yet in play");
+            if (i == 1) printDrawingProfile(first, draw[0]);
         }
         if (!untilPlayDrawn(g)) {
             std::printf("%s: the level did not start\n", what.c_str());
@@ -353,7 +389,9 @@ void crowdedFrame(bench::PlayedLevel& g, int balls) {
         std::printf("frame late, %d balls: the level ended before it\n", balls);
         return;
     }
-    double worst = 0, total = 0, physics = 0;
+    double worst = 0, total = 0, physics = 0, substeps = 0, contacts = 0;
+    // Where Box2D's step goes (its own profile of the last sub-step of each frame).
+    double collide = 0, solve = 0, broadphase = 0;
     int n = 0;
     for (int i = 0; i < 60 && g.playing(); ++i) {
         const auto t0 = SteadyClock::now();
@@ -362,20 +400,61 @@ void crowdedFrame(bench::PlayedLevel& g, int balls) {
         worst = std::max(worst, s);
         total += s;
         ++n;
-        physics += g.physics().lastStep().box2dMs;
+        const auto& last = g.physics().lastStep();
+        physics += last.box2dMs;
+        substeps += last.box2dSteps;
+        contacts += last.contacts;
+        const b2Profile& p = g.physics().box2d().GetProfile();
+        collide += p.collide;
+        solve += p.solve;
+        broadphase += p.broadphase;
         g.keep();
     }
     if (n == 0) return;
     std::printf(
         "frame late, %d balls %.3f ms (worst %.3f ms), 30 frames a second 33.333 ms, ratio "
-        "%.2f (%d frames, %zu balls in play)\n",
-        balls, total * 1e3 / n, worst * 1e3, total * 1e3 / n / 33.333, n, g.ballsInPlay());
+        "%.2f (%d frames, %zu balls in play; Box2D %.2f ms a frame in %.1f sub-steps, %.0f "
+        "contacts, %d broad-phase proxies; a sub-step: collide %.2f, solve %.2f, of which "
+        "broad-phase %.2f ms)\n",
+        balls, total * 1e3 / n, worst * 1e3, total * 1e3 / n / 33.333, n, g.ballsInPlay(),
+        physics / n, substeps / n, contacts / n, g.physics().box2d().GetProxyCount(), collide / n,
+        solve / n, broadphase / n);
     std::fflush(stdout);
+}
+
+// Reading and parsing a level's file from disk, as nothing has it yet: the pair of a
+// level start timed elsewhere (bench/window/frame_times.sh). The best of `runs`.
+double parseSeconds(int level, int runs) {
+    const auto file =
+        bench::fs::path(BRISKO_SOURCE_DIR) / "assets/Levels" / (std::to_string(level) + ".json");
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = SteadyClock::now();
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = Template::parse(text.str(), file.string());
+        const double s = bench::secondsSince(t0);
+        if (!parsed) return -1;
+        if (i > 0) best = std::min(best, s);  // the first warms the disk cache
+    }
+    return best;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "parse") {
+        // bench_gameplay parse LEVEL: "parse LEVEL <ms> ms"
+        const int level = argc >= 3 ? std::atoi(argv[2]) : bench::largestLevel();
+        const double s = parseSeconds(level, 12);
+        if (s < 0) {
+            std::fprintf(stderr, "level %d: its file did not parse\n", level);
+            return 1;
+        }
+        std::printf("parse %d %.3f ms\n", level, s * 1e3);
+        return 0;
+    }
     std::set<std::string> parts(argv + 1, argv + argc);
     auto wanted = [&](const char* p) { return parts.empty() || parts.count(p) > 0; };
     bench::PlayedLevel g;

@@ -340,6 +340,8 @@ void GameMgr::StartGame(int lv) {
         levelCannotStart(currentLevel, e.what());
         return;
     }
+    // The level takes the screen in its first frame: the windows its tap closes go at once.
+    if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) ui->CloseAtOnceThisFrame();
     engine::startRoutine(lifetime(), Load(n));
     ShowSceneObject(true);
 }

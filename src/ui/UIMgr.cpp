@@ -1,6 +1,7 @@
 #include "ui/UIMgr.h"
 
 #include "engine/EventLog.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/async/CompletionSource.h"
 #include "framework/Game.h"
@@ -105,7 +106,15 @@ engine::Task<UIMain*> UIMgr::Show(std::string uiType) {
 }
 
 engine::Task<> UIMgr::Close(std::string uiType, bool isToRemove) {
-    if (UIMain* window = registered(uiType)) co_await window->CloseOrRemove(isToRemove);
+    UIMain* window = registered(uiType);
+    if (!window) co_return;
+    if (!isToRemove && closeAtOnceFrame_ == engine::Time::frameCount())
+        SetViewParent(window, EWindowLayer::Hiden);
+    co_await window->CloseOrRemove(isToRemove);
+}
+
+void UIMgr::CloseAtOnceThisFrame() {
+    closeAtOnceFrame_ = engine::Time::frameCount();
 }
 
 void UIMgr::SetViewParent(UIMain* ui, EWindowLayer layer) {

@@ -31,6 +31,12 @@ class UIMgr : public MonoSingleton<UIMgr> {
     engine::Task<UIMain*> CreateMain(std::string uiType);
     engine::Task<UIMain*> Show(std::string uiType);
     engine::Task<> Close(std::string uiType, bool isToRemove);
+    // Windows closed from now to the end of this frame leave the screen at once: they go
+    // under the hidden root as their close begins, and their notifications come as a
+    // close's do (closing now, closed after the delay and a frame). A level that starts
+    // takes the screen in its first frame instead of showing under the window its tap
+    // left, fading out.
+    void CloseAtOnceThisFrame();
     void SetViewParent(UIMain* ui, EWindowLayer layer);
     void Remove(const std::string& uiType);
     UIMain* Get(const std::string& uiType) const;
@@ -44,6 +50,8 @@ class UIMgr : public MonoSingleton<UIMgr> {
     // Builds the window from "_UI/<uiType>" through the asset loader.
     engine::Task<UIMain*> load(std::string uiType);
 
+    // The frame in which closes leave the screen at once (none before the first request).
+    int closeAtOnceFrame_ = -1;
     // Windows whose templates are loading, so a second request waits for the same window.
     std::map<std::string, engine::CompletionSource<UIMain*>> loading_;
 };

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/anim/Animator.h"
+#include "ui/UIMain.h"
 
 namespace Brisko {
 
@@ -19,7 +20,17 @@ void UISub_Fade::OnShowing() {
 }
 
 void UISub_Fade::OnClosing() {
-    if (engine::Animator* a = anim.get()) a->SetTrigger("Hide");
+    engine::Animator* a = anim.get();
+    if (!a) return;
+    a->SetTrigger("Hide");
+    // A window already out of sight (closed at once) does not run its animator: the
+    // trigger would wait for the next show and fade the window out right after it.
+    // Its fade ends here instead, leaving it as a played-out close does.
+    Vorn::UIMain* window = main();
+    if (window && !window->IsShowing()) {
+        a->update(0);
+        a->update(a->GetCurrentAnimatorStateInfo(0).length);
+    }
 }
 
 }  // namespace Brisko

@@ -11,10 +11,16 @@
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/async/ManualClock.h"
 #include "engine/async/Scheduler.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiComponents.h"
 #include "framework/Game.h"
 #include "framework/Log.h"
 #include "services/DelegateMgr.h"
@@ -24,6 +30,7 @@
 #include "ui/UIMain.h"
 #include "ui/UIMgr.h"
 #include "ui/UISub.h"
+#include "ui/UISub_Fade.h"
 #include "ui/WidgetComponents.h"
 #include "ui/WindowComponents.h"
 
@@ -100,6 +107,7 @@ class WindowTest : public ::testing::Test {
     }
     // One frame: starts, update, then the scheduler resumes what waited for it.
     void frame(double dt = 0.1) {
+        engine::Time::beginFrame(dt, engine::Time::realtimeAsDouble() + dt);
         clock.advance(dt);
         world.runStarts();
         world.runUpdate();
@@ -144,6 +152,7 @@ class WindowTest : public ::testing::Test {
             fs::create_directories(assetDir / "_UI");
             engine::Resources::instance().setRoot(assetDir);
         }
+        fs::create_directories((assetDir / fs::u8path(path)).parent_path());
         std::ofstream(assetDir / fs::u8path(path)) << text;
     }
 
@@ -270,6 +279,77 @@ TEST_F(WindowTest, CloseRequestedDuringAShowStillHidesTheWindow) {
     EXPECT_EQ(w->FsmState(), UIMain::State::Closed);
     EXPECT_EQ(w->currentLayer, EWindowLayer::Hiden);
     EXPECT_EQ(g_notes.back(), "w closed");
+}
+
+TEST_F(WindowTest, ClosesOfTheFrameThatAsksLeaveTheScreenAtOnceWithTheirUsualNotifications) {
+    UIMain* leaving = makeWindow("leaving");
+    UIMain* later = makeWindow("later");
+    leaving->closeDelay = later->closeDelay = 0.15f;
+    for (int i = 0; i < 3; ++i) frame();
+    g_notes.clear();
+
+    mgr->CloseAtOnceThisFrame();
+    mgr->Close("leaving", false);
+    EXPECT_EQ(leaving->currentLayer, EWindowLayer::Hiden) << "out of sight in the frame itself";
+    EXPECT_EQ(leaving->gameObject().parent(), mgr->layersList[0].get());
+    EXPECT_EQ(g_notes, (std::vector<std::string>{"leaving closing"}));
+    frame();
+    EXPECT_EQ(g_notes.size(), 1u) << "closed comes after the close delay, as ever";
+    frame();
+    frame();
+    EXPECT_EQ(g_notes, (std::vector<std::string>{"leaving closing", "leaving closed"}));
+    EXPECT_EQ(leaving->FsmState(), UIMain::State::Closed);
+
+    // A frame later, closing is back to its usual pace: the window stays until closed.
+    g_notes.clear();
+    mgr->Close("later", false);
+    EXPECT_EQ(later->currentLayer, EWindowLayer::Still);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(g_notes, (std::vector<std::string>{"later closing", "later closed"}));
+    EXPECT_EQ(later->currentLayer, EWindowLayer::Hiden);
+
+    // Shown again, it comes back under its layer.
+    mgr->Show("leaving");
+    EXPECT_EQ(leaving->currentLayer, EWindowLayer::Still);
+}
+
+TEST_F(WindowTest, AFadingWindowClosedAtOnceShowsFullyWhenShownAgain) {
+    writeAsset("_Anim/Fade.json", R"({
+        "parameters": [{"name": "Show", "type": "trigger"}, {"name": "Hide", "type": "trigger"}],
+        "defaultState": "Idle",
+        "anyState": [{"to": "Shown", "conditions": [{"trigger": "Show"}]},
+                     {"to": "Hidden", "conditions": [{"trigger": "Hide"}]}],
+        "states": [{"name": "Idle"},
+                   {"name": "Shown", "clip": {"length": 0.2, "curves": [{"component":
+                    "CanvasGroup", "property": "alpha", "keys": [[0, 0], [0.2, 1]]}]}},
+                   {"name": "Hidden", "clip": {"length": 0.2, "curves": [{"component":
+                    "CanvasGroup", "property": "alpha", "keys": [[0, 1], [0.2, 0]]}]}}]})");
+    engine::registerUiComponents();
+    engine::registerAnimComponents();
+    // As in the game's scene, the hidden root is switched off: nothing under it runs.
+    mgr->layersList[0]->setActive(false);
+    engine::GameObject* o = world.createObject("faded");
+    world.beginBatch();
+    auto* w = o->addComponent<UIMain>();
+    w->uiType = "faded";
+    w->closeDelay = 0.1f;
+    auto* group = o->addComponent<engine::CanvasGroup>();
+    auto fade = engine::AnimatorController::load("_Anim/Fade");
+    ASSERT_TRUE(fade) << (log.empty() ? "" : log.back());
+    o->addComponent<engine::Animator>()->setController(fade);
+    o->addComponent<Brisko::UISub_Fade>();
+    world.endBatch();
+    for (int i = 0; i < 5; ++i) frame();
+    ASSERT_FLOAT_EQ(group->alpha, 1.0f) << "shown";
+
+    mgr->CloseAtOnceThisFrame();
+    mgr->Close("faded", false);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f) << "closed as a played-out fade leaves it";
+    mgr->Show("faded");
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_EQ(w->FsmState(), UIMain::State::Showed);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "no fade-out left over from the close";
 }
 
 TEST_F(WindowTest, ASecondWindowOfAKnownNameKeepsTheFirstRegistered) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/Platform.h"
 #include "engine/World.h"
@@ -72,16 +73,38 @@ struct UiPass {
 
 }  // namespace
 
+SceneRenderer::Kind SceneRenderer::kindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+    const Kind k = dynamic_cast<const Canvas*>(&c)     ? Kind::Canvas
+                   : dynamic_cast<const Renderer*>(&c) ? Kind::Renderer
+                                                       : Kind::Other;
+    kinds_.emplace(type, k);
+    return k;
+}
+
 void SceneRenderer::list(GameObject& o, const BackdropCache* backdrop) {
-    // Canvases draw their own subtrees after the world.
-    if (o.getComponent<Canvas>()) return;
-    if (!backdrop)
-        for (const BackdropCache* b : BackdropCache::all())
-            if (b->ownerOrNull() == &o) backdrop = b;
+    const size_t mark = listed_.size();
     for (auto& c : o.components()) {
         if (c->isDestroyed()) continue;
-        if (auto* r = dynamic_cast<Renderer*>(c.get())) listed_.push_back({r, &o, backdrop});
+        switch (kindOf(*c)) {
+            case Kind::Canvas:
+                // Canvases draw their own subtrees after the world.
+                listed_.resize(mark);
+                return;
+            case Kind::Renderer:
+                listed_.push_back({static_cast<Renderer*>(c.get()), &o, backdrop});
+                break;
+            case Kind::Other:
+                break;
+        }
     }
+    if (!backdrop)
+        for (const BackdropCache* b : BackdropCache::all())
+            if (b->ownerOrNull() == &o) {
+                backdrop = b;
+                for (size_t i = mark; i < listed_.size(); ++i) listed_[i].backdrop = b;
+            }
     for (auto& ch : o.children()) list(*ch, backdrop);
 }
 

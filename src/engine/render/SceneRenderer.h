@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/GeometryBatch.h"
@@ -17,6 +19,7 @@ namespace engine {
 class World;
 class Renderer;
 class GameObject;
+class Component;
 class BackdropCache;
 class Camera;
 
@@ -57,12 +60,18 @@ class SceneRenderer {
         const GameObject* owner;
         const BackdropCache* backdrop;
     };
+    // What a component is to the listing, by its exact type: a scene of thousands of
+    // objects is walked again whenever its structure changes (as a level starts), and a
+    // failed dynamic_cast per component is most of such a walk.
+    enum class Kind : uint8_t { Other, Renderer, Canvas };
+    Kind kindOf(const Component& c);
     void list(GameObject& o, const BackdropCache* backdrop);
     void collect(World& world);
     // The number of leading items drawn from the backdrop's cache (0: none), the
     // cache made up to date.
     size_t drawBackdrop(SDL_Renderer* renderer, GeometryBatch& batch, Camera& cam, Color clear);
 
+    std::unordered_map<const std::type_info*, Kind> kinds_;
     std::vector<Item> items_;
     std::vector<Listed> listed_;
     const World* listedWorld_ = nullptr;
