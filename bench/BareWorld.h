@@ -10,6 +10,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "engine/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Physics2DWorld.h"
 
 namespace bench {
 
@@ -187,6 +189,43 @@ class BareWorld {
     LayerFilter filter_;
     b2World world_;
     std::unordered_map<const b2Body*, Copy> copies_;
+};
+
+// The engine's Box2D worlds, its main one and its crowds (see Physics2DWorld.h), each
+// copied as above: a game on bare Box2D that splits its bodies the same way.
+class BareWorlds {
+  public:
+    // Each world of `physics` copied, or brought to its state again; copies of worlds
+    // gone are dropped.
+    void follow(engine::Physics2DWorld& physics) {
+        std::vector<b2World*> from{&physics.box2d()};
+        for (b2World* w : physics.crowdWorlds()) from.push_back(w);
+        std::vector<std::pair<const b2World*, std::unique_ptr<BareWorld>>> next;
+        for (b2World* w : from) {
+            auto it = std::find_if(copies_.begin(), copies_.end(),
+                                   [&](const auto& c) { return c.first == w && c.second; });
+            if (it != copies_.end()) {
+                it->second->follow(*w);
+                next.emplace_back(w, std::move(it->second));
+            } else {
+                next.emplace_back(w, std::make_unique<BareWorld>(*w));
+            }
+        }
+        copies_ = std::move(next);
+    }
+    // Each copy stepped as the engine steps its worlds.
+    void step(float h, int velocityIterations, int positionIterations) {
+        for (auto& c : copies_) c.second->world().Step(h, velocityIterations, positionIterations);
+    }
+    int contactCount() const {
+        int n = 0;
+        for (const auto& c : copies_) n += c.second->world().GetContactCount();
+        return n;
+    }
+    size_t worlds() const { return copies_.size(); }
+
+  private:
+    std::vector<std::pair<const b2World*, std::unique_ptr<BareWorld>>> copies_;
 };
 
 }  // namespace bench

@@ -99,28 +99,23 @@ bool reach(bench::PlayedLevel& g, When when, int balls) {
     return g.playing();
 }
 
-// One step of the game with the engine's physics in it timed, and the bare world
-// brought to the engine's state just before Box2D steps (made there on the first
-// step), then stepped the same sub-steps. The first step of a bare world is not
-// counted: its contacts and proxies are new, where the engine's were built by the
-// steps before.
-void physicsSample(bench::PlayedLevel& g, std::unique_ptr<bench::BareWorld>& bare, Sum* sum,
-                   double& contacts, double& bareContacts, double& box2dMs) {
-    const bench::PlayedLevel::StepTimes t = g.step([&] {
-        if (bare)
-            bare->follow(g.physics().box2d());
-        else
-            bare = std::make_unique<bench::BareWorld>(g.physics().box2d());
-    });
+// One step of the game with the engine's physics in it timed, and the bare worlds
+// (one for each of the engine's Box2D worlds) brought to the engine's state just
+// before Box2D steps (made there on the first step), then stepped the same sub-steps.
+// The first step of a bare world is not counted: its contacts and proxies are new, where the
+// engine's were built by the steps before.
+void physicsSample(bench::PlayedLevel& g, bench::BareWorlds& bare, Sum* sum, double& contacts,
+                   double& bareContacts, double& box2dMs) {
+    const bench::PlayedLevel::StepTimes t = g.step([&] { bare.follow(g.physics()); });
     const int n = std::max(1, g.physics().lastStep().box2dSteps);
     const float h = 0.02f / static_cast<float>(n);
     const auto t0 = SteadyClock::now();
-    for (int i = 0; i < n; ++i) bare->world().Step(h, kVelocityIterations, kPositionIterations);
+    for (int i = 0; i < n; ++i) bare.step(h, kVelocityIterations, kPositionIterations);
     const double pair = bench::secondsSince(t0);
     if (sum) {
         sum->add(t.engineStep, pair);
         contacts += g.physics().lastStep().contacts;
-        bareContacts += bare->world().GetContactCount();
+        bareContacts += bare.contactCount();
         box2dMs += g.physics().lastStep().box2dMs;
     }
     if (g.needsKeep()) g.keep();
@@ -140,7 +135,7 @@ void physicsCase(bench::PlayedLevel& g, When when, int balls) {
             continue;
         }
         shownFrom += g.shownPercent();
-        std::unique_ptr<bench::BareWorld> bare;
+        bench::BareWorlds bare;
         for (int i = 0; i <= steps && g.playing(); ++i)
             physicsSample(g, bare, i == 0 ? nullptr : &sum, contacts, bareContacts, box2dMs);
         shownTo += g.shownPercent();
@@ -149,11 +144,13 @@ void physicsCase(bench::PlayedLevel& g, When when, int balls) {
                              ", " + std::to_string(balls) + (balls == 1 ? " ball" : " balls");
     char notes[200];
     const double n = std::max(1, sum.samples);
+    int boxBodies = g.physics().box2d().GetBodyCount();
+    for (const b2World* w : g.physics().crowdWorlds()) boxBodies += w->GetBodyCount();
     std::snprintf(notes, sizeof notes,
                   "inside the engine's b2World::Step %.3f ms; contacts %.0f, bare %.0f; picture "
-                  "shown %.0f-%.0f %%; %d bodies",
+                  "shown %.0f-%.0f %%; %d Box2D bodies in %zu worlds",
                   box2dMs / n, contacts / n, bareContacts / n, shownFrom / rounds, shownTo / rounds,
-                  g.physics().box2d().GetBodyCount());
+                  boxBodies, 1 + g.physics().crowdWorlds().size());
     printPair(what, sum, "bare Box2D world", notes);
 }
 
@@ -390,9 +387,11 @@ void crowdedFrame(bench::PlayedLevel& g, int balls) {
         return;
     }
     double worst = 0, total = 0, physics = 0, substeps = 0, contacts = 0;
-    // Where Box2D's step goes (its own profile of the last sub-step of each frame).
+    // Where Box2D's step goes (its own profile of the last sub-step of each frame, of the
+    // main world): asked for only here, as it costs the step a clock read an island.
     double collide = 0, solve = 0, broadphase = 0;
     int n = 0;
+    Physics2DWorld::profileBox2D(true);
     for (int i = 0; i < 60 && g.playing(); ++i) {
         const auto t0 = SteadyClock::now();
         g.drawnFrame();
@@ -410,6 +409,7 @@ void crowdedFrame(bench::PlayedLevel& g, int balls) {
         broadphase += p.broadphase;
         g.keep();
     }
+    Physics2DWorld::profileBox2D(false);
     if (n == 0) return;
     std::printf(
         "frame late, %d balls %.3f ms (worst %.3f ms), 30 frames a second 33.333 ms, ratio "

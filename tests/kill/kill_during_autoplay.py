@@ -20,7 +20,7 @@ import tempfile
 import time
 
 MAX_LEVEL = 113
-WRAP_SLACK = 10  # levels one run may play before it is killed
+WRAP_SLACK = 40  # levels one run may play before it is killed (headless, ~20 a second)
 
 
 def read_settings(path):
@@ -98,8 +98,9 @@ def main():
                 sys.exit(f"kill {i}: {settings} {e}")
             level = values.get("Level", {}).get("int", 0)
             # After the last level the game starts again at level 1: the only step down
-            # (one run may play a few levels past the end before it is killed).
-            if level < best and not (best > MAX_LEVEL - WRAP_SLACK and level < WRAP_SLACK):
+            # (one run may play some levels past the end before it is killed: the levels
+            # played across the end, not each side of it, are what one run can play).
+            if level < best and (MAX_LEVEL - best) + level > WRAP_SLACK:
                 sys.exit(f"kill {i}: the stored progress went back from {best} to {level}")
             if level < best:
                 wraps += 1

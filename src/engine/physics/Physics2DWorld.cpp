@@ -2,8 +2,12 @@
 
 #include <box2d/box2d.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <typeinfo>
@@ -75,7 +79,16 @@ bool layerInMask(int layer, int mask) {
     return (static_cast<uint32_t>(mask) >> layer) & 1u;
 }
 
+std::atomic<bool> box2dProfiled{false};
+
 }  // namespace
+
+void Physics2DWorld::profileBox2D(bool on) {
+    box2dProfiled.store(on, std::memory_order_relaxed);
+}
+bool Physics2DWorld::box2DProfiled() {
+    return box2dProfiled.load(std::memory_order_relaxed);
+}
 
 // A fixture carries its collider's layer in its filter data, where Box2D's pair search
 // has it at hand (the default bit test of Box2D is replaced by the filter below, so
@@ -165,6 +178,7 @@ Physics2DWorld::Physics2DWorld(World& world)
 Physics2DWorld::~Physics2DWorld() {
     // The Box2D world frees every body and fixture; the components only forget them.
     b2_->SetContactListener(nullptr);
+    for (auto& crowd : crowds_) crowd->world->SetContactListener(nullptr);
     for (GameObject* o : changedObjects_) o->physicsTookChange();
     for (Collider2D* c : colliders_) {
         watch(*c, false);
@@ -204,6 +218,7 @@ Physics2DWorld* Physics2DWorld::of(const World& world) {
 
 void Physics2DWorld::setGravity(Vec2 g) {
     b2_->SetGravity(toB2Point(g));
+    for (auto& crowd : crowds_) crowd->world->SetGravity(toB2Point(g));
 }
 
 // ---- registration ------------------------------------------------------------
@@ -237,7 +252,8 @@ void Physics2DWorld::add(Rigidbody2D& rb) {
     def.gravityScale = finiteOrZero(rb.gravityScale_);
     def.fixedRotation = rb.freezeRotation_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
-    rb.body_ = b2_->CreateBody(&def);
+    rb.body_ = worldForNewBody(rb).CreateBody(&def);
+    bodyMade(*rb.body_);
     rb.physics_ = this;
     rb.stepFrom_ = fromB2Point(rb.body_->GetPosition());
     rb.placedVersion_ = o.transformVersion();
@@ -267,7 +283,9 @@ void Physics2DWorld::remove(Rigidbody2D& rb) {
         f = next;
     }
     std::erase(touchedKinematic_, body);
-    b2_->DestroyBody(body);
+    bodyGoing(*body);
+    leaveCrowd(rb);
+    body->GetWorld()->DestroyBody(body);
     Rigidbody2D* last = bodies_.back();
     bodies_[rb.index_] = last;
     last->index_ = rb.index_;
@@ -317,7 +335,21 @@ void Physics2DWorld::markDirty(Collider2D& c) {
 void Physics2DWorld::bodySettingsChanged(Rigidbody2D& rb) {
     if (rb.physics_ != this) return;
     b2Body* body = rb.body_;
-    if (body->GetType() != toB2(rb.bodyType_)) body->SetType(toB2(rb.bodyType_));
+    if (body->GetType() != toB2(rb.bodyType_)) {
+        if (body->GetWorld() != b2_.get()) {
+            // Only a body that moves can be in a crowd: back to the main world.
+            remove(rb);
+            add(rb);
+            return;
+        }
+        bodyGoing(*body);
+        body->SetType(toB2(rb.bodyType_));
+        bodyMade(*body);
+        if (rb.crowdable_ && !crowdsWith(rb)) {
+            rb.crowdable_ = false;
+            --mainCrowdable_;
+        }
+    }
     body->SetGravityScale(rb.gravityScale_);
     body->SetFixedRotation(rb.freezeRotation_);
     touch(body);
@@ -326,6 +358,7 @@ void Physics2DWorld::bodySettingsChanged(Rigidbody2D& rb) {
 void Physics2DWorld::triggerChanged(Collider2D& c) {
     if (c.physics_ != this || !c.fixture_) return;
     c.fixture_->SetSensor(c.isTrigger_);
+    fixtureChanged(*c.fixture_);
     // A switch of the trigger flag is a change, not a move: it is queried again
     // against kinematic bodies, but two static colliders never meet through it
     // (revealed pieces would otherwise "meet" every neighbour).
@@ -349,6 +382,7 @@ void Physics2DWorld::destroyFixture(Collider2D& c) {
     if (!c.fixture_) return;
     b2Body* body = c.fixture_->GetBody();
     touch(body);
+    fixtureGoing(*c.fixture_);
     body->DestroyFixture(c.fixture_);
     c.fixture_ = nullptr;
     c.shape_ = {};
@@ -390,6 +424,7 @@ void Physics2DWorld::dropSharedOfDestroyedKey(Collider2D& c) {
         if (other != &c && other->ownerOrNull() && other->ownerOrNull()->parent() != owner.get())
             markDirty(*other);
         f->GetUserData().pointer = 0;
+        fixtureChanged(*f);
     }
     // The body leaves Box2D over the next refreshes, while nothing could touch it (a
     // picture's thousand fixtures are a tree removal each); meanwhile its fixtures
@@ -404,9 +439,12 @@ void Physics2DWorld::dropRetired(bool all) {
     while (!retired_.empty() && (all || slice > 0)) {
         b2Body* body = retired_.back();
         // From the head of its list, where Box2D finds each fixture at once.
-        while (body->GetFixtureList() && (all || slice-- > 0))
+        while (body->GetFixtureList() && (all || slice-- > 0)) {
+            fixtureGoing(*body->GetFixtureList());
             body->DestroyFixture(body->GetFixtureList());
+        }
         if (body->GetFixtureList()) return;
+        bodyGoing(*body);
         b2_->DestroyBody(body);
         retired_.pop_back();
     }
@@ -425,6 +463,7 @@ b2Body* Physics2DWorld::sharedBody(const GameObject& key) {
         def.position = p;
         def.angle = angle;
         s.body = b2_->CreateBody(&def);
+        bodyMade(*s.body);
     } else {
         const b2Transform& xf = s.body->GetTransform();
         if (valid && (xf.p.x != p.x || xf.p.y != p.y || s.body->GetAngle() != angle)) {
@@ -441,6 +480,7 @@ void Physics2DWorld::releaseShared(Collider2D& c) {
     auto it = shared_.find(c.sharedKey_);
     c.sharedKey_ = nullptr;
     if (it == shared_.end() || --it->second.fixtures > 0) return;
+    bodyGoing(*it->second.body);
     b2_->DestroyBody(it->second.body);
     shared_.erase(it);
 }
@@ -449,6 +489,7 @@ void Physics2DWorld::destroyOwnBody(Collider2D& c) {
     if (!c.ownBody_) return;
     destroyFixture(c);
     touch(c.ownBody_);
+    bodyGoing(*c.ownBody_);
     b2_->DestroyBody(c.ownBody_);
     c.ownBody_ = nullptr;
 }
@@ -499,6 +540,7 @@ void Physics2DWorld::attach(Collider2D& c, Rigidbody2D* target) {
             def.position = finiteOrZero(toB2Point(o.position().xy()));
             def.angle = finiteOrZero(o.rotation() * kDeg2Rad);
             c.ownBody_ = b2_->CreateBody(&def);
+            bodyMade(*c.ownBody_);
         } else {
             placeOwnBody(c);
         }
@@ -540,6 +582,7 @@ void Physics2DWorld::attach(Collider2D& c, Rigidbody2D* target) {
     def.filter.categoryBits = static_cast<uint16_t>(c.seenLayer_);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
+    fixtureMade(*c.fixture_);
     c.shape_ = shape;
     if (key && c.sharedKey_ != key) {
         c.sharedKey_ = key;
@@ -629,7 +672,10 @@ void Physics2DWorld::takeChange(GameObject& o) {
             int layer = Physics2D::clampLayer(o.layer());
             if (layer != c->seenLayer_) {
                 c->seenLayer_ = layer;
-                if (c->fixture_) setFixtureLayer(*c->fixture_, layer);
+                if (c->fixture_) {
+                    setFixtureLayer(*c->fixture_, layer);
+                    fixtureChanged(*c->fixture_);
+                }
             }
             // Moved by itself, a static collider leaves its parent's shared body.
             if (self && c->sharedKey_ && c->fixture_) c->wantsOwnBody_ = true;
@@ -655,16 +701,22 @@ void Physics2DWorld::readLayers() {
         filter_->readLayers();
         for (Collider2D* c : colliders_)
             if (c->fixture_) c->fixture_->Refilter();
+        for (auto& crowd : crowds_)
+            for (b2Body* b = crowd->world->GetBodyList(); b; b = b->GetNext())
+                for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
     }
 }
 
 void Physics2DWorld::step(float dt) {
     readLayers();
     refresh(Attach::InSlices);
+    dropEmptyCrowds();
+    followInCrowds();
     stepping_ = true;
     stats_ = {};
     stepBodies(dt);
     stats_.contacts = b2_->GetContactCount();
+    for (auto& crowd : crowds_) stats_.contacts += crowd->world->GetContactCount();
     stepping_ = false;
     writeBack();
     findKinematicOverlaps();
@@ -711,11 +763,14 @@ void Physics2DWorld::stepBodies(float dt) {
             n = std::max(n, substeps(*b, true, dt));
     }
     const float h = dt / static_cast<float>(n);
+    const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         b2_->Step(h, kVelocityIterations, kPositionIterations);
-        stats_.box2dMs += b2_->GetProfile().step;
+        for (auto& crowd : crowds_) crowd->world->Step(h, kVelocityIterations, kPositionIterations);
         ++stats_.box2dSteps;
     }
+    stats_.box2dMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void Physics2DWorld::writeBack() {
@@ -859,6 +914,171 @@ void Physics2DWorld::findKinematicOverlaps() {
         }
 }
 
+// ---- crowds --------------------------------------------------------------------
+
+std::vector<b2World*> Physics2DWorld::crowdWorlds() const {
+    std::vector<b2World*> worlds;
+    for (const auto& crowd : crowds_) worlds.push_back(crowd->world.get());
+    return worlds;
+}
+
+bool Physics2DWorld::crowdsWith(const Rigidbody2D& rb) const {
+    if (rb.bodyType_ != RigidbodyType2D::Dynamic) return false;
+    auto alone = [](const GameObject& o) {
+        const int layer = Physics2D::clampLayer(o.layer());
+        return !Physics2D::layersCollide(layer, layer);
+    };
+    GameObject& o = const_cast<Rigidbody2D&>(rb).gameObject();
+    if (!alone(o)) return false;
+    for (Collider2D* c : o.getComponentsInChildren<Collider2D>())
+        if (!alone(c->gameObject())) return false;
+    return true;
+}
+
+b2World& Physics2DWorld::worldForNewBody(Rigidbody2D& rb) {
+    rb.crowdable_ = false;
+    if (!crowdsWith(rb)) return *b2_;
+    if (mainCrowdable_ < kCrowdSize) {
+        rb.crowdable_ = true;
+        ++mainCrowdable_;
+        return *b2_;
+    }
+    Crowd* best = nullptr;
+    for (auto& crowd : crowds_)
+        if (crowd->members < kCrowdSize && (!best || crowd->members < best->members))
+            best = crowd.get();
+    if (!best) {
+        auto crowd = std::make_unique<Crowd>();
+        crowd->world = std::make_unique<b2World>(b2_->GetGravity());
+        crowd->world->SetContactListener(listener_.get());
+        crowd->world->SetContactFilter(filter_.get());
+        crowd->world->SetContinuousPhysics(false);
+        crowd->world->SetAllowSleeping(b2_->GetAllowSleeping());
+        // Box2D keeps its lists newest first: walked backwards, the order of making.
+        std::vector<const b2Body*> bodies;
+        for (const b2Body* b = b2_->GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() != b2_dynamicBody) bodies.push_back(b);
+        for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) copyBody(*crowd, **it);
+        best = crowd.get();
+        crowds_.push_back(std::move(crowd));
+    }
+    ++best->members;
+    return *best->world;
+}
+
+void Physics2DWorld::leaveCrowd(Rigidbody2D& rb) {
+    if (rb.crowdable_) {
+        rb.crowdable_ = false;
+        --mainCrowdable_;
+    } else if (Crowd* crowd = crowdOf(rb.body_->GetWorld())) {
+        --crowd->members;
+    }
+}
+
+Physics2DWorld::Crowd* Physics2DWorld::crowdOf(const b2World* w) {
+    for (auto& crowd : crowds_)
+        if (crowd->world.get() == w) return crowd.get();
+    return nullptr;
+}
+
+void Physics2DWorld::dropEmptyCrowds() {
+    std::erase_if(crowds_, [](const std::unique_ptr<Crowd>& crowd) { return crowd->members == 0; });
+}
+
+void Physics2DWorld::copyBody(Crowd& crowd, const b2Body& body) {
+    b2BodyDef def;
+    def.type = body.GetType();
+    def.position = body.GetPosition();
+    def.angle = body.GetAngle();
+    def.linearVelocity = body.GetLinearVelocity();
+    def.angularVelocity = body.GetAngularVelocity();
+    def.awake = body.IsAwake();
+    def.enabled = body.IsEnabled();
+    def.fixedRotation = body.IsFixedRotation();
+    def.gravityScale = body.GetGravityScale();
+    def.userData.pointer = const_cast<b2Body&>(body).GetUserData().pointer;
+    crowd.copies.emplace_back(&body, crowd.world->CreateBody(&def));
+    std::vector<const b2Fixture*> fixtures;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+    for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) copyFixture(crowd, **it);
+}
+
+void Physics2DWorld::copyFixture(Crowd& crowd, const b2Fixture& f) {
+    auto copy = std::find_if(crowd.copies.begin(), crowd.copies.end(),
+                             [&](const auto& c) { return c.first == f.GetBody(); });
+    if (copy == crowd.copies.end()) return;
+    b2FixtureDef def;
+    def.shape = f.GetShape();
+    def.density = f.GetDensity();
+    def.friction = f.GetFriction();
+    def.restitution = f.GetRestitution();
+    def.restitutionThreshold = f.GetRestitutionThreshold();
+    def.isSensor = f.IsSensor();
+    def.filter = f.GetFilterData();
+    def.userData.pointer = const_cast<b2Fixture&>(f).GetUserData().pointer;
+    crowd.fixtures[&f] = copy->second->CreateFixture(&def);
+}
+
+void Physics2DWorld::bodyMade(const b2Body& body) {
+    if (crowds_.empty() || body.GetWorld() != b2_.get() || body.GetType() == b2_dynamicBody) return;
+    for (auto& crowd : crowds_) copyBody(*crowd, body);
+}
+
+void Physics2DWorld::bodyGoing(const b2Body& body) {
+    if (crowds_.empty() || body.GetWorld() != b2_.get()) return;
+    for (auto& crowd : crowds_) {
+        auto copy = std::find_if(crowd->copies.begin(), crowd->copies.end(),
+                                 [&](const auto& c) { return c.first == &body; });
+        if (copy == crowd->copies.end()) continue;
+        for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
+            crowd->fixtures.erase(f);
+        crowd->world->DestroyBody(copy->second);
+        crowd->copies.erase(copy);
+    }
+}
+
+void Physics2DWorld::fixtureMade(const b2Fixture& f) {
+    if (crowds_.empty() || f.GetBody()->GetWorld() != b2_.get()) return;
+    for (auto& crowd : crowds_) copyFixture(*crowd, f);
+}
+
+void Physics2DWorld::fixtureGoing(const b2Fixture& f) {
+    for (auto& crowd : crowds_) {
+        auto it = crowd->fixtures.find(&f);
+        if (it == crowd->fixtures.end()) continue;
+        it->second->GetBody()->DestroyFixture(it->second);
+        crowd->fixtures.erase(it);
+    }
+}
+
+void Physics2DWorld::fixtureChanged(const b2Fixture& f) {
+    for (auto& crowd : crowds_) {
+        auto it = crowd->fixtures.find(&f);
+        if (it == crowd->fixtures.end()) continue;
+        b2Fixture& copy = *it->second;
+        copy.GetUserData().pointer = const_cast<b2Fixture&>(f).GetUserData().pointer;
+        if (copy.IsSensor() != f.IsSensor()) copy.SetSensor(f.IsSensor());
+        if (copy.GetFilterData().categoryBits != f.GetFilterData().categoryBits)
+            copy.SetFilterData(f.GetFilterData());
+    }
+}
+
+void Physics2DWorld::followInCrowds() {
+    for (auto& crowd : crowds_) {
+        for (auto& [from, to] : crowd->copies) {
+            if (to->IsEnabled() != from->IsEnabled()) to->SetEnabled(from->IsEnabled());
+            const b2Transform& a = from->GetTransform();
+            const b2Transform& b = to->GetTransform();
+            if (a.p.x != b.p.x || a.p.y != b.p.y || from->GetAngle() != to->GetAngle())
+                to->SetTransform(a.p, from->GetAngle());
+            if (from->GetType() == b2_staticBody) continue;
+            to->SetLinearVelocity(from->GetLinearVelocity());
+            to->SetAngularVelocity(from->GetAngularVelocity());
+            if (to->IsAwake() != from->IsAwake()) to->SetAwake(from->IsAwake());
+        }
+    }
+}
+
 // ---- notifications -------------------------------------------------------------
 
 namespace {
@@ -928,9 +1148,12 @@ std::vector<RaycastHit2D> Physics2DWorld::linecastAll(Vec2 from, Vec2 to, int la
     std::unordered_set<const b2Fixture*> seen;
     Vec2 delta = to - from;
     float length = delta.length();
+    // In a crowd, only the fixtures of its own bodies: the others are copies.
+    bool inCrowd = false;
     auto accept = [&](b2Fixture* f) -> Collider2D* {
         Collider2D* c = colliderOf(f);
         if (!c || !c->isActiveAndEnabled()) return nullptr;
+        if (inCrowd && c->fixture_ != f) return nullptr;
         if (f->IsSensor() && !hitTriggers) return nullptr;
         if (!layerInMask(c->seenLayer_, layerMask)) return nullptr;
         return c;
@@ -962,23 +1185,25 @@ std::vector<RaycastHit2D> Physics2DWorld::linecastAll(Vec2 from, Vec2 to, int la
     b2AABB box;
     box.lowerBound = toB2Point(from - Vec2{1e-4f, 1e-4f});
     box.upperBound = toB2Point(from + Vec2{1e-4f, 1e-4f});
-    b2_->QueryAABB(&pointQuery, box);
-
-    if (length > 1e-6f) {
-        struct Ray : b2RayCastCallback {
-            std::function<void(b2Fixture*, const b2Vec2&, const b2Vec2&, float)> onHit;
-            float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n,
-                                float fraction) override {
-                onHit(f, p, n, fraction);
-                return 1;  // keep going: every hit is wanted
-            }
-        } ray;
-        ray.onHit = [&](b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) {
-            if (Collider2D* c = accept(f); c && seen.insert(f).second)
-                record(c, fromB2Point(p), fromB2Dir(n), fraction);
-        };
-        b2_->RayCast(&ray, toB2Point(from), toB2Point(to));
-    }
+    struct Ray : b2RayCastCallback {
+        std::function<void(b2Fixture*, const b2Vec2&, const b2Vec2&, float)> onHit;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n,
+                            float fraction) override {
+            onHit(f, p, n, fraction);
+            return 1;  // keep going: every hit is wanted
+        }
+    } ray;
+    ray.onHit = [&](b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) {
+        if (Collider2D* c = accept(f); c && seen.insert(f).second)
+            record(c, fromB2Point(p), fromB2Dir(n), fraction);
+    };
+    auto cast = [&](b2World& w) {
+        w.QueryAABB(&pointQuery, box);
+        if (length > 1e-6f) w.RayCast(&ray, toB2Point(from), toB2Point(to));
+    };
+    cast(*b2_);
+    inCrowd = true;
+    for (auto& crowd : crowds_) cast(*crowd->world);
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
         return a.fraction < b.fraction;
     });
@@ -986,3 +1211,33 @@ std::vector<RaycastHit2D> Physics2DWorld::linecastAll(Vec2 from, Vec2 to, int la
 }
 
 }  // namespace engine
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// Box2D times every island it solves for its profile (b2World::GetProfile()): five clock
+// reads an island, and each ball is an island of its own, so a thousand balls read the
+// clock tens of thousands of times a step, a sixth of the step. Its timer is replaced
+// here by one that reads the clock only while profiling is asked for (the shared
+// library calls its timer through the symbol table, where the program's own definition
+// comes first); the steps' own time is measured around them above.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {
+    Reset();
+}
+
+void b2Timer::Reset() {
+    if (!engine::box2dProfiled.load(std::memory_order_relaxed)) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    m_start_sec = static_cast<unsigned long long>(now.tv_sec);
+    m_start_usec = static_cast<unsigned long long>(now.tv_nsec / 1000);
+}
+
+float b2Timer::GetMilliseconds() const {
+    if (!engine::box2dProfiled.load(std::memory_order_relaxed)) return 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double ms =
+        (static_cast<double>(now.tv_sec) - static_cast<double>(m_start_sec)) * 1e3 +
+        (static_cast<double>(now.tv_nsec / 1000) - static_cast<double>(m_start_usec)) * 1e-3;
+    return static_cast<float>(ms);
+}
+#endif

@@ -15,6 +15,15 @@
 // Box2D makes no contacts between two bodies that are not dynamic, so
 // overlaps of a trigger with a kinematic body (or a trigger moved by code) are
 // found here after each step.
+//
+// Crowds: Box2D's one broad phase finds every pair of nearby bodies, also those its
+// filter then turns away, so hundreds of bodies that never meet each other (balls)
+// cost it more in pairs turned away than in contacts. Past kCrowdSize such bodies
+// in one Box2D world, the next go to a further Box2D world (a crowd) that holds
+// copies of the static and kinematic bodies and their fixtures, kept as the main
+// world's are; each crowd takes up to kCrowdSize of them, and one left empty goes.
+// A body in a crowd meets every static and kinematic body, and the dynamic bodies
+// of its own Box2D world only.
 
 #include <array>
 #include <map>
@@ -43,7 +52,7 @@ class Physics2DWorld final : public PhysicsWorld {
   public:
     // What the last step() did, for benchmarks and profiling.
     struct StepStats {
-        double box2dMs = 0;  // inside b2World::Step, as Box2D's own timer measured it
+        double box2dMs = 0;  // inside the b2World::Step calls, all worlds
         int box2dSteps = 0;  // b2World::Step calls
         int contacts = 0;    // Box2D contacts after the step
     };
@@ -73,6 +82,15 @@ class Physics2DWorld final : public PhysicsWorld {
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
     const StepStats& lastStep() const { return stats_; }
+    // Bodies that never meet their own kind held in one Box2D world, past which the
+    // next go to a crowd.
+    static constexpr size_t kCrowdSize = 300;
+    // The crowds' Box2D worlds, oldest first (none while no crowd is needed).
+    std::vector<b2World*> crowdWorlds() const;
+    // Whether Box2D times the parts of its steps (b2World::GetProfile()), for every
+    // world of the process; off unless asked for (see Physics2DWorld.cpp).
+    static void profileBox2D(bool on);
+    static bool box2DProfiled();
 
     // Component side.
     void add(Rigidbody2D& rb);
@@ -104,6 +122,14 @@ class Physics2DWorld final : public PhysicsWorld {
         Vec2 velocityA, velocityB;
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
+    // A further Box2D world for bodies that never meet their own kind, with copies of
+    // the main world's static and kinematic bodies (in the order they were made).
+    struct Crowd {
+        std::unique_ptr<b2World> world;
+        size_t members = 0;
+        std::vector<std::pair<const b2Body*, b2Body*>> copies;
+        std::unordered_map<const b2Fixture*, b2Fixture*> fixtures;
+    };
 
     // Takes a changed layer table into the contact filter and Box2D's pairs.
     void readLayers();
@@ -146,10 +172,33 @@ class Physics2DWorld final : public PhysicsWorld {
     void stepBodies(float dt);
     void adopt(GameObject& o);
 
+    // Crowds (all of it does nothing while there are none).
+    // Whether `rb` could go to a crowd: dynamic, on a layer that never meets itself.
+    bool crowdsWith(const Rigidbody2D& rb) const;
+    b2World& worldForNewBody(Rigidbody2D& rb);
+    void leaveCrowd(Rigidbody2D& rb);
+    Crowd* crowdOf(const b2World* w);
+    void dropEmptyCrowds();
+    void copyBody(Crowd& crowd, const b2Body& body);
+    void copyFixture(Crowd& crowd, const b2Fixture& f);
+    // After `body` of the main world was made or changed its type; before it goes.
+    void bodyMade(const b2Body& body);
+    void bodyGoing(const b2Body& body);
+    // After `f` of the main world was made; before it goes; after its sensor flag,
+    // layer or owner changed.
+    void fixtureMade(const b2Fixture& f);
+    void fixtureGoing(const b2Fixture& f);
+    void fixtureChanged(const b2Fixture& f);
+    // The copies placed and moving as the main world's bodies are, before a step.
+    void followInCrowds();
+
     World& world_;
     std::unique_ptr<b2World> b2_;
     std::unique_ptr<ContactListener> listener_;
     std::unique_ptr<ContactFilter> filter_;
+    std::vector<std::unique_ptr<Crowd>> crowds_;
+    // Bodies that could go to a crowd held in the main world.
+    size_t mainCrowdable_ = 0;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> dirty_;

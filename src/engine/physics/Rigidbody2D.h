@@ -80,6 +80,8 @@ class Rigidbody2D final : public Component {
     bool showing_ = false;
     b2Body* body_ = nullptr;
     size_t index_ = 0;
+    // Counted among the main world's bodies that could go to a crowd.
+    bool crowdable_ = false;
 };
 
 }  // namespace engine

@@ -763,3 +763,115 @@ TEST_F(PhysicsTest, TemplatesConfigureBodiesCollidersAndMaterials) {
 }
 
 }  // namespace
+
+// Past Physics2DWorld::kCrowdSize bodies that never meet each other, the next ones go
+// to further Box2D worlds: they must meet the rest of the world as the first ones do.
+class CrowdTest : public PhysicsTest {
+  protected:
+    static constexpr int kBallLayer = 8;
+    static constexpr int kBalls = static_cast<int>(Physics2DWorld::kCrowdSize) + 40;
+
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Physics2D::ignoreLayerCollision(kBallLayer, kBallLayer, true);
+    }
+    // A column of balls on the ball layer at x = 0, 0.2 apart, all moving at `velocity`.
+    void column(Vec2 velocity) {
+        for (int i = 0; i < kBalls; ++i) {
+            GameObject* o = world.createObject("Ball");
+            o->setTag("Ball");
+            o->setLayer(kBallLayer);
+            o->setPosition({0, 0.2f * static_cast<float>(i - kBalls / 2)});
+            auto* rb = o->addComponent<Rigidbody2D>();
+            rb->setGravityScale(0);
+            rb->setContinuous(true);
+            auto* c = o->addComponent<CircleCollider2D>();
+            c->setRadius(0.08f);
+            c->setSharedMaterial(bouncy);
+            rb->setVelocity(velocity);
+            probes.push_back(o->addComponent<ContactProbe>());
+            balls.push_back(o);
+        }
+    }
+    // Balls whose probe heard exactly one collision with `tag` and nothing else.
+    int metOnce(const std::string& tag) const {
+        int n = 0;
+        for (const ContactProbe* p : probes)
+            n += p->otherTags == std::vector<std::string>{tag} && p->triggers.empty();
+        return n;
+    }
+    std::vector<GameObject*> balls;
+    std::vector<ContactProbe*> probes;
+    static constexpr float kTall = 0.2f * kBalls + 2;
+};
+
+TEST_F(CrowdTest, BallsInACrowdMeetWallsMadeMovedOrSwitchedAfterIt) {
+    column({5, 0});
+    steps(1);
+    ASSERT_EQ(physics->crowdWorlds().size(), 1u);
+    EXPECT_EQ(physics->box2d().GetBodyCount(), static_cast<int>(Physics2DWorld::kCrowdSize))
+        << "the main world holds its share";
+
+    // Made once the crowd is there, and moved by code (with the parent whose body it
+    // shares) before the balls arrive.
+    GameObject* walls = world.createObject("Walls");
+    walls->setPosition({3, 0});
+    GameObject* wall = box("Wall", {3, 0}, {0.1f, kTall}, walls);
+    steps(1);
+    walls->setPosition({1, 0});
+    steps(25);
+    EXPECT_EQ(metOnce("Wall"), kBalls);
+    for (GameObject* b : balls) ASSERT_LT(b->getComponent<Rigidbody2D>()->velocity().x, 0);
+
+    // Switched to a trigger: every ball, in the crowd or not, passes it as one.
+    GameObject* gate = box("Gate", {-2.5f, 0}, {0.1f, kTall});
+    steps(1);
+    gate->getComponent<BoxCollider2D>()->setIsTrigger(true);
+    for (ContactProbe* p : probes) p->otherTags.clear();
+    steps(40);
+    int passed = 0;
+    for (size_t i = 0; i < balls.size(); ++i)
+        passed += balls[i]->position().x < -2.7f && probes[i]->triggers.size() == 1 &&
+                  probes[i]->otherTags.empty();
+    EXPECT_EQ(passed, kBalls);
+
+    // Gone: met by no one.
+    world.destroy(wall);
+    for (GameObject* b : balls) b->getComponent<Rigidbody2D>()->setVelocity({5, 0});
+    for (ContactProbe* p : probes) p->otherTags.clear();
+    steps(100);
+    int through = 0;
+    for (size_t i = 0; i < balls.size(); ++i)
+        through += balls[i]->position().x > 1.2f && probes[i]->otherTags.empty();
+    EXPECT_EQ(through, kBalls);
+    auto unmoving = [](const b2World& w) {
+        int n = 0;
+        for (const b2Body* b = w.GetBodyList(); b; b = b->GetNext())
+            n += b->GetType() != b2_dynamicBody;
+        return n;
+    };
+    EXPECT_EQ(unmoving(*physics->crowdWorlds()[0]), unmoving(physics->box2d()))
+        << "the crowd keeps a copy of each static body and no more";
+}
+
+TEST_F(CrowdTest, LineCastsSeeEveryBallOnceAndCrowdsGoWithTheirBalls) {
+    column({0, 0});
+    box("Wall", {1, 0}, {0.1f, kTall});
+    steps(1);
+    ASSERT_EQ(physics->crowdWorlds().size(), 1u);
+    const std::vector<RaycastHit2D> hits =
+        Physics2D::linecastAll({0, -kTall / 2}, {0, kTall / 2}, 1 << kBallLayer);
+    EXPECT_EQ(hits.size(), static_cast<size_t>(kBalls)) << "each ball once, crowd or not";
+    EXPECT_EQ(Physics2D::linecastAll({-2, 0}, {2, 0}).size(), 2u)
+        << "the ball on the line and the wall, not its copy in the crowd";
+
+    // The last balls in are in the crowd: once they leave, so does it; one of the main
+    // world's leaves too, and a ball that comes back takes its place.
+    for (size_t i = Physics2DWorld::kCrowdSize - 1; i < balls.size(); ++i)
+        balls[i]->setActive(false);
+    steps(1);
+    EXPECT_TRUE(physics->crowdWorlds().empty());
+    balls.back()->setActive(true);
+    steps(1);
+    EXPECT_TRUE(physics->crowdWorlds().empty()) << "room in the main world again";
+}
