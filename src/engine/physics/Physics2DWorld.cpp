@@ -938,7 +938,7 @@ bool Physics2DWorld::crowdsWith(const Rigidbody2D& rb) const {
 b2World& Physics2DWorld::worldForNewBody(Rigidbody2D& rb) {
     rb.crowdable_ = false;
     if (!crowdsWith(rb)) return *b2_;
-    if (mainCrowdable_ < kCrowdSize) {
+    if (mainCrowdable_ < kCrowdAfter) {
         rb.crowdable_ = true;
         ++mainCrowdable_;
         return *b2_;

@@ -18,8 +18,8 @@
 //
 // Crowds: Box2D's one broad phase finds every pair of nearby bodies, also those its
 // filter then turns away, so hundreds of bodies that never meet each other (balls)
-// cost it more in pairs turned away than in contacts. Past kCrowdSize such bodies
-// in one Box2D world, the next go to a further Box2D world (a crowd) that holds
+// cost it more in pairs turned away than in contacts. Past kCrowdAfter such bodies
+// in the main Box2D world, the next go to further Box2D worlds (crowds) that hold
 // copies of the static and kinematic bodies and their fixtures, kept as the main
 // world's are; each crowd takes up to kCrowdSize of them, and one left empty goes.
 // A body in a crowd meets every static and kinematic body, and the dynamic bodies
@@ -82,9 +82,10 @@ class Physics2DWorld final : public PhysicsWorld {
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
     const StepStats& lastStep() const { return stats_; }
-    // Bodies that never meet their own kind held in one Box2D world, past which the
-    // next go to a crowd.
-    static constexpr size_t kCrowdSize = 300;
+    // Bodies that never meet their own kind held in the main Box2D world, past which
+    // the next go to crowds of kCrowdSize each.
+    static constexpr size_t kCrowdAfter = 300;
+    static constexpr size_t kCrowdSize = 150;
     // The crowds' Box2D worlds, oldest first (none while no crowd is needed).
     std::vector<b2World*> crowdWorlds() const;
     // Whether Box2D times the parts of its steps (b2World::GetProfile()), for every

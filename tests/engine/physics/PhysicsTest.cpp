@@ -764,12 +764,12 @@ TEST_F(PhysicsTest, TemplatesConfigureBodiesCollidersAndMaterials) {
 
 }  // namespace
 
-// Past Physics2DWorld::kCrowdSize bodies that never meet each other, the next ones go
+// Past Physics2DWorld::kCrowdAfter bodies that never meet each other, the next ones go
 // to further Box2D worlds: they must meet the rest of the world as the first ones do.
 class CrowdTest : public PhysicsTest {
   protected:
     static constexpr int kBallLayer = 8;
-    static constexpr int kBalls = static_cast<int>(Physics2DWorld::kCrowdSize) + 40;
+    static constexpr int kBalls = static_cast<int>(Physics2DWorld::kCrowdAfter) + 40;
 
     void SetUp() override {
         PhysicsTest::SetUp();
@@ -809,7 +809,7 @@ TEST_F(CrowdTest, BallsInACrowdMeetWallsMadeMovedOrSwitchedAfterIt) {
     column({5, 0});
     steps(1);
     ASSERT_EQ(physics->crowdWorlds().size(), 1u);
-    EXPECT_EQ(physics->box2d().GetBodyCount(), static_cast<int>(Physics2DWorld::kCrowdSize))
+    EXPECT_EQ(physics->box2d().GetBodyCount(), static_cast<int>(Physics2DWorld::kCrowdAfter))
         << "the main world holds its share";
 
     // Made once the crowd is there, and moved by code (with the parent whose body it
@@ -867,7 +867,7 @@ TEST_F(CrowdTest, LineCastsSeeEveryBallOnceAndCrowdsGoWithTheirBalls) {
 
     // The last balls in are in the crowd: once they leave, so does it; one of the main
     // world's leaves too, and a ball that comes back takes its place.
-    for (size_t i = Physics2DWorld::kCrowdSize - 1; i < balls.size(); ++i)
+    for (size_t i = Physics2DWorld::kCrowdAfter - 1; i < balls.size(); ++i)
         balls[i]->setActive(false);
     steps(1);
     EXPECT_TRUE(physics->crowdWorlds().empty());
