@@ -1,6 +1,6 @@
 #pragma once
 // The game as the benchmarks play it: booted headless from the real first scene,
-// the largest level started the way a level-select button starts it, and a given
+// one of the largest levels (109) started the way a level-select button starts it, and a given
 // number of balls put in play by the launcher. One step is what the frame loop
 // does for one fixed step, without drawing. Also the reporter that prints each
 // figure against its pair.
@@ -8,8 +8,10 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -38,18 +40,12 @@ namespace bench {
 
 namespace fs = std::filesystem;
 
-// The level whose file is the largest: the most pieces.
-inline int largestLevel() {
-    int best = 1;
-    uintmax_t size = 0;
-    for (int lv = 1; lv <= 113; ++lv) {
-        fs::path f = fs::path(BRISKO_SOURCE_DIR) / "assets/Levels" / (std::to_string(lv) + ".json");
-        if (fs::exists(f) && fs::file_size(f) > size) {
-            size = fs::file_size(f);
-            best = lv;
-        }
-    }
-    return best;
+// The level the figures are kept on, the one the window script plays too: one of the
+// largest pictures (2,785 pieces). Another with BRISKO_BENCH_LEVEL=N.
+inline int measuredLevel() {
+    if (const char* v = std::getenv("BRISKO_BENCH_LEVEL"); v && std::atoi(v) >= 1)
+        return std::min(std::atoi(v), 113);
+    return 109;
 }
 
 inline double secondsSince(std::chrono::steady_clock::time_point t0) {
@@ -79,7 +75,7 @@ class PlayedLevel {
         std::string error;
         if (!app_->start(&error))
             std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
-        level = largestLevel();
+        level = measuredLevel();
         for (int i = 0; i < 3; ++i) app_->frame();
     }
     ~PlayedLevel() { app_.reset(); }

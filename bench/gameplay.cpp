@@ -1,4 +1,4 @@
-// The largest level played by the real game, booted from the first scene, each
+// One of the largest levels (109) played by the real game, booted from the first scene, each
 // figure beside a separate computation of the same work in the same run:
 // - physics: the engine's fixed step of physics (bodies put back from where the frame
 //   showed them, code's moves synced, Box2D stepped, bodies written back, contacts
@@ -446,7 +446,7 @@ double parseSeconds(int level, int runs) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "parse") {
         // bench_gameplay parse LEVEL: "parse LEVEL <ms> ms"
-        const int level = argc >= 3 ? std::atoi(argv[2]) : bench::largestLevel();
+        const int level = argc >= 3 ? std::atoi(argv[2]) : bench::measuredLevel();
         const double s = parseSeconds(level, 12);
         if (s < 0) {
             std::fprintf(stderr, "level %d: its file did not parse\n", level);
