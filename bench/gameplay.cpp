@@ -38,7 +38,9 @@
 #include "engine/Template.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/Button.h"
+#include "gameplay/EventCenter.h"
 #include "gameplay/GameConst.h"
+#include "gameplay/MessageType.h"
 #include "screens/LevelItem.h"
 #include "services/SaverMgr.h"
 #include "ui/UIMain.h"
@@ -230,7 +232,11 @@ Button* levelButton(int level) {
     return nullptr;
 }
 
-enum class Start { Picked, Retry, NextLevel };
+// Picked on the level screen, which opens only from the home screen: after a loss (the
+// fail card's countdown ran out; the lost level's picture is still there, out of
+// sight, and nothing is built ahead), or after leaving a level (its picture gone), the
+// level the home screen shows (its picture built ahead meanwhile) or another one.
+enum class Start { PickedAfterLoss, PickedShown, PickedOther, Retry, NextLevel };
 
 // Where a frame's drawing went: the SDL calls it made, the costliest first, and the
 // rest (the engine walking its renderers and building their triangles).
@@ -280,22 +286,38 @@ void endLevel(bench::PlayedLevel& g) {
 // Sets the card, or the screen, up as a player meets it, and gives back its button.
 Button* setUp(bench::PlayedLevel& g, Start start) {
     endLevel(g);
+    auto* ui = Game::GetMgr<Vorn::UIMgr>();
+    auto toLevelScreen = [&] {
+        if (!ui) return;
+        ui->Close(WindowNames::kHome, false);
+        ui->CreateMain(WindowNames::kLevelSelect);
+    };
     if (start == Start::Retry) {
         g.mgr().GameFail();  // the fail card
     } else {
-        g.mgr().StartGame(g.level - 1);
+        // Played before: the level before, or the level itself (then the one the home
+        // screen shows).
+        g.mgr().StartGame(start == Start::PickedShown ? g.level : g.level - 1);
         untilPlayDrawn(g);
         endLevel(g);
         if (start == Start::NextLevel) {
             // Won: the progress moves on to this level and the win card opens.
             g.mgr().CurrentLevel(g.level);
             g.mgr().GameWin();
+        } else if (start == Start::PickedAfterLoss) {
+            // Lost: the fail card's countdown runs out and the home screen comes back.
+            g.mgr().GameFail();
+            for (int i = 0; i < 30; ++i) g.drawnFrame();
+            EventCenter::Broadcast(MessageType::GameFail);
+            if (ui) {
+                ui->Close(WindowNames::kFail, false);
+                ui->CreateMain(WindowNames::kHome);
+            }
+            for (int i = 0; i < 30; ++i) g.drawnFrame();
+            toLevelScreen();
         } else {
             g.leave();
-            if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
-                ui->Close(WindowNames::kHome, false);
-                ui->CreateMain(WindowNames::kLevelSelect);
-            }
+            toLevelScreen();
         }
     }
     // The card, or the screen, is up a while before the tap (the fail card's countdown,
@@ -306,14 +328,19 @@ Button* setUp(bench::PlayedLevel& g, Start start) {
             return windowButton(WindowNames::kFail, "Retry");
         case Start::NextLevel:
             return windowButton(WindowNames::kWin, "ContinueButton");
-        case Start::Picked:
+        case Start::PickedAfterLoss:
+        case Start::PickedShown:
+        case Start::PickedOther:
             return levelButton(g.level);
     }
     return nullptr;
 }
 
 void startCase(bench::PlayedLevel& g, Start start, bool profile) {
-    static const char* names[] = {"picked on the level screen", "retry", "next level"};
+    static const char* names[] = {"picked on the level screen after a loss",
+                                  "picked on the level screen, the level home shows",
+                                  "picked on the level screen, another level", "retry",
+                                  "next level"};
     const std::string what = std::string("level start ") + names[static_cast<int>(start)];
     // Every level reached, so that the level screen's buttons are open.
     if (auto* saver = Game::GetMgr<Vorn::SaverMgr>())
@@ -467,7 +494,8 @@ int main(int argc, char** argv) {
         drawingCase(g, When::Late, 1000);
     }
     if (wanted("start"))
-        for (Start s : {Start::Picked, Start::Retry, Start::NextLevel})
+        for (Start s : {Start::PickedAfterLoss, Start::PickedShown, Start::PickedOther,
+                        Start::Retry, Start::NextLevel})
             startCase(g, s, parts.count("profile") > 0);
     if (wanted("frame")) crowdedFrame(g, 3000);
     return 0;

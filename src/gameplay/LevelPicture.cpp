@@ -101,7 +101,19 @@ void LevelPicture::reset() {
 
 void LevelPicture::Destroy() {
     playedFile_ = 0;
-    if (engine::GameObject* old = root_.get()) world_.destroyImmediate(old);
+    if (engine::GameObject* old = root_.get()) {
+        if (old->activeInHierarchy()) {
+            world_.destroyImmediate(old);
+        } else {
+            // Out of play already (a lost level's, hidden with the playfield): it leaves
+            // the container at once, switched off on its own, and goes once the level
+            // that replaces it is in play rather than in the frame that starts it.
+            old->setActive(false);
+            old->setParent(nullptr, false);
+            engine::startRoutine(lifetime_,
+                                 discardWhenStarted(engine::Ref<engine::GameObject>(old)));
+        }
+    }
     root_ = nullptr;
     importer_ = nullptr;
     pieces_ = 0;

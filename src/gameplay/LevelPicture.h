@@ -35,7 +35,8 @@ class LevelPicture {
     int Pieces() const { return pieces_; }
     // File `file`'s picture is the one in play now: played again, it is put back.
     void Played(int file) { playedFile_ = file; }
-    // The picture in play, destroyed at once.
+    // The picture in play let go: destroyed at once, or, when it is out of play already,
+    // taken out of the container at once and destroyed a few frames later.
     void Destroy();
     // Whether file `file`'s picture is in play, whole and played, so that playing it
     // again only needs its pieces put back (a retry or a restart) rather than rebuilt.

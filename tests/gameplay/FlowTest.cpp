@@ -309,6 +309,28 @@ TEST_F(FlowTest, APicturePreparedForOneLevelGoesWhenAnotherStarts) {
     EXPECT_FALSE(mgr().allNodes.empty());
 }
 
+TEST_F(FlowTest, ALostLevelsPictureLeavesTheFieldAtOnceAndGoesOnceTheNextIsInPlay) {
+    play(4);
+    engine::Ref<engine::GameObject> lost(mgr().curLevelObj.get());
+    engine::GameObject* field = lost->parent();
+    const size_t inField = field->children().size();
+    mgr().CurrentState(GameState::GameOver);
+    EventCenter::Broadcast(MessageType::GameFail);  // the fail card's countdown ran out
+    frames(1);
+    LevelFlow::OpenLevel(7);  // picked on the level screen
+    ASSERT_TRUE(lost) << "not destroyed in the tap";
+    EXPECT_NE(lost->parent(), field);
+    EXPECT_FALSE(lost->activeInHierarchy());
+    frames(2);
+    ASSERT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_EQ(field->children().size(), inField) << "the new picture in the old one's place";
+    EXPECT_EQ(mgr().curLevelObj->parent(), field);
+    EXPECT_TRUE(lost) << "still there in the first frame of play";
+    frames(2);
+    EXPECT_FALSE(lost) << "gone once level 7 is in play";
+    EXPECT_FALSE(mgr().CheckGameOver());
+}
+
 TEST_F(FlowTest, TheHomeScreenPreparesTheLevelItsTapStarts) {
     play(3);
     mgr().ReturnLobby();

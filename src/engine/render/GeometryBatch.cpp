@@ -8,9 +8,17 @@
 namespace engine {
 
 void GeometryBatch::use(SDL_Texture* texture) {
-    if (texture == texture_) return;
+    if (texture == texture_ && !blendedFlat_) return;
     flush();
     texture_ = texture;
+    blendedFlat_ = false;
+}
+
+void GeometryBatch::useBlendedFlat() {
+    if (!texture_ && blendedFlat_) return;
+    flush();
+    texture_ = nullptr;
+    blendedFlat_ = true;
 }
 
 void GeometryBatch::quad(const Vec2 corners[4], SDL_Color color, const Vec2 uvs[4]) {

@@ -28,6 +28,10 @@ class GeometryBatch {
 
     // Starts a run with `texture` (nullptr: untextured), flushing a different one.
     void use(SDL_Texture* texture);
+    // Starts a run of untextured translucent triangles of their own: a run is drawn
+    // blended as a whole once one of its triangles is translucent, and the opaque ones
+    // of an untextured run are much cheaper drawn unblended.
+    void useBlendedFlat();
     // Index of the next vertex, for the caller's indices.
     int base() const { return static_cast<int>(vertices_.size()); }
     void vertex(Vec2 pixel, SDL_Color color, Vec2 uv = {}) {
@@ -70,6 +74,7 @@ class GeometryBatch {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     bool translucent_ = false;  // a vertex of the run is not opaque
+    bool blendedFlat_ = false;  // the run is one of useBlendedFlat()
     float viewW_ = 0, viewH_ = 0;
     RenderStats stats_;
 };

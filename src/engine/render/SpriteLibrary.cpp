@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -124,9 +125,15 @@ std::shared_ptr<Sprite> make(const Shape& shape, const std::string& name) {
             p[3] = static_cast<uint8_t>(std::lround(clampf(cover, 0, 1) * 255));
         }
     }
+    bool plain = true;
+    for (int j = 0; j < kSize && plain; ++j) {
+        const uint8_t* row = px + j * s->pitch;
+        plain = std::all_of(row, row + kSize * 4, [](uint8_t v) { return v == 255; });
+    }
     auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(s), static_cast<float>(kSize));
     sprite->setName(name);
     sprite->texture()->setName(name);
+    sprite->texture()->setPlainWhite(plain);
     return sprite;
 }
 

@@ -49,7 +49,15 @@ void SpriteRenderer::draw(RenderContext& ctx) {
     float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
     float v0 = flipY ? 0.0f : 1.0f, v1 = 1.0f - v0;  // texture rows run downwards
     Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    ctx.batch.use(tex);
+    // A plain white texture tinted is its tint: filled rather than sampled (SDL's
+    // software renderer fills a rectangle several times faster than it blends a scaled
+    // copy of a texture into one).
+    if (!s->texture()->plainWhite())
+        ctx.batch.use(tex);
+    else if (tint.a == 255)
+        ctx.batch.use(nullptr);
+    else
+        ctx.batch.useBlendedFlat();
     ctx.batch.countRenderer();
     ctx.batch.quad(c, tint, uv);
 }

@@ -34,6 +34,12 @@ class Texture : public Asset {
     // The texture on the active renderer, uploaded on first use; nullptr without one.
     SDL_Texture* handle();
 
+    // Every texel white and opaque, as its maker says: drawn tinted, it is its tint, so
+    // it can be drawn as plain colour (SDL's software renderer fills plain triangles
+    // several times faster than it samples a texture for them, to the same pixels).
+    bool plainWhite() const { return plainWhite_; }
+    void setPlainWhite(bool plain) { plainWhite_ = plain; }
+
     // The renderer textures are uploaded to. Changing it invalidates every upload.
     static void setActiveRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* activeRenderer();
@@ -43,6 +49,7 @@ class Texture : public Asset {
     SDL_Texture* texture_ = nullptr;
     uint64_t generation_ = 0;
     int width_ = 0, height_ = 0;
+    bool plainWhite_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/Template.h"
 #include "engine/render/EdgeFringe.h"
 #include "engine/render/GeometryBatch.h"
@@ -11,8 +14,10 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ResampledTextures.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 
 using namespace engine;
@@ -204,6 +209,62 @@ TEST_F(HeadlessRender, SpritesAreTexturedTintedAndOffScreenOnesAreSkipped) {
     EXPECT_EQ(SpriteLibrary::builtin("no-such-sprite"), nullptr);
     for (auto& name : SpriteLibrary::builtinNames())
         EXPECT_NE(SpriteLibrary::builtin(name), nullptr) << name;
+}
+
+TEST_F(HeadlessRender, APlainWhiteSpriteDrawsAsItsTintAsATexturedOneWould) {
+    // The built-in square is drawn as plain colour; a white texture of its own size that
+    // does not say so is sampled. Tinted, turned and off the pixel grid, both cover the
+    // same pixels with the same colour: exactly where the tint is opaque, and where it
+    // is translucent up to SDL's rounding, which differs between blending a fill and a
+    // copy by a level or two.
+    boot(200, 200);
+    quad({0, 0, 1}, flat({0.2f, 0.5f, 0.9f, 1}), 20, -1);
+    auto square = SpriteLibrary::builtin("square");
+    ASSERT_TRUE(square && square->texture()->plainWhite());
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(
+        0, square->texture()->width(), square->texture()->height(), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+    auto sampled = std::make_shared<Sprite>(std::make_shared<Texture>(white),
+                                            square->pixelsPerUnit(), square->pivot());
+    ASSERT_FALSE(sampled->texture()->plainWhite());
+    std::vector<SpriteRenderer*> sprites;
+    for (int k = 0; k < 3; ++k) {
+        auto* o = world().createObject("sprite");
+        o->setPosition({0.13f, -1.5f + 1.5f * static_cast<float>(k) + 0.37f, 0});
+        o->setRotation(k == 1 ? 17.0f : 0.0f);
+        sprites.push_back(o->addComponent<SpriteRenderer>());
+        sprites.back()->size = {1.9f, 0.7f};
+    }
+    auto pixels = [&](const std::shared_ptr<Sprite>& sprite) {
+        for (SpriteRenderer* r : sprites) r->setSprite(sprite);
+        frame();
+        std::vector<SDL_Color> out;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) out.push_back(render_->pixel(x, y));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Color tints[3];
+        int most;  // levels a channel may differ by
+    };
+    const Case cases[] = {
+        {"opaque", {{0.45f, 0.85f, 1.0f, 1}, {1, 0.2f, 0.1f, 1}, {0, 0, 0, 1}}, 0},
+        {"translucent", {{0.45f, 0.85f, 1.0f, 0.18f}, {1, 0.2f, 0.1f, 0.9f}, {0, 0, 0, 0.5f}}, 2},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 3; ++k) sprites[static_cast<size_t>(k)]->color = c.tints[k];
+        const std::vector<SDL_Color> plain = pixels(square), textured = pixels(sampled);
+        int apart = 0, tinted = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            const SDL_Color a = plain[i], b = textured[i];
+            apart +=
+                std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > c.most;
+            tinted += a.r != 51 || a.g != 128 || a.b != 230;
+        }
+        EXPECT_EQ(apart, 0) << c.name;
+        EXPECT_GT(tinted, 2000) << c.name << ": the sprites were drawn";
+    }
 }
 
 TEST_F(HeadlessRender, BoundsFollowTheWorldTransform) {
