@@ -10,7 +10,8 @@
 // - level start: from the tap on a button (a level on the level screen, the fail
 //   card's retry, the win card's continue) to the first frame of play drawn, against
 //   reading and parsing that level's file from disk;
-// - a frame late in the level with 3,000 balls, against the 33 ms of 30 frames a second.
+// - frames with 3,000 balls held in play from the level's start to its end, against the
+//   33 ms of 30 frames a second.
 //
 //   bench_gameplay [physics|drawing|start|frame]...   (default: all of them)
 //   bench_gameplay start profile    also splits each level start into its parts
@@ -409,43 +410,62 @@ void startCase(bench::PlayedLevel& g, Start start, bool profile) {
 // ---- a crowded frame -------------------------------------------------------------
 
 void crowdedFrame(bench::PlayedLevel& g, int balls) {
-    if (!reach(g, When::Late, balls)) {
-        std::printf("frame late, %d balls: the level ended before it\n", balls);
+    // As --hold-balls plays it: the level started afresh with `balls` launched together
+    // and each one lost replaced, to the level's end (or 600 frames).
+    g.play(balls, 0, bench::PlayedLevel::Groups::AsPlayed);
+    if (!g.playing()) {
+        std::printf("frame, %d balls: the level did not start\n", balls);
         return;
     }
-    double worst = 0, total = 0, physics = 0, substeps = 0, contacts = 0;
-    // Where Box2D's step goes (its own profile of the last sub-step of each frame, of the
-    // main world): asked for only here, as it costs the step a clock read an island.
+    std::vector<double> frames;
+    double physics = 0, substeps = 0, contacts = 0;
+    // Where Box2D's step goes: its own profile of the last sub-step of the main world,
+    // asked for in every tenth frame only (it costs a clock read an island), which is
+    // not counted with the others.
     double collide = 0, solve = 0, broadphase = 0;
-    int n = 0;
-    Physics2DWorld::profileBox2D(true);
-    for (int i = 0; i < 60 && g.playing(); ++i) {
+    int profiled = 0;
+    size_t inPlay = 0;
+    for (int i = 0; i < 600 && g.playing(); ++i) {
+        const bool profile = i % 10 == 9;
+        Physics2DWorld::profileBox2D(profile);
         const auto t0 = SteadyClock::now();
         g.drawnFrame();
-        const double s = bench::secondsSince(t0);
-        worst = std::max(worst, s);
-        total += s;
-        ++n;
-        const auto& last = g.physics().lastStep();
-        physics += last.box2dMs;
-        substeps += last.box2dSteps;
-        contacts += last.contacts;
-        const b2Profile& p = g.physics().box2d().GetProfile();
-        collide += p.collide;
-        solve += p.solve;
-        broadphase += p.broadphase;
+        const double ms = bench::secondsSince(t0) * 1e3;
+        if (profile) {
+            const b2Profile& p = g.physics().box2d().GetProfile();
+            collide += p.collide;
+            solve += p.solve;
+            broadphase += p.broadphase;
+            ++profiled;
+        } else {
+            frames.push_back(ms);
+            const auto& last = g.physics().lastStep();
+            physics += last.box2dMs;
+            substeps += last.box2dSteps;
+            contacts += last.contacts;
+            inPlay += g.ballsInPlay();
+        }
         g.keep();
     }
     Physics2DWorld::profileBox2D(false);
-    if (n == 0) return;
+    if (frames.empty()) return;
+    const double n = static_cast<double>(frames.size());
+    double total = 0;
+    for (double f : frames) total += f;
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    const double p95 = sorted[static_cast<size_t>(0.95 * (n - 1))];
+    const long over =
+        std::count_if(frames.begin(), frames.end(), [](double f) { return f > 33.333; });
     std::printf(
-        "frame late, %d balls %.3f ms (worst %.3f ms), 30 frames a second 33.333 ms, ratio "
-        "%.2f (%d frames, %zu balls in play; Box2D %.2f ms a frame in %.1f sub-steps, %.0f "
-        "contacts, %d broad-phase proxies; a sub-step: collide %.2f, solve %.2f, of which "
-        "broad-phase %.2f ms)\n",
-        balls, total * 1e3 / n, worst * 1e3, total * 1e3 / n / 33.333, n, g.ballsInPlay(),
-        physics / n, substeps / n, contacts / n, g.physics().box2d().GetProxyCount(), collide / n,
-        solve / n, broadphase / n);
+        "frame, %d balls %.3f ms (95th percentile %.3f ms, worst %.3f ms, %ld over 33.3 ms), "
+        "30 frames a second 33.333 ms, ratio %.2f (%zu frames, %.0f balls in play, %zu Box2D "
+        "worlds at the end; Box2D %.2f ms a frame in %.1f sub-steps, %.0f contacts; a "
+        "sub-step of the main world: collide %.2f, solve %.2f, of which broad-phase %.2f ms)\n",
+        balls, total / n, p95, sorted.back(), over, total / n / 33.333, frames.size(),
+        static_cast<double>(inPlay) / n, 1 + g.physics().crowdWorlds().size(), physics / n,
+        substeps / n, contacts / n, collide / std::max(1, profiled), solve / std::max(1, profiled),
+        broadphase / std::max(1, profiled));
     std::fflush(stdout);
 }
 
