@@ -42,6 +42,7 @@
 #include "services/records/DropProConfig.h"
 #include "services/records/DropProNumConfig.h"
 #include "services/records/StringLocalizationConfig.h"
+#include "shapes/LevelCheck.h"
 #include "shapes/ShapeComponents.h"
 #include "ui/WidgetComponents.h"
 #include "ui/WindowComponents.h"
@@ -93,6 +94,9 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     // so it draws only that one frame.
     if (options_.engine.headless) options_.engine.drawHeadlessFrames = false;
     engine_ = std::make_unique<engine::Engine>(options_.engine);
+    // A level is checked against the limits before anything is built from it.
+    engine::Resources::instance().setFolderRules(std::string(GameConst::LevelPath),
+                                                 LevelCheck::folderRules());
     // Rendering first: the event system hit-tests what was laid out for drawing.
     engine_->addModule(std::make_unique<engine::RenderModule>());
     engine_->addModule(std::make_unique<engine::EventSystemModule>());
@@ -121,11 +125,10 @@ GameApp::~GameApp() {
 bool GameApp::start(std::string* error) {
     if (!engine_->start(error)) return false;
     engine::EventLog::write("engine", "start", {{"headless", options_.engine.headless}});
-    auto scene = engine::Resources::instance().load<engine::Template>("scenes/main");
+    std::string why;
+    auto scene = engine::Resources::instance().load<engine::Template>("scenes/main", &why);
     if (!scene) {
-        if (error)
-            *error = "the first scene scenes/main could not be loaded from " +
-                     options_.engine.assets.string();
+        if (error) *error = "the first scene cannot be loaded: " + why;
         return false;
     }
     try {

@@ -427,10 +427,10 @@ void GameMgr::levelCannotStart(int level, const std::string& why) {
     ReturnLobby();
     // Whoever asked for the level may still be opening the in-game window; the
     // home window comes back once they are done.
-    engine::startRoutine(lifetime(), showLevelError(level));
+    engine::startRoutine(lifetime(), showLevelError(level, why));
 }
 
-engine::Routine GameMgr::showLevelError(int level) {
+engine::Routine GameMgr::showLevelError(int level, std::string why) {
     co_await engine::nextFrame();
     // An in-game window that is still opening is let finish first, or the close
     // below would be lost in its opening.
@@ -458,6 +458,7 @@ engine::Routine GameMgr::showLevelError(int level) {
     std::string message = text("LevelCannotStart", "Level {0} cannot be started.");
     if (auto at = message.find("{0}"); at != std::string::npos)
         message.replace(at, 3, std::to_string(level));
+    message += "\n" + engine::Resources::instance().insideNames(why);
     static platform::OverlayDialogs dialogs;
     dialogs.ShowAlert(text("LevelErrorTitle", "Sorry"), message, text("OK", "OK"));
 }
@@ -523,9 +524,10 @@ void GameMgr::resetPicture() {
 engine::GameObject* GameMgr::makePicture(int lv, engine::GameObject* parent, std::string& error,
                                          int& pieces) {
     const std::string path = std::string(GameConst::LevelPath) + std::to_string(lv);
-    auto level = engine::Resources::instance().load<engine::Template>(path);
+    std::string reason;
+    auto level = engine::Resources::instance().load<engine::Template>(path, &reason);
     if (!level) {
-        error = "the level asset " + path + " could not be loaded";
+        error = reason;
         return nullptr;
     }
     engine::World& world = engine::World::current();

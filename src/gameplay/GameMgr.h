@@ -199,7 +199,7 @@ class GameMgr : public engine::Component {
     // A level that cannot be played: the error is logged, the field is cleared
     // and, on the next frame, the home window comes back with a message.
     void levelCannotStart(int level, const std::string& why);
-    engine::Routine showLevelError(int level);
+    engine::Routine showLevelError(int level, std::string why);
     static void sendAnalytics(const char* event, const char* description, int level);
     static void playSound(const char* name);
 
