@@ -3,11 +3,13 @@
 #include "app/GameEntry.h"
 #include "app/LevelStarter.h"
 #include "app/ProcessComponents.h"
+#include "app/SavingNotice.h"
 #include "app/StartBalls.h"
 
 #include "engine/EventLog.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
+#include "engine/Settings.h"
 #include "engine/Template.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
@@ -145,6 +147,8 @@ bool GameApp::start(std::string* error) {
         return false;
     }
     engine::EventLog::write("scene", "main");
+    if (engine::Settings::instance().sharedWithAnotherGame())
+        engine_->world().createObject("SavingNotice")->addComponent<SavingNotice>();
     if (!options_.screen.empty())
         engine_->world().createObject("ScreenPreview")->addComponent<ScreenPreview>()->screen =
             options_.screen;

@@ -394,7 +394,8 @@ std::string Resources::insideNames(std::string text) const {
     for (const fs::path& root : {canonicalRoot_, fs::absolute(root_, ec).lexically_normal()}) {
         if (root.empty()) continue;
         const std::string prefix = (root / "").string();
-        for (size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
+        for (size_t at; (at = text.find(prefix)) != std::string::npos;)
+            text.erase(at, prefix.size());
     }
     return text;
 }

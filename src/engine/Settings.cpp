@@ -13,7 +13,12 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <random>
 
 #include "engine/JsonDepth.h"
 #include "engine/Log.h"
@@ -38,11 +43,19 @@ fs::path defaultDataDirectory() {
     return fs::path(".brisko");
 }
 
+Settings::~Settings() {
+    releaseFolder();
+}
+
 void Settings::open(const fs::path& dir) {
+    releaseFolder();
     file_ = dir / "settings.json";
+    temporary_.clear();
     values_.clear();
     dirty_ = false;
     failing_ = false;
+    shared_ = false;
+    notSaving_.clear();
     retryAt_ = {};
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -54,7 +67,99 @@ void Settings::open(const fs::path& dir) {
                            ec.message() + "); the game goes on without saving");
         return;
     }
+    if (!lockFolder(dir)) {
+        shared_ = true;
+        notSaving_ = "another game is running on the data folder " + dir.string();
+        EngineLog::warning("settings: " + notSaving_ +
+                           "; this one reads its saved progress but saves nothing, so that "
+                           "the other game's progress is never overwritten");
+    } else {
+        removeStaleTemporaries();
+    }
     load();
+}
+
+namespace {
+
+// The data folders this process holds, by the lock file's identity: stores of one
+// process on one folder (tests open several) share the lock, they are one game.
+struct HeldFolder {
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    ~HeldFolder() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+std::mutex g_heldMutex;
+std::vector<std::weak_ptr<HeldFolder>>& heldFolders() {
+    static std::vector<std::weak_ptr<HeldFolder>> held;
+    return held;
+}
+
+const char* const kTemporaryInfix = ".tmp.";
+
+}  // namespace
+
+bool Settings::lockFolder(const fs::path& dir) {
+    const fs::path lockFile = dir / ".lock";
+    const int fd =
+        ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    // A folder where no lock can be made is one where nothing can be written either:
+    // the writes say so when they fail.
+    if (fd < 0) return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return true;
+    }
+    std::lock_guard guard(g_heldMutex);
+    auto& held = heldFolders();
+    for (auto it = held.begin(); it != held.end();) {
+        auto folder = it->lock();
+        if (!folder) {
+            it = held.erase(it);
+            continue;
+        }
+        if (folder->dev == st.st_dev && folder->ino == st.st_ino) {
+            ::close(fd);
+            lock_ = folder;
+            return true;
+        }
+        ++it;
+    }
+    int rc;
+    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !busy;
+    }
+    auto folder = std::make_shared<HeldFolder>();
+    folder->fd = fd;
+    folder->dev = st.st_dev;
+    folder->ino = st.st_ino;
+    held.push_back(folder);
+    lock_ = folder;
+    return true;
+}
+
+void Settings::releaseFolder() {
+    std::lock_guard guard(g_heldMutex);
+    lock_.reset();
+}
+
+void Settings::removeStaleTemporaries() const {
+    // Left by a game that ended between writing and replacing; only the game that
+    // holds the folder writes here, so none of them is being written now.
+    const std::string prefix = file_.filename().string() + kTemporaryInfix;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(file_.parent_path(), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0) ::unlink(it->path().c_str());
+    }
 }
 
 namespace {
@@ -111,16 +216,23 @@ fs::path asideName(const fs::path& file) {
 
 void Settings::load() {
     std::error_code ec;
-    if (!fs::exists(file_, ec)) return;
-    if (!fs::is_regular_file(file_, ec)) {
+    const fs::file_status own = fs::symlink_status(file_, ec);
+    if (!fs::exists(own)) return;
+    std::string kind = notRegularFile(file_);
+    if (kind.empty() && fs::is_symlink(own) && !fs::exists(file_, ec))
+        kind = "a link to " + fs::read_symlink(file_, ec).string() + ", which does not exist";
+    if (!kind.empty()) {
+        // Not read (a FIFO would block, a device never ends) and not replaced: the
+        // user made it so.
         failing_ = true;
-        EngineLog::warning("settings: " + file_.string() +
-                           " is not a file; the game goes on without saving");
+        notSaving_ = file_.string() + " is " + kind + ", not a settings file";
+        EngineLog::warning("settings: " + notSaving_ +
+                           "; the game goes on without saving and leaves it as it is");
         return;
     }
     ordered_json data;
     try {
-        const std::string text = readTextFile(file_);
+        const std::string text = readTextFile(file_, kMaxFileBytes);
         if (std::string deep = jsonDepthError(text); !deep.empty()) throw std::runtime_error(deep);
         data = ordered_json::parse(text);
     } catch (const std::exception& e) {
@@ -153,6 +265,12 @@ void Settings::load() {
 }
 
 void Settings::setAside(const std::string& why, bool keepOriginal) {
+    if (!notSaving_.empty()) {
+        // The game that saves here keeps the copies; this one touches no file.
+        EngineLog::error("settings: " + file_.string() + ": " + why + "; left as it is (" +
+                         notSaving_ + ")");
+        return;
+    }
     std::error_code ec;
     const fs::path aside = asideName(file_);
     if (keepOriginal)
@@ -171,25 +289,36 @@ void Settings::setAside(const std::string& why, bool keepOriginal) {
                          ", starting with empty settings");
 }
 
-int Settings::getInt(std::string_view key, int def) const {
+template <typename T>
+const T* Settings::typed(std::string_view key, const char* kind) {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (auto* v = std::get_if<int>(&it->second)) return *v;
-    return def;
+    if (it == values_.end()) return nullptr;
+    if (auto* v = std::get_if<T>(&it->second)) return v;
+    static const char* const kinds[] = {"int", "float", "string"};
+    const std::string stored = kinds[it->second.index()];
+    const std::string name(key);
+    values_.erase(it);
+    setAside("1 damaged entry: '" + name + "' holds " + (stored == "int" ? "an " : "a ") + stored +
+                 " where " + (std::string(kind) == "int" ? "an " : "a ") + kind +
+                 " is read; it is dropped and the default used",
+             true);
+    dirty_ = true;
+    return nullptr;
 }
 
-float Settings::getFloat(std::string_view key, float def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (auto* v = std::get_if<float>(&it->second)) return *v;
-    return def;
+int Settings::getInt(std::string_view key, int def) {
+    const int* v = typed<int>(key, "int");
+    return v ? *v : def;
 }
 
-std::string Settings::getString(std::string_view key, std::string_view def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::string(def);
-    if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-    return std::string(def);
+float Settings::getFloat(std::string_view key, float def) {
+    const float* v = typed<float>(key, "float");
+    return v ? *v : def;
+}
+
+std::string Settings::getString(std::string_view key, std::string_view def) {
+    const std::string* v = typed<std::string>(key, "string");
+    return v ? *v : std::string(def);
 }
 
 void Settings::setInt(std::string_view key, int value) {
@@ -225,12 +354,6 @@ void Settings::deleteAll() {
     dirty_ = true;
 }
 
-fs::path Settings::temporaryFile() const {
-    fs::path t = file_;
-    t += ".tmp";
-    return t;
-}
-
 bool Settings::writeTemporary() {
     ordered_json values = ordered_json::object();
     for (auto& [k, v] : values_) {
@@ -246,9 +369,25 @@ bool Settings::writeTemporary() {
     std::string text = ordered_json{{"version", 1}, {"values", values}}.dump(
                            2, ' ', false, ordered_json::error_handler_t::replace) +
                        "\n";
-    fs::path tmp = temporaryFile();
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return writeFailed("cannot write " + tmp.string(), errno);
+    // A name of its own, made here and now: never a file or a link someone else
+    // put in its place.
+    static std::mt19937_64 names{std::random_device{}()};
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        std::string suffix(8, 'x');
+        for (char& c : suffix) c = kLetters[names() % (sizeof kLetters - 1)];
+        tmp = file_;
+        tmp += kTemporaryInfix + suffix;
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    0644);
+        if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
+            temporary_ = tmp;
+            return writeFailed("cannot write " + tmp.string(), errno);
+        }
+    }
+    temporary_ = tmp;
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = injectedFault_ ? (errno = injectedFault_, -1)
@@ -277,9 +416,9 @@ bool Settings::writeTemporary() {
 }
 
 bool Settings::replaceWithTemporary() {
-    if (::rename(temporaryFile().c_str(), file_.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), file_.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporaryFile().c_str());
+        ::unlink(temporary_.c_str());
         return writeFailed("cannot replace " + file_.string(), error);
     }
     // The rename itself reaches the disk with the folder.
@@ -304,6 +443,8 @@ bool Settings::write() {
 
 bool Settings::flush() {
     if (!dirty_ || file_.empty()) return true;
+    // Said once, when the store was opened.
+    if (!notSaving_.empty()) return false;
     if (!write()) {
         if (!failing_)
             EngineLog::warning("settings: " + lastError_ +
@@ -321,6 +462,7 @@ bool Settings::flush() {
 
 bool Settings::flushIfDue() {
     if (!dirty_) return true;
+    if (!notSaving_.empty()) return false;
     if (failing_ && std::chrono::steady_clock::now() < retryAt_) return false;
     return flush();
 }
