@@ -7,6 +7,7 @@
 #include "app/StartBalls.h"
 
 #include "engine/EventLog.h"
+#include "engine/OutputFile.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
@@ -125,6 +126,14 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::start(std::string* error) {
+    // Said before the run rather than after it.
+    if (!options_.autoplayReport.empty())
+        if (std::string why =
+                engine::OutputFile::refusal(options_.autoplayReport, "the soak report");
+            !why.empty()) {
+            if (error) *error = why;
+            return false;
+        }
     if (!engine_->start(error)) return false;
     engine::EventLog::write("engine", "start", {{"headless", options_.engine.headless}});
     std::string why;

@@ -11,10 +11,12 @@
 
 #include "engine/EventLog.h"
 #include "engine/Log.h"
+#include "engine/OutputFile.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/RunState.h"
 #include "engine/Settings.h"
+#include "engine/Termination.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
 #include "engine/assets/KeyedAssets.h"
@@ -88,6 +90,12 @@ bool Engine::start(std::string* error) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // A process ends when it is asked to, even in the middle of a long frame (see
+    // Termination); SDL's own handlers would only queue a quit for the next frame.
+    if (host::canQuit()) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        Termination::install();
+    }
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         if (error) *error = std::string("SDL could not start: ") + SDL_GetError();
         return false;
@@ -108,9 +116,18 @@ bool Engine::start(std::string* error) {
     scheduler_ = std::make_unique<Scheduler>(g_clock);
     previousScheduler_ = Scheduler::setCurrent(scheduler_.get());
     setTaskFailureLogger([](std::string_view line) { EngineLog::error(line); });
-    if (!config_.eventsFile.empty() && !EventLog::open(config_.eventsFile.string())) {
-        if (error) *error = "cannot open the event log " + config_.eventsFile.string();
+    if (!config_.eventsFile.empty() && !EventLog::open(config_.eventsFile.string(), error))
         return false;
+    if (!config_.screenshot.empty()) {
+        // Its folder is made for it; what cannot be written is said now, not after the run.
+        std::error_code ec;
+        if (config_.screenshot.has_parent_path())
+            std::filesystem::create_directories(config_.screenshot.parent_path(), ec);
+        if (std::string why = OutputFile::refusal(config_.screenshot, "the screenshot");
+            !why.empty()) {
+            if (error) *error = why;
+            return false;
+        }
     }
     if (!config_.inputFile.empty()) {
         try {
@@ -198,6 +215,7 @@ void Engine::run() {
         if (double wait = pacer_.waitAfterFrame(now()); wait > 0)
             SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
+    Termination::loopEnded();
 }
 
 bool Engine::canQuit() {

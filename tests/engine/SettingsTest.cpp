@@ -385,6 +385,17 @@ TEST_F(SettingsTest, ASecondProcessOnTheFolderSavesNothingUntilTheFirstIsGone) {
         (void)!::write(ready[1], &c, 1);
         for (;;) ::pause();
     }
+    // The holder goes however this test ends.
+    struct Reaper {
+        pid_t pid;
+        void reap() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        ~Reaper() { reap(); }
+    } reaper{holder};
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     EXPECT_EQ(c, 'y') << "the first process holds the folder";
@@ -404,8 +415,7 @@ TEST_F(SettingsTest, ASecondProcessOnTheFolderSavesNothingUntilTheFirstIsGone) {
         EXPECT_NE(warnings[0].find("another game is running on the data folder"), std::string::npos)
             << warnings[0];
     }
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    reaper.reap();
     ::close(ready[0]);
     ::close(ready[1]);
     Settings after;
