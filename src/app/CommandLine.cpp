@@ -69,6 +69,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         auto value = [&]() -> std::string {
             if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            // "--events --autoplay" forgot the file: the next option is not taken as one.
+            if (args[i + 1].rfind("--", 0) == 0)
+                throw std::invalid_argument(a + " needs a value, not the option '" + args[i + 1] +
+                                            "' (a file of that name is ./" + args[i + 1] + ")");
             return args[++i];
         };
         if (a == "--headless")

@@ -133,7 +133,7 @@ bool Engine::start(std::string* error) {
         try {
             script_ = InputScript::load(config_.inputFile);
         } catch (const std::exception& e) {
-            if (error) *error = e.what();
+            if (error) *error = std::string("the input script ") + e.what();
             return false;
         }
     }

@@ -36,6 +36,9 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
         {{"--lang", "fr"}, "--lang expects cn or en"},
         {{"--assets", ""}, "--assets needs a folder"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--events", "--autoplay"}, "--events needs a value, not the option '--autoplay'"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
+        {{"--frames", "--seed", "3"}, "--frames needs a value, not the option '--seed'"},
     };
     for (const Case& c : cases) {
         std::string message;

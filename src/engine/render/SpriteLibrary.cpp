@@ -159,6 +159,14 @@ std::shared_ptr<Sprite> SpriteLibrary::find(std::string_view name) {
     return nullptr;
 }
 
+std::string SpriteLibrary::readName(const Json& j, ReadContext& ctx) {
+    std::string name;
+    FieldCodec<std::string>::read(j, name, ctx);
+    if (!name.empty() && !builtin(name))
+        if (std::string why = Resources::instance().refusal(name); !why.empty()) ctx.fail(why);
+    return name;
+}
+
 void SpriteLibrary::registerImageLoader() {
     Resources::instance().addLoader(
         ".png", [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {

@@ -1,6 +1,7 @@
 #include "engine/ui/UiComponents.h"
 
 #include "engine/Reflection.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -67,9 +68,7 @@ void registerUiComponents() {
         .base("Graphic")
         .field("sprite", std::function<void(Image&, const Json&, ReadContext&)>(
                              [](Image& i, const Json& j, ReadContext& ctx) {
-                                 std::string name;
-                                 FieldCodec<std::string>::read(j, name, ctx);
-                                 i.setSpriteName(name);
+                                 i.setSpriteName(SpriteLibrary::readName(j, ctx));
                              }))
         .field("cornerRadius", &Image::cornerRadius)
         .field("preserveAspect", &Image::preserveAspect)
