@@ -74,10 +74,15 @@ struct Budget {
         return true;
     }
 
+    // An object's name as a message shows it; one past the limit is not quoted.
     static std::string nameOf(const Json& n) {
         if (!n.is_object()) return "?";
         auto it = n.find("name");
-        return it != n.end() && it->is_string() ? it->get<std::string>() : "?";
+        if (it == n.end() || !it->is_string()) return "?";
+        const std::string& name = it->get_ref<const std::string&>();
+        if (name.size() > LevelLimits::kMaxNameBytes)
+            return "(a name of " + std::to_string(name.size()) + " bytes)";
+        return name;
     }
 
     // `path` as the template's own paths go: the root of a "root" template is ""
