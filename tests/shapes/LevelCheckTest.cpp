@@ -65,11 +65,17 @@ TEST(LevelCheckTest, ALevelPastALimitIsRefusedWhereItPassesIt) {
          },
          "object 'Store' field 'SVGTest.dtArr': 3001 shape records, more than the 3000"},
         {"too many vertices",
-         [](Json& l) { records(l)[1]["Vertices"] = Json::array(); for (int i = 0; i < 30000; ++i) records(l)[1]["Vertices"].push_back(1.5); },
+         [](Json& l) {
+             records(l)[1]["Vertices"] = Json::array();
+             for (int i = 0; i < 30000; ++i) records(l)[1]["Vertices"].push_back(1.5);
+         },
          "object 'Store' field 'SVGTest.dtArr[1].Vertices': the records' outlines pass 12000 "
          "vertices"},
         {"vertices as pairs",
-         [](Json& l) { records(l)[0]["Vertices"] = Json::array(); for (int i = 0; i < 12001; ++i) records(l)[0]["Vertices"].push_back({1, 2}); },
+         [](Json& l) {
+             records(l)[0]["Vertices"] = Json::array();
+             for (int i = 0; i < 12001; ++i) records(l)[0]["Vertices"].push_back({1, 2});
+         },
          "field 'SVGTest.dtArr[0].Vertices': the records' outlines pass 12000"},
         {"too many pieces",
          [](Json& l) {
@@ -83,8 +89,7 @@ TEST(LevelCheckTest, ALevelPastALimitIsRefusedWhereItPassesIt) {
         {"a long record name",
          [](Json& l) { records(l)[2]["name"] = std::string(LevelLimits::kMaxNameBytes + 1, 'x'); },
          "field 'SVGTest.dtArr[2].name': a name of 257 bytes, more than the 256"},
-        {"a long level name",
-         [](Json& l) { l["root"]["name"] = std::string(10'000'000, 'x'); },
+        {"a long level name", [](Json& l) { l["root"]["name"] = std::string(10'000'000, 'x'); },
          "object '(a name of 10000000 bytes)' field 'name': a name of 10000000 bytes, more than "
          "the 256"},
     };
