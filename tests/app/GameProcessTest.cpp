@@ -42,14 +42,16 @@ struct Process {
     fs::path output;
 };
 
-// Starts the game with `args`; its stdout and stderr go to `output`. A
-// `fileLimit` above 0 caps the size of any file it writes, as a full disk does.
+// Starts the game with `args` in the folder of `output`, where its stdout and
+// stderr go. A `fileLimit` above 0 caps the size of any file it writes, as a full
+// disk does.
 Process start(const std::vector<std::string>& args, const fs::path& output, long fileLimit = 0) {
     Process run{-1, output};
     std::vector<std::string> all = {BRISKO_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     run.pid = ::fork();
     if (run.pid == 0) {
+        if (::chdir(output.parent_path().c_str()) != 0) _exit(126);
         const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(fd, 1);
         ::dup2(fd, 2);
@@ -91,7 +93,8 @@ Ended finish(const Process& run, std::chrono::seconds limit = 60s) {
 class GameProcessTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        assets = fs::temp_directory_path() / ("brisko-process-assets-" + std::to_string(::getpid()));
+        assets =
+            fs::temp_directory_path() / ("brisko-process-assets-" + std::to_string(::getpid()));
         fs::remove_all(assets);
         fs::copy(fs::path(BRISKO_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
     }
@@ -106,10 +109,13 @@ class GameProcessTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     // A headless run of a few frames on the test's data folder with `args` added.
-    Ended game(std::vector<std::string> args, long fileLimit = 0,
-               const fs::path& assetsDir = {}) {
-        std::vector<std::string> all = {"--headless", "--frames", "30", "--data-dir",
-                                        (dir / "data").string(), "--assets",
+    Ended game(std::vector<std::string> args, long fileLimit = 0, const fs::path& assetsDir = {}) {
+        std::vector<std::string> all = {"--headless",
+                                        "--frames",
+                                        "30",
+                                        "--data-dir",
+                                        (dir / "data").string(),
+                                        "--assets",
                                         (assetsDir.empty() ? assets : assetsDir).string()};
         all.insert(all.end(), args.begin(), args.end());
         return finish(start(all, dir / "output.txt", fileLimit));
@@ -142,18 +148,31 @@ TEST_F(GameProcessTest, FilesThatCannotBeUsedFailTheRunWithTheirReason) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--events", "/dev/full"}, 0, 1,
+        {{"--events", "/dev/full"},
+         0,
+         1,
          "cannot write the event log /dev/full: No space left on device"},
-        {{"--screenshot", "/dev/full"}, 0, 1,
+        {{"--screenshot", "/dev/full"},
+         0,
+         1,
          "cannot write the screenshot /dev/full: No space left on device"},
-        {{"--soak-report", "/dev/full", "--autoplay"}, 0, 1,
+        {{"--soak-report", "/dev/full", "--autoplay"},
+         0,
+         1,
          "cannot write the soak report /dev/full: No space left on device"},
-        {{"--screenshot", (dir / "shot.png").string()}, 16 << 10, 1,
+        {{"--screenshot", (dir / "shot.png").string()},
+         16 << 10,
+         1,
          "cannot write the screenshot " + (dir / "shot.png").string() + ": File too large"},
-        {{"--events", (dir / "e.jsonl").string(), "--autoplay", "--frames", "2000"}, 16 << 10, 1,
+        {{"--events", (dir / "e.jsonl").string(), "--autoplay", "--frames", "2000"},
+         16 << 10,
+         1,
          "cannot write the event log " + (dir / "e.jsonl").string() + ": File too large"},
         {{"--events", folder}, 0, 1, "the event log " + folder + " is a folder"},
-        {{"--soak-report", folder, "--autoplay"}, 0, 1, "the soak report " + folder + " is a folder"},
+        {{"--soak-report", folder, "--autoplay"},
+         0,
+         1,
+         "the soak report " + folder + " is a folder"},
         {{"--input", "/dev/zero"}, 0, 1, "the input script /dev/zero is a character device"},
         {{"--input", folder}, 0, 1, "the input script " + folder + " is a folder"},
         {{"--input", fifo}, 0, 1, "the input script " + fifo + " is a FIFO"},
@@ -186,8 +205,9 @@ TEST_F(GameProcessTest, ALevelThatCannotLoadSaysWhy) {
     };
     const Case cases[] = {
         {"NaN", "Levels/1.json: not valid JSON: parse error at line 1, column 1"},
-        {level.dump(), "Levels/1.json: object 'Store' field 'SVGTest.dtArr': 30000 shape records, "
-                       "more than the 3000 a level may have"},
+        {level.dump(),
+         "Levels/1.json: object 'Store' field 'SVGTest.dtArr': 30000 shape records, "
+         "more than the 3000 a level may have"},
     };
     for (const Case& c : cases) {
         const fs::path copy = damaged("Levels/1.json", c.text);
@@ -208,8 +228,8 @@ TEST_F(GameProcessTest, ALevelThatCannotLoadSaysWhy) {
 
 // A table that stops start-up is the one error said, in a quiet run.
 TEST_F(GameProcessTest, AFatalTableErrorIsSaidAlone) {
-    const fs::path copy =
-        damaged("_Configs/DropProConfig.json", R"({"configType":"DropProConfig","configs":[{"Id":)");
+    const fs::path copy = damaged("_Configs/DropProConfig.json",
+                                  R"({"configType":"DropProConfig","configs":[{"Id":)");
     const Ended quiet = game({}, 0, copy);
     EXPECT_EQ(quiet.code, 1);
     EXPECT_EQ(countOf(quiet.output, "\n"), 1u) << quiet.output;
@@ -235,9 +255,10 @@ TEST_F(GameProcessTest, TwoGamesOnOneDataFolderNeverSetTheProgressBack) {
         return j["values"].contains("Level") ? j["values"]["Level"]["int"].get<int>() : 0;
     };
     auto args = [&](const char* seed, const char* events) {
-        return std::vector<std::string>{"--headless", "--autoplay", "--seed", seed, "--frames",
-                                        "20000", "--data-dir", data.string(), "--assets",
-                                        assets.string(), "--events", (dir / events).string()};
+        return std::vector<std::string>{
+            "--headless", "--autoplay",    "--seed",     seed,
+            "--frames",   "20000",         "--data-dir", data.string(),
+            "--assets",   assets.string(), "--events",   (dir / events).string()};
     };
     const Process first = start(args("1", "first.jsonl"), dir / "first.txt");
     for (int i = 0; i < 6000 && storedLevel() < 2; ++i) std::this_thread::sleep_for(5ms);
