@@ -126,6 +126,13 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::start(std::string* error) {
+    const std::string clash =
+        fileClash(options_, options_.engine.dataDir.empty() ? engine::defaultDataDirectory()
+                                                            : options_.engine.dataDir);
+    if (!clash.empty()) {
+        if (error) *error = clash;
+        return false;
+    }
     // Said before the run rather than after it.
     if (!options_.autoplayReport.empty())
         if (std::string why =

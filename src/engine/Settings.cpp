@@ -67,12 +67,16 @@ void Settings::open(const fs::path& dir) {
                            ec.message() + "); the game goes on without saving");
         return;
     }
+    lockProblem_.clear();
     if (!lockFolder(dir)) {
-        shared_ = true;
-        notSaving_ = "another game is running on the data folder " + dir.string();
+        shared_ = lockProblem_.empty();
+        notSaving_ =
+            shared_ ? "another game is running on the data folder " + dir.string() : lockProblem_;
         EngineLog::warning("settings: " + notSaving_ +
-                           "; this one reads its saved progress but saves nothing, so that "
-                           "the other game's progress is never overwritten");
+                           (shared_ ? "; this one reads its saved progress but saves nothing, "
+                                      "so that the other game's progress is never overwritten"
+                                    : "; whether another game saves here cannot be told, so "
+                                      "this one goes on without saving"));
     } else {
         removeStaleTemporaries();
     }
@@ -103,15 +107,24 @@ const char* const kTemporaryInfix = ".tmp.";
 
 bool Settings::lockFolder(const fs::path& dir) {
     const fs::path lockFile = dir / ".lock";
-    const int fd =
-        ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
-    // A folder where no lock can be made is one where nothing can be written either:
+    const int fd = ::open(lockFile.c_str(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    // A folder where no file can be made is one where nothing can be written either:
     // the writes say so when they fail.
-    if (fd < 0) return true;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ENOSPC))
         return true;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // A link, a folder or a FIFO in its place: whether another game saves here
+        // cannot be told, so this one does not.
+        if (fd >= 0) ::close(fd);
+        std::error_code ec;
+        lockProblem_ =
+            lockFile.string() + " is " +
+            (fs::is_symlink(fs::symlink_status(lockFile, ec)) ? std::string("a link")
+                                                              : notRegularFile(lockFile)) +
+            ", not the lock file the game makes";
+        return false;
     }
     std::lock_guard guard(g_heldMutex);
     auto& held = heldFolders();
@@ -200,16 +213,42 @@ std::optional<Value> readEntry(const ordered_json& entry, std::string& why) {
     return std::nullopt;
 }
 
-// A free name beside `file` for keeping a damaged copy: F.corrupt, F.corrupt.1, ...
-fs::path asideName(const fs::path& file) {
+// A name beside `file` that nothing has (not even a link) for keeping a damaged
+// copy: F.corrupt, F.corrupt.1, ...
+fs::path asideName(const fs::path& file, int& n) {
     std::error_code ec;
-    fs::path aside = file;
-    aside += ".corrupt";
-    for (int n = 1; fs::exists(aside, ec); ++n) {
-        aside = file;
-        aside += ".corrupt." + std::to_string(n);
+    for (;; ++n) {
+        fs::path aside = file;
+        aside += n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+        if (!fs::exists(fs::symlink_status(aside, ec))) return aside;
     }
-    return aside;
+}
+
+// Copies `file` to a new file `aside` made exclusively; errno on failure, 0 when done.
+int copyExclusively(const fs::path& file, const fs::path& aside) {
+    std::string bytes;
+    try {
+        bytes = readTextFile(file, Settings::kMaxFileBytes);
+    } catch (const std::exception&) {
+        return EIO;
+    }
+    const int fd =
+        ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    size_t done = 0;
+    int error = 0;
+    while (done < bytes.size() && !error) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) ::unlink(aside.c_str());
+    return error;
 }
 
 }  // namespace
@@ -271,22 +310,33 @@ void Settings::setAside(const std::string& why, bool keepOriginal) {
                          notSaving_ + ")");
         return;
     }
-    std::error_code ec;
-    const fs::path aside = asideName(file_);
-    if (keepOriginal)
-        fs::copy_file(file_, aside, ec);
-    else
-        fs::rename(file_, aside, ec);
+    int error = 0;
+    fs::path aside;
+    for (int n = 0, attempt = 0; attempt < 100; ++attempt, ++n) {
+        aside = asideName(file_, n);
+        if (keepOriginal)
+            error = copyExclusively(file_, aside);
+        else
+            error = ::rename(file_.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        if (error != EEXIST) break;
+    }
     host::settingsStored();
-    const std::string kept =
-        ec ? "the damaged file could not be kept (" + ec.message() + ")"
-           : (keepOriginal ? "a copy of the original is kept as " : "moved aside to ") +
-                 aside.string();
+    if (error) {
+        // What cannot be kept is not overwritten either: the file stays as it is.
+        failing_ = true;
+        notSaving_ = "the damaged settings file " + file_.string() + " cannot be kept aside (" +
+                     std::strerror(error) + ")";
+        EngineLog::error("settings: " + file_.string() + ": " + why +
+                         "; it cannot be kept aside (" + std::strerror(error) +
+                         "), so the game leaves it as it is and goes on " + "without saving");
+        return;
+    }
     if (keepOriginal)
-        EngineLog::error("settings: " + file_.string() + ": " + why + "; " + kept);
+        EngineLog::error("settings: " + file_.string() + ": " + why +
+                         "; a copy of the original is kept as " + aside.string());
     else
-        EngineLog::error("settings: " + file_.string() + " is unreadable (" + why + "); " + kept +
-                         ", starting with empty settings");
+        EngineLog::error("settings: " + file_.string() + " is unreadable (" + why +
+                         "); moved aside to " + aside.string() + ", starting with empty settings");
 }
 
 template <typename T>

@@ -110,6 +110,7 @@ class Settings {
     int injectedFault_ = 0;
     std::string lastError_;
     std::string notSaving_;
+    std::string lockProblem_;
     bool shared_ = false;
     // The lock on the data folder held by this store (see lockFolder).
     std::shared_ptr<void> lock_;

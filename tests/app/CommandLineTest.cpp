@@ -51,4 +51,30 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
     }
 }
 
+// An output that would overwrite another output, an input, the settings or the
+// assets is refused before the game starts.
+TEST(CommandLine, OutputsThatWouldOverwriteWhatTheGameReadsAreRefused) {
+    const std::filesystem::path data = "/tmp/brisko-data";
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;  // nullptr: fine
+    };
+    const Case cases[] = {
+        {{"--events", "/tmp/brisko-data/settings.json"}, "is the settings file"},
+        {{"--soak-report", "/tmp/brisko-data/./.lock"}, "is the data folder's lock"},
+        {{"--input", "/tmp/in.jsonl", "--events", "/tmp/in.jsonl"}, "is the input script"},
+        {{"--events", "/tmp/x", "--soak-report", "/tmp/x"}, "--events and --soak-report name"},
+        {{"--assets", "/srv/a", "--screenshot", "/srv/a/Levels/1.json"},
+         "is inside the assets folder /srv/a"},
+        {{"--events", "/tmp/brisko-data/events.jsonl", "--screenshot", "/tmp/shot.png"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string clash = app::fileClash(app::parseCommandLine(c.args), data);
+        if (!c.message)
+            EXPECT_EQ(clash, "");
+        else
+            EXPECT_NE(clash.find(c.message), std::string::npos) << clash;
+    }
+}
+
 }  // namespace

@@ -42,10 +42,10 @@ Result soak(const fs::path& dir, const std::string& result, const std::string& s
         q += '\'';
         return q;
     };
-    const std::string command = "cd " + quoted(BRISKO_SOURCE_DIR) +
-                                " && SOAK_NO_BUILD=1 JOBS=2 BRISKO=" + quoted(fake) +
-                                " SOAK_OUT=" + quoted(dir) + " SOAK_RECORD=" +
-                                quoted(dir / "soak.md") + " scripts/soak.sh 1 2 2>&1";
+    const std::string command =
+        "cd " + quoted(BRISKO_SOURCE_DIR) + " && SOAK_NO_BUILD=1 JOBS=2 BRISKO=" + quoted(fake) +
+        " SOAK_OUT=" + quoted(dir) + " SOAK_RECORD=" + quoted(dir / "soak.md") +
+        " scripts/soak.sh 1 2 2>&1";
     Result r;
     FILE* p = ::popen(command.c_str(), "r");
     char buf[4096];

@@ -3,6 +3,7 @@
 // set aside instead of crashing or being silently overwritten.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -424,4 +425,66 @@ TEST_F(SettingsTest, ASecondProcessOnTheFolderSavesNothingUntilTheFirstIsGone) {
     EXPECT_EQ(after.getInt("Level"), 7) << "the second process wrote nothing";
     after.setInt("Level", 8);
     EXPECT_TRUE(after.flush());
+}
+
+// Something other than the game's lock file in its place: whether another game
+// saves here cannot be told, so this one reads but does not save.
+TEST_F(SettingsTest, ALockThatIsNoFileMeansNoSaving) {
+    const std::function<void(const fs::path&)> makes[] = {
+        [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+        [](const fs::path& p) { fs::create_directory(p); },
+        [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+    };
+    for (const auto& make : makes) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "settings.json")
+            << R"({"version": 1, "values": {"Level": {"int": 4}}})";
+        make(dir / ".lock");
+        Settings s;
+        s.open(dir);
+        EXPECT_EQ(s.getInt("Level"), 4);
+        EXPECT_NE(s.notSaving().find(".lock is "), std::string::npos) << s.notSaving();
+        s.setInt("Level", 5);
+        EXPECT_FALSE(s.flush());
+        Settings again;
+        again.open(dir);
+        EXPECT_EQ(again.getInt("Level"), 4);
+    }
+}
+
+// A damaged copy is kept under a name nothing has, never through a link planted
+// there; when it cannot be kept at all, the damaged file is not overwritten.
+TEST_F(SettingsTest, ADamagedFileIsKeptOrLeftAsItIs) {
+    fs::create_directories(dir);
+    const std::string damaged =
+        R"({"version": 1, "values": {"Level": {"int": 4}, "Coin": {"int": "x"}, "Pad": {"string": ")" +
+        std::string(8000, 'p') + R"("}}})";
+    std::ofstream(dir / "settings.json") << damaged;
+    fs::create_symlink(dir / "victim", dir / "settings.json.corrupt");
+    {
+        Settings s;
+        s.open(dir);
+        EXPECT_EQ(slurp(dir / "settings.json.corrupt.1"), damaged);
+        EXPECT_FALSE(fs::exists(dir / "victim")) << "the planted link is not followed";
+    }
+    std::ofstream(dir / "settings.json") << damaged;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A disk too full for the copy.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        engine::EngineLog::setSink([](engine::LogKind, std::string_view) {});
+        Settings s;
+        s.open(dir);
+        s.setInt("Level", 9);
+        _exit(!s.flush() && !s.notSaving().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "it goes on without saving";
+    EXPECT_EQ(slurp(dir / "settings.json"), damaged) << "nothing of it is lost";
+    EXPECT_FALSE(fs::exists(dir / "settings.json.corrupt.2"));
 }
