@@ -161,7 +161,7 @@ bool within(const fs::path& path, const fs::path& root) {
 
 }  // namespace
 
-std::string Resources::refusal(std::string_view path) const {
+std::string Resources::nameRefusal(std::string_view path) const {
     const std::string name(path);
     if (name.find('\0') != std::string::npos)
         return "resource name '" + name.substr(0, name.find('\0')) + "...' contains a NUL byte";
@@ -172,6 +172,13 @@ std::string Resources::refusal(std::string_view path) const {
     const fs::path normal = p.lexically_normal();
     if (!normal.empty() && *normal.begin() == "..")
         return "resource '" + name + "' leads outside the assets folder " + root_.string();
+    return {};
+}
+
+std::string Resources::refusal(std::string_view path) const {
+    if (std::string why = nameRefusal(path); !why.empty()) return why;
+    const std::string name(path);
+    const fs::path p = fs::u8path(name);
     // The name stays inside; a symbolic link on the way may not.
     const fs::path base = root_ / p;
     std::vector<std::string> exts = {"", ".json", ".txt"};
@@ -278,7 +285,8 @@ std::shared_ptr<Asset> Resources::loadFile(const fs::path& file, const std::stri
             Json data;
             try {
                 data = Json::parse(text);
-            } catch (const Json::parse_error& e) {
+            } catch (const Json::exception& e) {
+                // A syntax error, or a number no JSON reader can hold (1e400).
                 throw std::runtime_error("not valid JSON: " + jsonErrorText(e));
             }
             if (rules->check)

@@ -80,6 +80,9 @@ class Resources {
     // `text` with the files inside the assets folder named from there
     // ("Levels/3.json"), for a message shown to a player.
     std::string insideNames(std::string text) const;
+    // Why the name `path` cannot name a resource, by its text alone (absolute, a NUL
+    // byte, climbing out with ".."), or empty; reads nothing from the disk.
+    std::string nameRefusal(std::string_view path) const;
     // Why `path` names nothing the store may read, or empty when it may: every
     // name is resolved inside the root, after normalisation and with symbolic
     // links followed; an absolute name or one that leads outside is refused.

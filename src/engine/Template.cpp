@@ -144,6 +144,11 @@ class TemplateBuilder {
             ctx.field = "name";
             FieldCodec<std::string>::read(*it, name, ctx);
         }
+        if (++objects_ > Template::kMaxObjects) {
+            ctx.field.clear();
+            ctx.fail("builds more than " + std::to_string(Template::kMaxObjects) +
+                     " objects, far more than any window or scene has");
+        }
         GameObject* obj = world_.createObject(name, parent);
         if (topLevel) made_.push_back(obj);
         if (!s.byPath.count(path)) s.byPath[path] = obj;
@@ -374,6 +379,7 @@ class TemplateBuilder {
     std::vector<const Template*> chain_;  // templates being built, outermost first
     std::vector<Pending> pending_;
     std::vector<GameObject*> made_;  // objects made at the top level
+    int objects_ = 0;                // objects made, included templates' too
 };
 
 void AssetKinds::add(std::string kind, Maker maker) {
@@ -392,7 +398,7 @@ std::shared_ptr<Template> Template::parse(const std::string& text, const std::st
         try {
             Json ignored = Json::parse(text);
             (void)ignored;
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
             throw TemplateError(file + ": not valid JSON: " + e.what());
         }
         throw TemplateError(file + ": not valid JSON");

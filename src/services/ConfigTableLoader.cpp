@@ -104,7 +104,8 @@ std::shared_ptr<ConfigSO<>> ConfigTableLoader::Read(std::string_view text,
         throw ConfigTableError(source + ": not valid JSON: " + deep);
     try {
         doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number no JSON reader can hold (1e400).
         throw ConfigTableError(source + ": not valid JSON: " + e.what());
     }
     if (!doc.is_object())

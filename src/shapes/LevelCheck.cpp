@@ -129,7 +129,7 @@ std::string fileError(const std::filesystem::path& file) {
         Json level;
         try {
             level = Json::parse(text);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
             return file.string() + ": not valid JSON: " + engine::jsonErrorText(e);
         }
         if (std::string why = budgetError(level); !why.empty()) return file.string() + ": " + why;

@@ -205,8 +205,8 @@ TEST_F(ResourcesTest, SpriteNamesOutsideTheAssetsAreTemplateErrors) {
          "field 'Image.sprite': resource '"},
         {R"({"type": "SpriteRenderer", "sprite": "../secret"})",
          "field 'SpriteRenderer.sprite': resource '../secret' leads outside"},
-        {R"({"type": "ParticleSystem", "sprite": "escape"})",
-         "field 'ParticleSystem.sprite': resource 'escape' ("},
+        {R"({"type": "ParticleSystem", "sprite": "sub/../../secret"})",
+         "field 'ParticleSystem.sprite': resource 'sub/../../secret' leads outside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);

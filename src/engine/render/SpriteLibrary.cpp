@@ -162,8 +162,9 @@ std::shared_ptr<Sprite> SpriteLibrary::find(std::string_view name) {
 std::string SpriteLibrary::readName(const Json& j, ReadContext& ctx) {
     std::string name;
     FieldCodec<std::string>::read(j, name, ctx);
-    if (!name.empty() && !builtin(name))
-        if (std::string why = Resources::instance().refusal(name); !why.empty()) ctx.fail(why);
+    // By the name alone: windows name hundreds of sprites, and a link that leads
+    // outside is refused when the image is first loaded.
+    if (std::string why = Resources::instance().nameRefusal(name); !why.empty()) ctx.fail(why);
     return name;
 }
 

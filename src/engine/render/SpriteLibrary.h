@@ -23,8 +23,8 @@ class SpriteLibrary {
     // when neither has it and returns nullptr.
     static std::shared_ptr<Sprite> find(std::string_view name);
     // A sprite name as a template gives it: a name that leads outside the assets
-    // folder (absolute, climbing out, through a link) is an error of the template
-    // there, naming its file, object and field, rather than when it is first drawn.
+    // folder (absolute, climbing out with "..") is an error of the template there,
+    // naming its file, object and field, rather than when it is first drawn.
     static std::string readName(const Json& j, ReadContext& ctx);
     // Registers the ".png" loader of the resource store (sprites at 100 pixels per unit).
     static void registerImageLoader();
