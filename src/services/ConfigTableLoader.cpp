@@ -58,6 +58,13 @@ std::shared_ptr<ConfigSO<>> readRecords(const Json& configs, const std::string& 
                 continue;
             }
             ctx.field = entry->name;
+            if (it->is_string() &&
+                it->get_ref<const std::string&>().size() > ConfigTableLoader::kMaxTextBytes)
+                throw ConfigTableError(where + ": field '" + entry->name + "': a text of " +
+                                       std::to_string(it->get_ref<const std::string&>().size()) +
+                                       " bytes, more than the " +
+                                       std::to_string(ConfigTableLoader::kMaxTextBytes) +
+                                       " a text may have");
             try {
                 entry->read(*record, it.value(), ctx);
             } catch (const engine::TemplateError& e) {
@@ -100,6 +107,10 @@ std::shared_ptr<ConfigSO<>> ConfigTableLoader::Read(std::string_view text,
                                                     const std::string& source,
                                                     std::string_view fileStem) {
     Json doc;
+    if (text.size() > kMaxTableBytes)
+        throw ConfigTableError(source + ": it is " + std::to_string(text.size() >> 20) +
+                               " MB, more than the " + std::to_string(kMaxTableBytes >> 20) +
+                               " MB a table may have");
     if (std::string deep = engine::jsonDepthError(text); !deep.empty())
         throw ConfigTableError(source + ": not valid JSON: " + deep);
     try {

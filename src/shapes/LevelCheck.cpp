@@ -91,6 +91,13 @@ struct Budget {
         if (!n.is_object()) return true;
         const std::string shown = root ? nameOf(n) : path;
         if (auto it = n.find("name"); it != n.end() && !name(*it, shown, "name")) return false;
+        // A level is one file: one that takes in another template (the first scene, a
+        // window) would build a second game inside the picture.
+        if (n.contains("template")) {
+            error =
+                where(root ? "(root)" : shown, "template") + "a level includes no other template";
+            return false;
+        }
         if (auto list = n.find("components"); list != n.end() && list->is_array())
             for (const Json& c : *list) {
                 if (!c.is_object()) continue;

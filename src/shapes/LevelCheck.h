@@ -13,7 +13,8 @@
 namespace LevelCheck {
 
 // Empty when the level template `level` is within the limits, else why not:
-// "object 'Store' field 'SVGTest.dtArr': 30000 shape records, more than ...".
+// "object 'Store' field 'SVGTest.dtArr': 30000 shape records, more than ...". A
+// level includes no other template.
 std::string budgetError(const engine::Json& level);
 
 // The same for a level file on disk, read (at most LevelLimits::kMaxFileBytes of

@@ -230,4 +230,31 @@ TEST_F(ResourcesTest, SpriteNamesOutsideTheAssetsAreTemplateErrors) {
     World::setCurrent(nullptr);
 }
 
+// A template's text of megabytes would take the screen seconds and gigabytes to
+// draw: it is an error of the template naming the field, while a long text that
+// a screen could show still reads.
+TEST_F(ResourcesTest, ATemplateTextPastItsSizeIsAnError) {
+    registerUiComponents();
+    World world;
+    World::setCurrent(&world);
+    auto build = [&](size_t bytes) -> std::string {
+        try {
+            Template::parse(R"({"root": {"name": "w", "components": [{"type": "Text", "text": ")" +
+                                std::string(bytes, 'W') + R"("}]}})",
+                            "window.json")
+                ->instantiate(world);
+        } catch (const TemplateError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    const std::string message = build(2'000'000);
+    EXPECT_NE(message.find("window.json: object 'w' field 'Text.text': a text of 2000000 bytes, "
+                           "more than the 4096"),
+              std::string::npos)
+        << message.substr(0, 200);
+    EXPECT_EQ(build(4096), "");
+    World::setCurrent(nullptr);
+}
+
 }  // namespace

@@ -89,6 +89,11 @@ TEST(LevelCheckTest, ALevelPastALimitIsRefusedWhereItPassesIt) {
         {"a long record name",
          [](Json& l) { records(l)[2]["name"] = std::string(LevelLimits::kMaxNameBytes + 1, 'x'); },
          "field 'SVGTest.dtArr[2].name': a name of 257 bytes, more than the 256"},
+        {"another template taken in",
+         [](Json& l) {
+             l["root"]["children"].push_back({{"template", "scenes/main"}});
+         },
+         "object '?' field 'template': a level includes no other template"},
         {"a long level name", [](Json& l) { l["root"]["name"] = std::string(10'000'000, 'x'); },
          "object '(a name of 10000000 bytes)' field 'name': a name of 10000000 bytes, more than "
          "the 256"},

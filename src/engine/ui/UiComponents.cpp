@@ -75,7 +75,15 @@ void registerUiComponents() {
         .field("fillAmount", &Image::fillAmount);
     reg.add<Text>("Text")
         .base("Graphic")
-        .field("text", &Text::text)
+        .field("text", std::function<void(Text&, const Json&, ReadContext&)>(
+                           [](Text& t, const Json& j, ReadContext& ctx) {
+                               FieldCodec<std::string>::read(j, t.text, ctx);
+                               if (t.text.size() > Text::kMaxTemplateBytes)
+                                   ctx.fail("a text of " + std::to_string(t.text.size()) +
+                                            " bytes, more than the " +
+                                            std::to_string(Text::kMaxTemplateBytes) +
+                                            " a template's text may have");
+                           }))
         .field("fontSize", &Text::fontSize, 1, 1000)
         .field("alignment", std::function<void(Text&, const Json&, ReadContext&)>(readAlignment))
         .field("fontStyle", &Text::fontStyle)
