@@ -28,7 +28,10 @@
 namespace engine {
 
 namespace fs = std::filesystem;
-using nlohmann::ordered_json;
+// Not ordered_json: its objects find members by a linear search, so a store of
+// many thousand entries would take minutes to read or write. Entries are kept
+// sorted by key either way.
+using nlohmann::json;
 
 Settings& Settings::instance() {
     static Settings store;
@@ -180,7 +183,7 @@ namespace {
 // The value of one stored entry {"int": 3} / {"float": 0.5} / {"string": "x"}, or
 // why it cannot be one.
 template <typename Value>
-std::optional<Value> readEntry(const ordered_json& entry, std::string& why) {
+std::optional<Value> readEntry(const json& entry, std::string& why) {
     if (!entry.is_object() || entry.size() != 1) {
         why = "not an object with one member";
         return std::nullopt;
@@ -269,11 +272,11 @@ void Settings::load() {
                            "; the game goes on without saving and leaves it as it is");
         return;
     }
-    ordered_json data;
+    json data;
     try {
         const std::string text = readTextFile(file_, kMaxFileBytes);
         if (std::string deep = jsonDepthError(text); !deep.empty()) throw std::runtime_error(deep);
-        data = ordered_json::parse(text);
+        data = json::parse(text);
     } catch (const std::exception& e) {
         setAside(e.what(), false);
         return;
@@ -405,20 +408,25 @@ void Settings::deleteAll() {
 }
 
 bool Settings::writeTemporary() {
-    ordered_json values = ordered_json::object();
+    json values = json::object();
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v))
-            values[k] = {{"int", *i}};
+            values.emplace(k, json{{"int", *i}});
         else if (auto* f = std::get_if<float>(&v))
-            values[k] = {{"float", *f}};
+            values.emplace(k, json{{"float", *f}});
         else
-            values[k] = {{"string", std::get<std::string>(v)}};
+            values.emplace(k, json{{"string", std::get<std::string>(v)}});
     }
     // Texts that are not valid UTF-8 are written with replacement characters
-    // rather than failing the whole store.
-    std::string text = ordered_json{{"version", 1}, {"values", values}}.dump(
-                           2, ' ', false, ordered_json::error_handler_t::replace) +
-                       "\n";
+    // rather than failing the whole store. "version" comes first, as it always has.
+    std::string inner = values.dump(2, ' ', false, json::error_handler_t::replace);
+    std::string text = "{\n  \"version\": 1,\n  \"values\": ";
+    text.reserve(inner.size() + inner.size() / 8 + 64);
+    for (char c : inner) {
+        text += c;
+        if (c == '\n') text += "  ";
+    }
+    text += "\n}\n";
     // A name of its own, made here and now: never a file or a link someone else
     // put in its place.
     static std::mt19937_64 names{std::random_device{}()};

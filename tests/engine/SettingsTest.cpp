@@ -488,3 +488,27 @@ TEST_F(SettingsTest, ADamagedFileIsKeptOrLeftAsItIs) {
     EXPECT_EQ(slurp(dir / "settings.json"), damaged) << "nothing of it is lost";
     EXPECT_FALSE(fs::exists(dir / "settings.json.corrupt.2"));
 }
+
+// The file's layout: "version" first, then the entries by key, two spaces a level.
+TEST_F(SettingsTest, TheFileKeepsItsLayout) {
+    Settings s;
+    s.open(dir);
+    for (int i = 0; i < 2000; ++i) {
+        std::string key = "k";
+        key += std::to_string(i);
+        s.setInt(key, i);
+    }
+    s.setString("Name", "x");
+    ASSERT_TRUE(s.flush());
+    Settings again;
+    again.open(dir);
+    EXPECT_EQ(again.getInt("k1999"), 1999);
+    const std::string text = slurp(dir / "settings.json");
+    EXPECT_EQ(
+        text.rfind("{\n  \"version\": 1,\n  \"values\": {\n    \"Name\": {\n      \"string\": "
+                   "\"x\"\n    },\n    \"k0\": {\n      \"int\": 0\n    },",
+                   0),
+        0u)
+        << text.substr(0, 200);
+    EXPECT_EQ(text.substr(text.size() - 8), "}\n  }\n}\n");
+}
