@@ -146,6 +146,7 @@ Resources& Resources::instance() {
 
 void Resources::setRoot(fs::path root) {
     root_ = std::move(root);
+    refused_.clear();
     std::error_code ec;
     canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_, ec), ec);
     if (ec) canonicalRoot_ = fs::absolute(root_, ec).lexically_normal();
@@ -276,6 +277,20 @@ std::shared_ptr<Asset> Resources::loadFile(const fs::path& file, const std::stri
     std::string ext = file.extension().string();
     std::shared_ptr<Asset> asset;
     const FolderRules* rules = rulesFor(key);
+    std::error_code statEc;
+    const auto size = rules ? fs::file_size(file, statEc) : 0;
+    const auto changed =
+        rules && !statEc ? fs::last_write_time(file, statEc) : fs::file_time_type{};
+    if (rules && !statEc)
+        if (auto it = refused_.find(key);
+            it != refused_.end() && it->second.size == size && it->second.changed == changed) {
+            // Parsing a big damaged level again at every try would cost each one.
+            return failed(key, file, it->second.what, why);
+        }
+    auto refuse = [&](const std::string& what) {
+        if (rules && !statEc) refused_[key] = {size, changed, what};
+        return failed(key, file, what, why);
+    };
     try {
         if (rules) {
             // Bounded before it is parsed, refused before anything is built.
@@ -307,13 +322,13 @@ std::shared_ptr<Asset> Resources::loadFile(const fs::path& file, const std::stri
             asset = std::make_shared<TextAsset>(readTextFile(file));
         }
     } catch (const std::bad_alloc&) {
-        return failed(key, file, "not enough memory to read it", why);
+        return refuse("not enough memory to read it");
     } catch (const TemplateError& e) {
         // Already names the file.
         std::string text = e.what();
         if (text.rfind(file.string(), 0) == 0) text.erase(0, file.string().size());
         if (text.rfind(": ", 0) == 0) text.erase(0, 2);
-        return failed(key, file, text, why);
+        return refuse(text);
     } catch (const std::exception& e) {
         std::string text = e.what();
         // Reading errors name the file first; it is said once.
@@ -324,7 +339,7 @@ std::shared_ptr<Asset> Resources::loadFile(const fs::path& file, const std::stri
             else if (!text.empty() && text[0] == ' ')
                 text = "it" + text;
         }
-        return failed(key, file, text, why);
+        return refuse(text);
     }
     if (asset) {
         asset->setName(file.stem().string());

@@ -9,6 +9,7 @@
 // memory.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -75,7 +76,10 @@ class Resources {
     std::shared_ptr<ResourceRequest> loadAsync(std::string_view path);
     // Completes requests made before this frame; called by the frame loop.
     void tick();
-    void clearCache() { cache_.clear(); }
+    void clearCache() {
+        cache_.clear();
+        refused_.clear();
+    }
     bool exists(std::string_view path) const { return !findFile(path).empty(); }
     // `text` with the files inside the assets folder named from there
     // ("Levels/3.json"), for a message shown to a player.
@@ -107,6 +111,14 @@ class Resources {
     std::unordered_map<std::string, Loader> loaders_;
     std::vector<std::pair<std::string, FolderRules>> rules_;
     std::unordered_map<std::string, std::shared_ptr<Asset>> cache_;
+    // Files of a folder with rules found unusable, by key, with the file's size and
+    // time of change: the same file is refused again without being read again.
+    struct Refused {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type changed;
+        std::string what;
+    };
+    std::unordered_map<std::string, Refused> refused_;
     std::vector<std::shared_ptr<ResourceRequest>> pending_;
 };
 

@@ -277,6 +277,11 @@ int main(int argc, char** argv) {
             Harness* g = needGame();
             std::ofstream(g->assets / "Levels" / "1.json", std::ios::binary) << text;
             engine::Resources::instance().clearCache();
+            // The home screen built the last case's picture ahead: this case's file
+            // is the one to start.
+            if (GameMgr* mgr = GameMgr::Instance())
+                if (engine::GameObject* ahead = mgr->PreparedPicture())
+                    engine::World::current().destroyImmediate(ahead);
             g->playLevelOne();
         };
     } else if (kind == "template") {
