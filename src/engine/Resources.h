@@ -45,7 +45,8 @@ class Resources {
     using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file)>;
 
     // Bytes any one resource file may have, where its folder has no rules.
-    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    // The largest shipped file has 216 KB.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
     static Resources& instance();
 

@@ -319,8 +319,8 @@ TEST_F(TemplateTest, NestingIsLimitedAcrossChildrenAndReferences) {
 }
 
 // Breadth: a template that would build more objects than any window or scene,
-// directly or through a template it includes many times, is refused and leaves
-// nothing behind; the limit itself still builds.
+// by itself (found before anything is built) or through a template it includes
+// many times, is refused and leaves nothing behind; the limit itself still builds.
 TEST_F(TemplateTest, ObjectsBuiltAreLimitedAcrossReferences) {
     auto children = [](int n, const std::string& node) {
         std::string list;
@@ -329,8 +329,9 @@ TEST_F(TemplateTest, ObjectsBuiltAreLimitedAcrossReferences) {
     };
     write("wide", children(Template::kMaxObjects, R"({"name": "c"})"));
     std::string message = failure("wide");
-    EXPECT_NE(message.find("wide.json"), std::string::npos) << message;
-    EXPECT_NE(message.find("builds more than 10000 objects"), std::string::npos) << message;
+    EXPECT_NE(message.find("wide.json: object '(root)': has more than 10000 objects"),
+              std::string::npos)
+        << message;
     EXPECT_TRUE(world.roots().empty());
 
     write("hundred", children(99, R"({"name": "c"})"));

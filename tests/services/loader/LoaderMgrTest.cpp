@@ -78,6 +78,29 @@ TEST_F(LoaderMgrTest, FailuresOfTheDefaultLoader) {
     EXPECT_EQ(await(mgr->LoadAsync<TextAsset>("notes"))->text(), "hi");
 }
 
+// A window that cannot be made says why: nothing of that name, a file that is no
+// template, or bad JSON at its position.
+TEST_F(LoaderMgrTest, AWindowThatCannotBeMadeSaysWhy) {
+    asset("_UI/cut.json", R"({"root": {"name": )");
+    asset("_UI/list.json", "[1, 2]");
+    const std::pair<const char*, const char*> cases[] = {
+        {"_UI/none", "no resource '_UI/none' in the assets folder"},
+        {"_UI/cut", "cut.json: not valid JSON: parse error at line 1, column 19"},
+        {"_UI/list", "list.json: a template needs a \"root\" object"},
+    };
+    for (auto [key, why] : cases) {
+        SCOPED_TRACE(key);
+        auto made = mgr->Instantiate(key);
+        for (int i = 0; i < 3; ++i) pump();
+        try {
+            made.result();
+            ADD_FAILURE() << "instantiated";
+        } catch (const NullReference& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(LoaderMgrTest, KeyedLoaderInstancesAreReleasedByTheManager) {
     GameObject* obj = await(mgr->Instantiate("_UI/主界面", mgr->aa.get()));
     ASSERT_NE(obj, nullptr);
