@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #if defined(__GLIBC__)
@@ -132,6 +133,11 @@ bool Engine::start(std::string* error) {
     if (!config_.inputFile.empty()) {
         try {
             script_ = InputScript::load(config_.inputFile);
+        } catch (const std::bad_alloc&) {
+            if (error)
+                *error = "the input script " + config_.inputFile.string() +
+                         ": not enough memory to read it";
+            return false;
         } catch (const std::exception& e) {
             if (error) *error = std::string("the input script ") + e.what();
             return false;

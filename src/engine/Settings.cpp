@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
@@ -277,6 +278,9 @@ void Settings::load() {
         const std::string text = readTextFile(file_, kMaxFileBytes);
         if (std::string deep = jsonDepthError(text); !deep.empty()) throw std::runtime_error(deep);
         data = json::parse(text);
+    } catch (const std::bad_alloc&) {
+        setAside("not enough memory to read it", false);
+        return;
     } catch (const std::exception& e) {
         setAside(e.what(), false);
         return;

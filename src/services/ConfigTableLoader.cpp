@@ -1,6 +1,7 @@
 #include "services/ConfigTableLoader.h"
 
 #include <functional>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -118,6 +119,8 @@ std::shared_ptr<ConfigSO<>> ConfigTableLoader::Read(std::string_view text,
     } catch (const Json::exception& e) {
         // A syntax error, or a number no JSON reader can hold (1e400).
         throw ConfigTableError(source + ": not valid JSON: " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw ConfigTableError(source + ": not enough memory to read it");
     }
     if (!doc.is_object())
         throw ConfigTableError(source + ": expected a table object, found " +
