@@ -11,8 +11,9 @@ case that crashed it, tripped a sanitizer, hung or broke an invariant.
     tools/fuzz/fuzz.py --brisko build-debug/brisko --kind binary --cases 300
 
 Findings go to --out (default build-debug/fuzz-findings/KIND/), each case with
-the driver's report beside it. The summary line per kind gives the cases run,
-how many were refused with an error (the expected answer) and the findings.
+the driver's report beside it, and the refusals that name no file to
+KIND/unclear.txt. The summary line per kind gives the cases run, how many were
+refused with an error (the expected answer), the findings and the unclear errors.
 """
 import argparse
 import copy
@@ -427,6 +428,10 @@ def fuzz_kind(args, kind):
         print(f"  {name}: exit {code}: {what}", flush=True)
     for line in total[3][:10]:
         print(f"  unclear: {line[:300]}", flush=True)
+    if total[3]:
+        os.makedirs(out_dir, exist_ok=True)
+        with open(os.path.join(out_dir, "unclear.txt"), "w", encoding="utf-8") as f:
+            f.write("\n".join(total[3]) + "\n")
     return len(total[2]) + len(total[3])
 
 
