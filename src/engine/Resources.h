@@ -46,7 +46,7 @@ class Resources {
 
     // Bytes any one resource file may have, where its folder has no rules.
     // The largest shipped file has 216 KB.
-    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+    static constexpr std::size_t kMaxFileBytes = 8u << 20;
 
     static Resources& instance();
 

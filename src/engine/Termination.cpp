@@ -1,5 +1,6 @@
 #include "engine/Termination.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -7,8 +8,8 @@
 #include <cstring>
 #include <thread>
 
-#include <semaphore.h>
-#include <time.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "engine/OutputFile.h"
@@ -22,7 +23,9 @@ std::atomic<int> g_signals{0};
 std::atomic<bool> g_loopEnded{false};
 std::atomic<long long> g_frameGraceMs{1500};
 std::atomic<long long> g_shutdownGraceMs{10000};
-sem_t g_wake;
+// The handler wakes the watcher through a pipe: writing to one is among the few
+// things a signal handler may do.
+int g_wake[2] = {-1, -1};
 pid_t g_installedIn = 0;
 
 void onSignal(int sig) {
@@ -31,7 +34,9 @@ void onSignal(int sig) {
     g_signal.compare_exchange_strong(none, sig);
     g_signals.fetch_add(1);
     const int saved = errno;
-    sem_post(&g_wake);
+    const char byte = 1;
+    ssize_t n = ::write(g_wake[1], &byte, 1);
+    (void)n;
     errno = saved;
 }
 
@@ -52,42 +57,42 @@ void say(const char* text) {
     _exit(128 + sig);
 }
 
-// Waits for the next signal until `deadline` (CLOCK_REALTIME); false on timeout.
-bool waitSignal(const timespec* deadline) {
+// Waits up to `ms` (forever when negative) for the next signal; false on timeout.
+bool waitSignal(long long ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-        const int rc = deadline ? sem_timedwait(&g_wake, deadline) : sem_wait(&g_wake);
-        if (rc == 0) return true;
-        if (errno == EINTR) continue;
+        long long left = -1;
+        if (ms >= 0)
+            left = std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              until - std::chrono::steady_clock::now())
+                                              .count());
+        pollfd p{g_wake[0], POLLIN, 0};
+        const int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+        if (rc > 0) {
+            char byte;
+            if (::read(g_wake[0], &byte, 1) == 1) return true;
+            continue;
+        }
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc == 0) return false;
         return false;
     }
 }
 
-timespec after(long long ms) {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    t.tv_sec += static_cast<time_t>(ms / 1000);
-    t.tv_nsec += static_cast<long>((ms % 1000) * 1000000);
-    if (t.tv_nsec >= 1000000000) {
-        t.tv_sec += 1;
-        t.tv_nsec -= 1000000000;
-    }
-    return t;
-}
-
 void watch() {
-    waitSignal(nullptr);
+    while (!waitSignal(-1)) {
+    }
     const int sig = g_signal.load();
     // The frame gets its grace to end, then the shutdown its own.
-    timespec deadline = after(g_frameGraceMs.load());
     bool shuttingDown = false;
-    for (;;) {
-        if (waitSignal(&deadline)) {
+    for (long long grace = g_frameGraceMs.load();;) {
+        if (waitSignal(grace)) {
             say("brisko: asked again to end; ending now\n");
             endNow(sig);
         }
         if (!shuttingDown && g_loopEnded.load()) {
             shuttingDown = true;
-            deadline = after(g_shutdownGraceMs.load());
+            grace = g_shutdownGraceMs.load();
             continue;
         }
         say(shuttingDown ? "brisko: the shutdown takes too long; ending now (the settings "
@@ -106,7 +111,16 @@ void Termination::install() {
     g_signal = 0;
     g_signals = 0;
     g_loopEnded = false;
-    sem_init(&g_wake, 0, 0);
+    if (g_wake[0] >= 0) {
+        ::close(g_wake[0]);
+        ::close(g_wake[1]);
+    }
+    if (::pipe(g_wake) != 0) {
+        g_wake[0] = g_wake[1] = -1;
+        return;
+    }
+    for (int fd : g_wake) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(g_wake[1], F_SETFL, O_NONBLOCK);
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
