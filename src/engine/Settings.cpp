@@ -19,10 +19,10 @@
 #include <unistd.h>
 
 #include <mutex>
-#include <random>
 
 #include "engine/JsonDepth.h"
 #include "engine/Log.h"
+#include "engine/OutputFile.h"
 #include "engine/Resources.h"
 #include "engine/host/Host.h"
 
@@ -105,8 +105,6 @@ std::vector<std::weak_ptr<HeldFolder>>& heldFolders() {
     return held;
 }
 
-const char* const kTemporaryInfix = ".tmp.";
-
 }  // namespace
 
 bool Settings::lockFolder(const fs::path& dir) {
@@ -170,7 +168,7 @@ void Settings::releaseFolder() {
 void Settings::removeStaleTemporaries() const {
     // Left by a game that ended between writing and replacing; only the game that
     // holds the folder writes here, so none of them is being written now.
-    const std::string prefix = file_.filename().string() + kTemporaryInfix;
+    const std::string prefix = file_.filename().string() + OutputFile::kTemporaryInfix;
     std::error_code ec;
     for (auto it = fs::directory_iterator(file_.parent_path(), ec);
          !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -433,23 +431,10 @@ bool Settings::writeTemporary() {
     text += "\n}\n";
     // A name of its own, made here and now: never a file or a link someone else
     // put in its place.
-    static std::mt19937_64 names{std::random_device{}()};
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     fs::path tmp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        std::string suffix(8, 'x');
-        for (char& c : suffix) c = kLetters[names() % (sizeof kLetters - 1)];
-        tmp = file_;
-        tmp += kTemporaryInfix + suffix;
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    0644);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
-            temporary_ = tmp;
-            return writeFailed("cannot write " + tmp.string(), errno);
-        }
-    }
+    const int fd = OutputFile::createTemporary(file_, tmp);
     temporary_ = tmp;
+    if (fd < 0) return writeFailed("cannot write " + tmp.string(), errno);
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = injectedFault_ ? (errno = injectedFault_, -1)
