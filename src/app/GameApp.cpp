@@ -84,6 +84,32 @@ void registerAllComponents() {
     registerGameEntry();
 }
 
+namespace {
+
+// Whether a template tree, or one it includes, holds the start-up component.
+bool startsTheGame(const engine::Json& node, int depth) {
+    if (depth > engine::Template::kMaxDepth) return false;
+    if (node.is_array()) {
+        for (const auto& n : node)
+            if (startsTheGame(n, depth + 1)) return true;
+        return false;
+    }
+    if (!node.is_object()) return false;
+    if (auto c = node.find("components"); c != node.end() && c->is_array())
+        for (const auto& component : *c)
+            if (component.is_object() && component.value("type", "") == "GameEntry") return true;
+    if (auto t = node.find("template"); t != node.end() && t->is_string())
+        if (auto included =
+                engine::Resources::instance().load<engine::Template>(t->get<std::string>()))
+            if (startsTheGame(included->data(), depth + 1)) return true;
+    for (const char* key : {"root", "roots", "children"})
+        if (auto it = node.find(key); it != node.end() && startsTheGame(*it, depth + 1))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 GameApp::GameApp(Options options) : options_(std::move(options)) {
     registerAllComponents();
     // The services below the gameplay layer (sounds, haptics) follow the profile's switches.
@@ -147,6 +173,14 @@ bool GameApp::start(std::string* error) {
     auto scene = engine::Resources::instance().load<engine::Template>("scenes/main", &why);
     if (!scene) {
         if (error) *error = "the first scene cannot be loaded: " + why;
+        return false;
+    }
+    // Nothing of the game runs without the start-up component: said before every
+    // part of the scene reports each manager it misses.
+    if (!startsTheGame(scene->data(), 0)) {
+        if (error)
+            *error = scene->file() +
+                     ": the first scene does not start the game (it needs a GameEntry component)";
         return false;
     }
     try {

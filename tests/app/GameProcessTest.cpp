@@ -226,18 +226,37 @@ TEST_F(GameProcessTest, ALevelThatCannotLoadSaysWhy) {
     }
 }
 
-// A table that stops start-up is the one error said, in a quiet run.
-TEST_F(GameProcessTest, AFatalTableErrorIsSaidAlone) {
-    const fs::path copy = damaged("_Configs/DropProConfig.json",
-                                  R"({"configType":"DropProConfig","configs":[{"Id":)");
-    const Ended quiet = game({}, 0, copy);
-    EXPECT_EQ(quiet.code, 1);
-    EXPECT_EQ(countOf(quiet.output, "\n"), 1u) << quiet.output;
-    EXPECT_NE(quiet.output.find("DropProConfig.json: not valid JSON: "), std::string::npos)
-        << quiet.output;
-    const Ended verbose = game({"--verbose"}, 0, copy);
-    EXPECT_EQ(verbose.code, 1);
-    EXPECT_EQ(verbose.output.find("mgr not exist"), std::string::npos) << verbose.output;
+// What stops start-up (a damaged table, a first scene without its start-up
+// component) is the one error said, in a quiet run; a verbose run adds no
+// complaint about the managers that never came.
+TEST_F(GameProcessTest, AFatalStartErrorIsSaidAlone) {
+    std::string scene = slurp(assets / "scenes" / "main.json");
+    const std::string entry = R"("components": [{"type": "GameEntry"}])";
+    ASSERT_NE(scene.find(entry), std::string::npos);
+    scene.replace(scene.find(entry), entry.size(), R"("components": [])");
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"_Configs/DropProConfig.json", R"({"configType":"DropProConfig","configs":[{"Id":)",
+         "DropProConfig.json: not valid JSON: "},
+        {"scenes/main.json", scene,
+         "main.json: the first scene does not start the game (it needs a GameEntry component)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path copy = damaged(c.file, c.text);
+        const Ended quiet = game({}, 0, copy);
+        EXPECT_EQ(quiet.code, 1);
+        EXPECT_EQ(countOf(quiet.output, "\n"), 1u) << quiet.output;
+        EXPECT_NE(quiet.output.find(c.message), std::string::npos) << quiet.output;
+        const Ended verbose = game({"--verbose"}, 0, copy);
+        EXPECT_EQ(verbose.code, 1);
+        EXPECT_EQ(verbose.output.find("mgr not exist"), std::string::npos) << verbose.output;
+        fs::remove_all(copy);
+    }
 }
 
 // Two games on one data folder: the first saves, the second says it does not and
