@@ -97,7 +97,10 @@ bool startsTheGame(const engine::Json& node, int depth) {
     if (!node.is_object()) return false;
     if (auto c = node.find("components"); c != node.end() && c->is_array())
         for (const auto& component : *c)
-            if (component.is_object() && component.value("type", "") == "GameEntry") return true;
+            if (component.is_object())
+                if (auto type = component.find("type");
+                    type != component.end() && *type == "GameEntry")
+                    return true;
     if (auto t = node.find("template"); t != node.end() && t->is_string())
         if (auto included =
                 engine::Resources::instance().load<engine::Template>(t->get<std::string>()))

@@ -8,6 +8,7 @@
 #include "engine/JsonDepth.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
+#include "engine/Resources.h"
 #include "services/records/BeatLevelConfig.h"
 #include "services/records/CompositeConfig.h"
 #include "services/records/DropProConfig.h"
@@ -118,7 +119,7 @@ std::shared_ptr<ConfigSO<>> ConfigTableLoader::Read(std::string_view text,
         doc = Json::parse(text);
     } catch (const Json::exception& e) {
         // A syntax error, or a number no JSON reader can hold (1e400).
-        throw ConfigTableError(source + ": not valid JSON: " + e.what());
+        throw ConfigTableError(source + ": not valid JSON: " + engine::jsonErrorText(e));
     } catch (const std::bad_alloc&) {
         throw ConfigTableError(source + ": not enough memory to read it");
     }

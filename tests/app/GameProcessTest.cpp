@@ -244,6 +244,11 @@ TEST_F(GameProcessTest, AFatalStartErrorIsSaidAlone) {
          "DropProConfig.json: not valid JSON: "},
         {"scenes/main.json", scene,
          "main.json: the first scene does not start the game (it needs a GameEntry component)"},
+        {"scenes/main.json",
+         std::string(slurp(assets / "scenes" / "main.json"))
+             .replace(slurp(assets / "scenes" / "main.json").find(R"({"type": "GameEntry"})"), 21,
+                      R"({"type": ["GameEntry"]})"),
+         "main.json: the first scene does not start the game"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -252,6 +257,7 @@ TEST_F(GameProcessTest, AFatalStartErrorIsSaidAlone) {
         EXPECT_EQ(quiet.code, 1);
         EXPECT_EQ(countOf(quiet.output, "\n"), 1u) << quiet.output;
         EXPECT_NE(quiet.output.find(c.message), std::string::npos) << quiet.output;
+        EXPECT_EQ(quiet.output.find("json.exception"), std::string::npos) << quiet.output;
         const Ended verbose = game({"--verbose"}, 0, copy);
         EXPECT_EQ(verbose.code, 1);
         EXPECT_EQ(verbose.output.find("mgr not exist"), std::string::npos) << verbose.output;

@@ -222,7 +222,7 @@ TEST_F(ConfigMgrTest, DamagedTableFilesStopCreation) {
         {"bad JSON", R"({"configType": "DropProConfig", "configs": [)", "not valid JSON"},
         {"a number past any JSON reader",
          R"({"configType": "DropProConfig", "configs": [{"Id": 1, "pro": 1e400}]})",
-         "not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+         "not valid JSON: number overflow parsing '1e400'"},
         {"a table past its size",
          R"({"configType": "DropProConfig", "comment": ")" + std::string(5 << 20, 'x') +
              R"(", "configs": []})",
