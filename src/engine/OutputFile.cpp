@@ -1,9 +1,8 @@
 #include "engine/OutputFile.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include <fcntl.h>
@@ -18,21 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Registry {
-    // Recursive: a file closed by closeAllNow may add its failure.
-    std::recursive_mutex mutex;
-    std::vector<OutputFile*> open;
-    std::vector<std::string> failures;
+// What could not be written in this run, for the exit status.
+struct Failures {
+    std::mutex mutex;
+    std::vector<std::string> lines;
 };
-Registry& registry() {
-    static Registry r;
-    return r;
-}
-
-void forget(OutputFile* file) {
-    std::lock_guard lock(registry().mutex);
-    auto& open = registry().open;
-    open.erase(std::remove(open.begin(), open.end(), file), open.end());
+Failures& failuresOfRun() {
+    static Failures f;
+    return f;
 }
 
 std::string kindOf(mode_t mode) {
@@ -137,8 +129,6 @@ bool OutputFile::open(const fs::path& target, std::string_view what, Kind kind,
             temporary_.clear();
         }
     }
-    std::lock_guard lock(registry().mutex);
-    registry().open.push_back(this);
     return true;
 }
 
@@ -159,7 +149,6 @@ bool OutputFile::fail(const std::string& what, int error) {
 }
 
 bool OutputFile::write(std::string_view bytes) {
-    std::lock_guard lock(mutex_);
     if (fd_ < 0 || failed_) return false;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -171,9 +160,8 @@ bool OutputFile::write(std::string_view bytes) {
     return true;
 }
 
-bool OutputFile::closeLocked(bool listed) {
+bool OutputFile::close() {
     if (fd_ < 0) return !failed_;
-    if (listed) forget(this);
     const int fd = fd_;
     fd_ = -1;
     if (temporary_.empty()) {
@@ -197,47 +185,24 @@ bool OutputFile::closeLocked(bool listed) {
     return true;
 }
 
-bool OutputFile::close() {
-    std::lock_guard lock(mutex_);
-    return closeLocked(true);
-}
-
 void OutputFile::discard() {
-    std::lock_guard lock(mutex_);
     failed_ = true;
-    closeLocked(true);
+    close();
 }
 
 std::vector<std::string> OutputFile::failures() {
-    std::lock_guard lock(registry().mutex);
-    return registry().failures;
+    std::lock_guard lock(failuresOfRun().mutex);
+    return failuresOfRun().lines;
 }
 
 void OutputFile::clearFailures() {
-    std::lock_guard lock(registry().mutex);
-    registry().failures.clear();
+    std::lock_guard lock(failuresOfRun().mutex);
+    failuresOfRun().lines.clear();
 }
 
 void OutputFile::addFailure(std::string what) {
-    std::lock_guard lock(registry().mutex);
-    registry().failures.push_back(std::move(what));
-}
-
-void OutputFile::closeAllNow() {
-    // The list stays locked, so that no file goes away meanwhile; one that is being
-    // closed or written right now is left.
-    std::lock_guard lock(registry().mutex);
-    auto& open = registry().open;
-    for (auto it = open.begin(); it != open.end();) {
-        OutputFile* file = *it;
-        std::unique_lock own(file->mutex_, std::chrono::milliseconds(200));
-        if (!own.owns_lock()) {
-            ++it;
-            continue;
-        }
-        it = open.erase(it);
-        file->closeLocked(false);
-    }
+    std::lock_guard lock(failuresOfRun().mutex);
+    failuresOfRun().lines.push_back(std::move(what));
 }
 
 }  // namespace engine

@@ -3,20 +3,18 @@
 // the soak report).
 //
 // It is made as a new file of its own beside the target, created exclusively and
-// never through a link, and renamed to the target: a file of that name, or a link
-// planted there, is replaced, never written through. A whole file (a screenshot)
-// takes the target's name when it is closed, so until then an older file of that
-// name stays as it was. A log takes it at once and every line reaches it as it
-// is written, so that it can be read while the game runs and keeps its lines up
-// to a crash. A target that is a FIFO or a character device (a pipe, /dev/null)
-// is written as the stream it is; one that is a folder, a block device or a
-// socket is refused, and so is a link to a regular file. A write that fails (a
-// full disk) is said once, naming the file and the cause; the failure is kept for
-// the exit status.
+// never through a link, and renamed to the target: a file of that name is replaced,
+// never written through (a hard link to it stays as it was). A whole file (a
+// screenshot) takes the target's name when it is closed, so until then an older file
+// of that name stays as it was. A log takes it at once and every line reaches it as
+// it is written, so that it can be read while the game runs and keeps its lines up
+// to a crash. A target that is a FIFO or a character device (a pipe, /dev/null) is
+// written as the stream it is; one that is a folder, a block device or a socket is
+// refused, and so is a link to a file or to nothing: a planted link is never written
+// through. A write that fails (a full disk) is said once, naming the file and the
+// cause; the failure is kept for the exit status.
 
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,21 +59,15 @@ class OutputFile {
     static void clearFailures();
     // Keeps a failure of another output (a screenshot whose pixels cannot be read).
     static void addFailure(std::string what);
-    // Puts every open file in place as it stands, for a process ending in the
-    // middle of a frame; a file being written at this very moment is left.
-    static void closeAllNow();
 
   private:
     bool fail(const std::string& what, int error);
-    // With `listed`, the file also leaves the list of open files.
-    bool closeLocked(bool listed);
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;  // empty for a stream
     std::string what_;
     int fd_ = -1;
     bool failed_ = false;
-    std::timed_mutex mutex_;
 };
 
 }  // namespace engine

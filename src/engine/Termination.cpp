@@ -12,8 +12,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "engine/OutputFile.h"
-
 namespace engine {
 
 namespace {
@@ -46,8 +44,9 @@ void say(const char* text) {
     (void)n;
 }
 
+// The logs hold every line written so far; a whole file being written (a screenshot)
+// is left as its temporary file rather than put in place half done.
 [[noreturn]] void endNow(int sig) {
-    OutputFile::closeAllNow();
     std::signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
