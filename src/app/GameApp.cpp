@@ -39,6 +39,7 @@
 #include "screens/ScreenComponents.h"
 #include "screens/ScreenPreview.h"
 #include "services/ConfigMgr.h"
+#include "services/ConfigTableLoader.h"
 #include "services/DataComponents.h"
 #include "services/LoaderComponents.h"
 #include "services/records/BeatLevelConfig.h"
@@ -195,8 +196,15 @@ bool GameApp::start(std::string* error) {
                                     Vorn::Type::of<Brisko::Common::DropProConfig>(),
                                     Vorn::Type::of<Brisko::Common::DropProNumConfig>(),
                                     Vorn::Type::of<Brisko::Common::StringLocalizationConfig>()});
+    } catch (const engine::TemplateError& e) {
+        if (error) *error = e.what();  // names its file, object and field
+        return false;
+    } catch (const Vorn::ConfigTableError& e) {
+        if (error) *error = e.what();  // names its table
+        return false;
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        // A part of the scene that could not start names itself, not the scene.
+        if (error) *error = scene->file() + ": " + e.what();
         return false;
     }
     engine::EventLog::write("scene", "main");

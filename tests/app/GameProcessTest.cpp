@@ -227,19 +227,26 @@ TEST_F(GameProcessTest, ALevelThatCannotLoadSaysWhy) {
 }
 
 // What stops start-up (a damaged table, a first scene without its start-up
-// component) is the one error said, in a quiet run; a verbose run adds no
-// complaint about the managers that never came.
+// component or with a part that cannot start) is the one error said, naming the
+// file, in a quiet run; a verbose run adds no complaint about the managers that
+// never came.
 TEST_F(GameProcessTest, AFatalStartErrorIsSaidAlone) {
     std::string scene = slurp(assets / "scenes" / "main.json");
     const std::string entry = R"("components": [{"type": "GameEntry"}])";
     ASSERT_NE(scene.find(entry), std::string::npos);
     scene.replace(scene.find(entry), entry.size(), R"("components": [])");
+    std::string playfield = slurp(assets / "scenes" / "playfield.json");
+    const std::string ball = R"("ball": {"ref": "环境/Templates/Ball"},)";
+    ASSERT_NE(playfield.find(ball), std::string::npos);
+    playfield.erase(playfield.find(ball), ball.size());
     struct Case {
         const char* file;
         std::string text;
         const char* message;
     };
     const Case cases[] = {
+        {"scenes/playfield.json", playfield,
+         "scenes/main.json: ObjectPoolMgr: the ball template is not set"},
         {"_Configs/DropProConfig.json", R"({"configType":"DropProConfig","configs":[{"Id":)",
          "DropProConfig.json: not valid JSON: "},
         {"scenes/main.json", scene,
