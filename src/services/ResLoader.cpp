@@ -38,7 +38,14 @@ engine::Task<engine::GameObject*> build(std::string key, engine::Ref<engine::Gam
     if (hadParent && !parent)
         throw engine::InvalidOperation("the parent for the instance of '" + key +
                                        "' was destroyed");
-    co_return tpl->instantiate(engine::World::current(), parent.get());
+    try {
+        co_return tpl->instantiate(engine::World::current(), parent.get());
+    } catch (const engine::TemplateError&) {
+        throw;  // names its file, object and field
+    } catch (const std::exception& e) {
+        // A component of the window that could not start names itself, not the window.
+        throw engine::TemplateError(tpl->file() + ": " + e.what());
+    }
 }
 
 }  // namespace
