@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -72,19 +73,16 @@ float AutoPlayer::uniform(float lo, float hi) {
 void AutoPlayer::onStart() {
     state_ = seed * 0x2545F4914F6CDD1Dull + 1;
     if (!reportFile.empty()) {
-        report_ = std::make_unique<std::ofstream>(reportFile, std::ios::trunc);
-        if (!*report_) {
-            engine::EngineLog::error("autoplay: cannot write the report file " + reportFile);
+        report_ = std::make_unique<engine::OutputFile>();
+        if (!report_->open(reportFile, "the soak report", engine::OutputFile::Kind::Log))
             report_.reset();
-        } else {
+        else
             writeHeader();
-        }
     }
 }
 
 void AutoPlayer::writeHeader() {
-    *report_ << "level\tgroups\tpieces\tresult\tframes\tpeak_balls\tgates\tcaught\n";
-    report_->flush();
+    report_->write("level\tgroups\tpieces\tresult\tframes\tpeak_balls\tgates\tcaught\n");
 }
 
 void AutoPlayer::press(engine::Vec2 pixel) {
@@ -308,10 +306,11 @@ void AutoPlayer::levelEnded(const char* result) {
                              {"gates", gatesDropped_},
                              {"caught", gatesCaught_}});
     if (report_) {
-        *report_ << levelNumber_ << '\t' << groups_ << '\t' << pieces_ << '\t' << result << '\t'
-                 << levelFrames_ << '\t' << peakBalls_ << '\t' << gatesDropped_ << '\t'
-                 << gatesCaught_ << '\n';
-        report_->flush();
+        std::ostringstream line;
+        line << levelNumber_ << '\t' << groups_ << '\t' << pieces_ << '\t' << result << '\t'
+             << levelFrames_ << '\t' << peakBalls_ << '\t' << gatesDropped_ << '\t' << gatesCaught_
+             << '\n';
+        report_->write(line.str());
         if (played_ >= reportLevels) {
             // Long enough for the win or loss sequence to run to its window.
             quitIn_ = 360;

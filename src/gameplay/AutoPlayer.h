@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +20,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/OutputFile.h"
 #include "engine/Ref.h"
 
 class GameMgr;
@@ -97,6 +97,6 @@ class AutoPlayer : public engine::Component {
     int gatesDropped_ = 0, gatesCaught_ = 0;
     std::map<const engine::GameObject*, float> gatesFalling_;  // last height of each
     int quitIn_ = 0;
-    std::unique_ptr<std::ofstream> report_;
+    std::unique_ptr<engine::OutputFile> report_;
     std::deque<float> seen_;
 };

@@ -352,7 +352,7 @@ void GameMgr::levelCannotStart(int level, const std::string& why) {
     ReturnLobby();
     // Whoever asked for the level may still be opening the in-game window; the
     // home window comes back once they are done.
-    engine::startRoutine(lifetime(), ShowLevelError(level, [this] {
+    engine::startRoutine(lifetime(), ShowLevelError(level, why, [this] {
                              return CurrentState() == GameState::HomePage;
                          }));
 }
