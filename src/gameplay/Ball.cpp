@@ -37,6 +37,8 @@ void Ball::onDisable() {
 void Ball::SetBallSpeed(float v) {
     speed = v;
     originalSpeed = v;
+    lastDirection_ = {0, 0};
+    nearAxisBounces_ = 0;
 }
 
 void Ball::Launch(engine::Vec2 direction, float launchSpeed) {
@@ -74,6 +76,7 @@ void Ball::onFixedUpdate() {
         const float n = std::sqrt(a * a + b * b);
         d = {a / n, b / n};
     }
+    d = keepOffAxis(d);
     if (speed >= minSpeed) {
         timer += engine::Time::fixedDeltaTime();
         if (timer >= 1.0f) {
@@ -83,6 +86,39 @@ void Ball::onFixedUpdate() {
     }
     rb->setVelocity({d.x * speed, d.y * speed});
     isFirst = false;
+}
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+// Directions this close count as one: anything further apart was a bounce.
+const float kSameDirection = std::cos(1.0f * kPi / 180.0f);
+}  // namespace
+
+bool Ball::NearAxis(engine::Vec2 d) {
+    const float limit = std::sin(kNearAxisDegrees * kPi / 180.0f);
+    return std::fabs(d.x) <= limit || std::fabs(d.y) <= limit;
+}
+
+engine::Vec2 Ball::AwayFromAxis(engine::Vec2 d) {
+    // The angle from the horizontal, folded into the first quadrant.
+    const float from = std::atan2(std::fabs(d.y), std::fabs(d.x));
+    const float turn = kAxisTurnDegrees * kPi / 180.0f;
+    const float to = from < kPi / 4 ? from + turn : from - turn;
+    return {std::copysign(std::cos(to), d.x), std::copysign(std::sin(to), d.y)};
+}
+
+engine::Vec2 Ball::keepOffAxis(engine::Vec2 d) {
+    const bool bounced = (lastDirection_.x != 0 || lastDirection_.y != 0) &&
+                         d.x * lastDirection_.x + d.y * lastDirection_.y < kSameDirection;
+    if (bounced) {
+        nearAxisBounces_ = NearAxis(d) ? nearAxisBounces_ + 1 : 0;
+        if (nearAxisBounces_ >= kNearAxisBounces) {
+            d = AwayFromAxis(d);
+            nearAxisBounces_ = 0;
+        }
+    }
+    lastDirection_ = d;
+    return d;
 }
 
 void Ball::onCollisionBegin(const engine::Collision2D& collision) {
