@@ -186,7 +186,8 @@ def gate_template():
     number in gold on the plate."""
     return obj('Barrier', [
         sprite('roundrect', [0.96, 0.48], [1.0, 0.96, 0.86, 1], 12),
-        {'type': 'Rigidbody2D', 'gravityScale': 0, 'freezeRotation': True},
+        # Falls by its velocity, step by step; shown between the steps.
+        {'type': 'Rigidbody2D', 'gravityScale': 0, 'freezeRotation': True, 'interpolate': True},
         {'type': 'BoxCollider2D', 'size': [0.9, 0.42], 'isTrigger': True},
         {'type': 'Barrier', 'barrierType': 'MultipleBalls', 'dropSpeed': 1.6,
          'numberSpeite': ['sprites/gate_x2', 'sprites/gate_x4', 'sprites/gate_x6', 'sprites/gate_x8']},

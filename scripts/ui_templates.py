@@ -287,6 +287,19 @@ def hud():
         pill("Skip", rt((1, 0.5), pivot=(1, 0.5), size=(250, 120), pos=(-36, -165)), GREEN, GREEN_DARK, "Skip",
              icon="icon_play", size=54, calls=[call("", "UIGame", "Skip")], text_name="SkipText"),
     ])
+    # Under the home control, level with the revealed share: offered once the shot's
+    # balls have been in play for a while; lit while the game runs at double speed.
+    fast = node("FastForward", rt((0, 1), pivot=(0, 0.5), size=(200, 110), pos=(36, -253)),
+                [image("#00000000", 55), button([call("", "UIGame", "ToggleFastForward")])], [
+        node("Shade", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 110)), [image(BLUE_DARK, 55, raycast=False)]),
+        node("Face", rt((0, 0), (1, 1), size=(0, -10), pos=(0, 5)), [image(BLUE, 53, raycast=False)]),
+        node("On", rt((0, 0), (1, 1), size=(0, -10), pos=(0, 5)), [image(YELLOW, 53, raycast=False)], [
+            node("Glow", rt(size=(240, 150)), [image(YELLOW + "55", sprite="softcircle", raycast=False)])],
+             active=False),
+        node("Icon", rt((0, 0.5), pivot=(0, 0.5), size=(60, 60), pos=(30, 5)),
+             [image(WHITE, sprite=SPRITES + "icon_fast", raycast=False)]),
+        label("Label", "×2", 54, WHITE, rt((0, 0), (1, 1), size=(-100, -20), pos=(40, 5)), shadow=True),
+    ], active=False)
     progress = node("Progress", rt((0.5, 1), pivot=(0.5, 1), size=(260, 86), pos=(0, -210)),
                     [image("#00000055", 43, raycast=False)], [label("Percent", "0%", 56, YELLOW, stretch(6))])
     # The first levels' hint, on the floor below the launcher, clear of the aim line.
@@ -302,10 +315,11 @@ def hud():
     return window(N.PLAY, N.STILL, [{
         "type": "UIGame", "levelText": {"ref": "SafeArea/TopBar/LevelPill/LevelText"},
         "percentText": {"ref": "SafeArea/Progress/Percent"}, "skip": {"ref": "SafeArea/TopBar/Skip"},
-        "skipGame": {"ref": "SafeArea/TopBar/Skip/SkipText"}},
+        "skipGame": {"ref": "SafeArea/TopBar/Skip/SkipText"},
+        "fastForward": {"ref": "SafeArea/FastForward"}, "fastForwardOn": {"ref": "SafeArea/FastForward/On"}},
         {"type": "PlayHints", "card": {"ref": "SafeArea/Hint"}, "text": {"ref": "SafeArea/Hint/HintText"}},
         back("SafeArea/TopBar/Pause")],
-        [safe_area([top, progress, hint])])
+        [safe_area([top, progress, fast, hint])])
 
 
 def win():

@@ -31,6 +31,8 @@ namespace {
 // Frames a result window is left on screen before its button is pressed (its fade-in).
 constexpr int kReadFrames = 45;
 constexpr int kAimFrames = 8;
+// Fewer balls than this in play, and the player would rather see them at normal speed.
+constexpr int kFastForwardBalls = 3;
 constexpr float kPi = 3.14159265358979f;
 
 engine::Vec2 toWindow(engine::Vec3 world) {
@@ -130,7 +132,8 @@ std::optional<float> AutoPlayer::TargetX() const {
     const float paddleX = launcher->gameObject().position().x;
     const float paddleY = launcher->gameObject().position().y;
     const float limit = cam->viewSize().x / 2 - 0.1f;
-    const float lag = static_cast<float>(reactionFrames) / 60.0f;
+    // The reaction takes frames of real time: more of the game's at a faster speed.
+    const float lag = static_cast<float>(reactionFrames) / 60.0f * engine::Time::timeScale();
     auto reachable = [&](float fromX, float toX, float seconds) {
         return std::fabs(toX - fromX) <= maxPaddleSpeed * std::max(0.0f, seconds - lag) + 0.45f;
     };
@@ -405,8 +408,17 @@ void AutoPlayer::onUpdate() {
         aimStep();
         return;
     }
-    if (phase_ == Phase::Aiming)
+    if (phase_ == Phase::Aiming) {
         aimStep();
-    else
-        trackStep();
+        return;
+    }
+    // Fast-forward while a miss cannot cost much; normal speed again for the last few balls.
+    LevelSession& session = mgr->Session();
+    const bool wantFast = session.curBallNum >= kFastForwardBalls;
+    if (wantFast != session.FastForward() && (!wantFast || session.CanFastForward())) {
+        session.SetFastForward(wantFast);
+        engine::EventLog::write("autoplay", wantFast ? "fastForward" : "normalSpeed",
+                                {{"level", levelNumber_}});
+    }
+    trackStep();
 }

@@ -32,6 +32,7 @@ void Ball::onEnable() {
 // count off, or hand back, whatever ball it has become by then.
 void Ball::onDisable() {
     recyleCor.stop();
+    recyclePending_ = false;
 }
 
 void Ball::SetBallSpeed(float v) {
@@ -65,6 +66,8 @@ void Ball::SetBallVelocity() {
 }
 
 void Ball::onFixedUpdate() {
+    // Waiting to be counted off (the level sends it off before the next step).
+    if (recyclePending_) return;
     if (!rb || !playing()) return;
     engine::Vec2 v = rb->velocity();
     const float len = std::sqrt(v.x * v.x + v.y * v.y);
@@ -143,11 +146,28 @@ void Ball::onCollisionBegin(const engine::Collision2D& collision) {
 
 void Ball::RecyleBall() {
     recyleCor.stop();
+    if (!recyclePending_ && session_) {
+        engine::Ref<Ball> self(this);
+        session_->Leave([self] {
+            if (Ball* b = self.get()) b->finishRecycle();
+        });
+    }
+    recyclePending_ = true;
     recyleCor = engine::startRoutine(lifetime(), recycle());
 }
 
 engine::Routine Ball::recycle() {
     co_await engine::nextFrame();
+    if (session_)
+        session_->LeaveNow();
+    else
+        finishRecycle();
+}
+
+void Ball::finishRecycle() {
+    // Done already, at the physics step that came first.
+    if (!recyclePending_) return;
+    recyclePending_ = false;
     OnRecyle();
     // The launcher counts the ball off; a pooled ball goes back to its pool.
     switch (ballType) {

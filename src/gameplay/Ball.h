@@ -67,6 +67,8 @@ class Ball : public engine::Component {
     // Keeps the ball still where it is, with no speed, until it is launched.
     void Hold();
     void RecyleBall();
+    // The count-off RecyleBall asked for, now (once; nothing when none is pending).
+    void finishRecycle();
     void OnGamePause();
     void SetBallVelocity();
     void OnRecyle();
@@ -89,4 +91,7 @@ class Ball : public engine::Component {
     // left the ball near an axis.
     engine::Vec2 lastDirection_{0, 0};
     int nearAxisBounces_ = 0;
+    // Reached the bottom line, to be counted off in the next frame (or at the physics
+    // step that comes first).
+    bool recyclePending_ = false;
 };

@@ -184,7 +184,9 @@ bool GameMgr::CheckGameOver() const {
 }
 
 void GameMgr::onFixedUpdate() {
+    session_->LeaveNow();
     session_->isCol = false;
+    session_->Step();
 }
 
 // ---------------------------------------------------------------- gates
@@ -303,6 +305,8 @@ void GameMgr::beginSession(int32_t lv) {
     const bool loading = session_ && session_->loading;
     session_ = std::make_shared<LevelSession>(lv, state, objectPoolMgr.get());
     session_->loading = loading;
+    // A new level starts at normal speed, whatever the last one was left at.
+    session_->ApplySpeed();
     listening_.clear();
     listening_.push_back(session_->pieceHit.connect(
         [this](engine::GameObject& piece, engine::Vec3 at) { ShowShape(&piece, at); }));
@@ -448,6 +452,8 @@ engine::Routine GameMgr::CheckGameWin() {
     CurrentState(GameState::GameOver);
     guoguan = true;
     session_->celebrating = true;
+    // The celebration runs at normal speed.
+    session_->EndShot();
     session_->won.emit();
     co_await engine::delayMs(1000);
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);
@@ -527,6 +533,7 @@ void GameMgr::CheckGameFail() {
     if (auto* haptics = Game::GetMgr<Vorn::Sdk_VibrationMgr>())
         haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::Failure);
     CurrentState(GameState::GameOver);
+    session_->EndShot();
     RecyleAllBarrier();
     session_->IsFire = false;
     returnAllBalls(false);
@@ -545,6 +552,9 @@ void GameMgr::GameFail() {
 }
 
 void GameMgr::GameContinue() {
+    // A new shot, in the same level: its stars count the continue.
+    session_->EndShot();
+    ++session_->continues;
     CurrentState(GameState::Playing);
     setActive(objParent, true);
     if (Controller* c = ballCntroller.get()) c->OnGameStart();
@@ -559,6 +569,7 @@ void GameMgr::GameFailAndNotContinue() {
 }
 
 void GameMgr::SkipGame() {
+    session_->EndShot();
     // A skipped level ends as a won one does: with the whole picture shown.
     for (auto& group : groupObjs)
         for (engine::MeshRenderer* r : group) {
@@ -588,6 +599,7 @@ void GameMgr::leaveLevel() {
     stopWin();
     if (LevelPaused()) endPause();
     CurrentState(GameState::HomePage);
+    session_->EndShot();
     PlayWinEffect(false);
     setPlayParameter(false);
     guoguan = false;

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Signal.h"
@@ -73,6 +75,46 @@ class LevelSession {
     bool celebrating = false;  // between a win (or a skip) and its win window
     bool winRecorded = false;  // the win's progress is stored
 
+    // ---- time in play
+    // Fixed steps run while the level plays with a shot's balls in play: the time the
+    // level took, for its stars. Neither a pause, slow motion nor fast-forward changes
+    // it, as none of them changes the physics.
+    int playSteps = 0;
+    // The same since the current shot was fired (a continue fires a new one).
+    int shotSteps = 0;
+    // Continues after a loss in this session.
+    int continues = 0;
+    float PlaySeconds() const;
+    // One fixed step: counted when the level plays with a shot's balls in play.
+    void Step();
+
+    // ---- leaving play
+    // A ball at the bottom line and a gate caught or lost go back to their pools in the
+    // next frame, or at the start of the next physics step if that comes first: in the
+    // order they left, and before any step runs with them still there. So the level
+    // plays out the same however many steps a frame runs (fast-forward, a slow frame).
+    void Leave(std::function<void()> back);
+    // Sends back everything that left, in order (the next frame, the next step).
+    void LeaveNow();
+
+    // ---- game speed: the level's own game-time scale
+    // Fast-forward runs this many times the fixed steps per frame (the same physics,
+    // sooner), for the rest of the shot, once its balls have been in play this long.
+    static constexpr float kFastForwardScale = 2.0f;
+    static constexpr float kFastForwardAfterSeconds = 8.0f;
+    bool CanFastForward() const;
+    bool FastForward() const { return fastForward_; }
+    // Switches fast-forward on or off; on only where CanFastForward.
+    void SetFastForward(bool on);
+    // Game time runs at `scale` (slow motion, below 1) until called with 1.
+    void SetSlowMotion(float scale);
+    float SlowMotion() const { return slowMotion_; }
+    // The shot is over (won, lost, skipped or left): normal speed again.
+    void EndShot();
+    // The game-time scale the level asks for now: 0 paused, else slow motion or
+    // fast-forward (slow motion wins), else 1.
+    float Speed() const;
+
     // ---- pause: the level stands still as a whole under the pause card
     bool paused = false;
     GameState pausedFrom = GameState::Playing;
@@ -81,8 +123,10 @@ class LevelSession {
     // Game time stops: physics, the falling gates and every timer of the level wait.
     // (Window fades run on unscaled time.)
     void Pause();
-    // Game time runs again; the state is the caller's to set.
+    // Game time runs again, at the level's speed; the state is the caller's to set.
     void EndPause();
+    // Gives the engine the level's speed.
+    void ApplySpeed() const;
 
     // ---- what happens, as it happens
     // The shot is fired along a direction; the launcher sends its ball.
@@ -107,4 +151,7 @@ class LevelSession {
     int32_t level_;
     GameState state_;
     ObjectPoolMgr* pools_;
+    std::vector<std::function<void()>> leaving_;
+    bool fastForward_ = false;
+    float slowMotion_ = 1;
 };

@@ -97,6 +97,20 @@ bool LevelFlow::Playing() {
     return mgr && mgr->CurrentState() == GameState::Playing;
 }
 
+bool LevelFlow::CanFastForward() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->Session().CanFastForward();
+}
+
+bool LevelFlow::FastForward() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->Session().FastForward();
+}
+
+void LevelFlow::SetFastForward(bool on) {
+    if (GameMgr* mgr = GameMgr::Instance()) mgr->Session().SetFastForward(on);
+}
+
 bool LevelFlow::Launcher(engine::Vec3& position, float& halfHeight) {
     GameMgr* mgr = GameMgr::Instance();
     Controller* c = mgr ? mgr->BallCntroller() : nullptr;

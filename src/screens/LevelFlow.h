@@ -43,6 +43,11 @@ class LevelFlow {
     static int LauncherMoves();
     // The state is Playing: the player can aim or move the launcher now.
     static bool Playing();
+    // Fast-forward: offered once the shot's balls have been in play for a while, on
+    // for the rest of the shot once asked for (or until switched off again).
+    static bool CanFastForward();
+    static bool FastForward();
+    static void SetFastForward(bool on);
     // Where the launcher is in the world, and its half height; false without one.
     static bool Launcher(engine::Vec3& position, float& halfHeight);
 };

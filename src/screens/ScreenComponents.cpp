@@ -44,11 +44,14 @@ void registerScreenComponents() {
         .field("percentText", &UIGame::percentText)
         .field("skip", &UIGame::skip)
         .field("skipGame", &UIGame::skipGame)
+        .field("fastForward", &UIGame::fastForward)
+        .field("fastForwardOn", &UIGame::fastForwardOn)
         .method("Init", &UIGame::Init)
         .method("OnGamePause", &UIGame::OnGamePause)
         .method("OnGameReset", &UIGame::OnGameReset)
         .method("OnPause", &UIGame::OnPause)
-        .method("Skip", &UIGame::Skip);
+        .method("Skip", &UIGame::Skip)
+        .method("ToggleFastForward", &UIGame::ToggleFastForward);
     r.add<UIWin>("UIWin")
         .field("coinText", &UIWin::coinText)
         .field("multipleCoinText", &UIWin::multipleCoinText)

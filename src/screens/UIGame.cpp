@@ -69,3 +69,17 @@ void UIGame::SkipSuccess() {
 }
 
 void UIGame::SkipFail() {}
+
+void UIGame::ToggleFastForward() {
+    LevelFlow::SetFastForward(!LevelFlow::FastForward());
+}
+
+void UIGame::onUpdate() {
+    const bool on = LevelFlow::FastForward();
+    if (engine::GameObject* b = fastForward.get()) {
+        const bool offered = on || LevelFlow::CanFastForward();
+        if (b->activeSelf() != offered) b->setActive(offered);
+    }
+    if (engine::GameObject* lit = fastForwardOn.get())
+        if (lit->activeSelf() != on) lit->setActive(on);
+}
