@@ -70,8 +70,11 @@ void GameMgr::onAwake() {
     engine::Physics2D::ignoreLayerCollision(Ball::kLayer, Ball::kLayer);
     playerManager = std::make_unique<::PlayerManager>();
     currentLevel = playerManager->Level();
-    if (engine::GameObject* paddle = GetSceneObject(SceneNames::kPlayfield, SceneNames::kPaddle))
+    if (engine::GameObject* paddle = GetSceneObject(SceneNames::kPlayfield, SceneNames::kPaddle)) {
         ballCntroller = engine::Ref<Controller>(paddle->getComponent<Controller>());
+        // Optional: a playfield without them teaches by the hints alone.
+        moveArrows_ = engine::Ref<engine::GameObject>(paddle->find("MoveArrows"));
+    }
     objParent =
         engine::Ref<engine::GameObject>(GetSceneObject(SceneNames::kPlayfield, SceneNames::kShape));
     spawnObject =
@@ -431,6 +434,10 @@ engine::Routine GameMgr::Load(int lv) {
 }
 
 void GameMgr::onUpdate() {
+    if (session_->loading)
+        catchLesson_.Stop(*session_, moveArrows_.get());
+    else
+        catchLesson_.Update(*session_, ballCntroller.get(), moveArrows_.get());
     // Between the two load steps the old picture is gone and the new one not yet
     // grouped; an empty picture would count as complete and win the level.
     if (CurrentState() != GameState::Playing || session_->loading) return;

@@ -30,6 +30,7 @@ void LevelSession::Fire(engine::Vec2 direction) {
 }
 
 void LevelSession::BallAtLauncher() {
+    ++catches;
     Vorn::logEvent("message", MessageTypeName(MessageType::ShowLight));
     ballAtLauncher.emit();
 }

@@ -61,6 +61,11 @@ class LevelSession {
     std::array<engine::Vec2, 3> waypoints{};
     // Drags that moved the launcher in this session.
     int LauncherMoves = 0;
+    // Balls that came back onto the launcher after the shot.
+    int catches = 0;
+    // The first returning ball comes down in slow motion for a player still learning
+    // to catch it.
+    bool catchLesson = false;
 
     // ---- the launcher's balls
     int32_t curBallNum = 1;    // balls in play, or waiting on the launcher

@@ -227,6 +227,11 @@ void PaddleController::ShootBall() {
 }
 
 void PaddleController::onUpdate() {
+    // The ring marks where the waiting ball leaves from; once it has left, the launcher
+    // moves away and the ring would mark nothing.
+    if (engine::GameObject* lr = lineRender.get())
+        if (auto* ring = lr->getComponent<engine::SpriteRenderer>())
+            if (ring->enabled() == fired()) ring->setEnabled(!fired());
     if (!playing() || session_->IsFire) return;
     if (!draw) {
         HidePoints();

@@ -92,6 +92,11 @@ int LevelFlow::LauncherMoves() {
     return mgr ? mgr->Session().LauncherMoves : 0;
 }
 
+bool LevelFlow::CatchSlowMotion() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->Session().catchLesson;
+}
+
 bool LevelFlow::Playing() {
     GameMgr* mgr = GameMgr::Instance();
     return mgr && mgr->CurrentState() == GameState::Playing;

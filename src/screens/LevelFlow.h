@@ -41,6 +41,8 @@ class LevelFlow {
     static bool ShotFired();
     // Drags that moved the launcher so far in this level's session.
     static int LauncherMoves();
+    // A returning ball comes down in slow motion for a player learning to catch it.
+    static bool CatchSlowMotion();
     // The state is Playing: the player can aim or move the launcher now.
     static bool Playing();
     // Fast-forward: offered once the shot's balls have been in play for a while, on

@@ -172,3 +172,21 @@ TEST_F(PaddleTest, AReleaseWhileTheLevelStandsStillFiresNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaddleTest, TheLaunchRingShowsOnlyWhileTheShotWaits) {
+    play(1);
+    auto* ring = pc().lineRender->getComponent<engine::SpriteRenderer>();
+    frames(1);
+    EXPECT_TRUE(ring->enabled());
+    mgr().Session().Fire({0.3f, 0.95f});
+    frames(1);
+    EXPECT_FALSE(ring->enabled()) << "the launcher moves away from where the ball left";
+    // A new shot (as a continue after a loss gives) waits on the ring again.
+    mgr().Session().IsFire = false;
+    frames(1);
+    EXPECT_TRUE(ring->enabled());
+}
+
+}  // namespace

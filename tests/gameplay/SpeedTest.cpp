@@ -19,7 +19,7 @@ class SpeedTest : public GameplayTest {
     struct Outcome {
         std::vector<std::pair<int, int32_t>> reveals;  // (step in play, percent)
         std::vector<int> caught;                       // the gates the launcher caught
-        bool over = false;  // won or lost within two minutes
+        bool over = false;                             // won or lost within two minutes
         bool won = false;
         int steps = 0;          // fixed steps with balls in play
         int framesAfter8s = 0;  // frames from the eight-second mark to the end
@@ -33,7 +33,8 @@ class SpeedTest : public GameplayTest {
     // the launcher or onto it.
     void longLevel(int balls, int pro = 0) {
         table("BeatLevelConfig", R"([{"Id": 113, "levelname": 113, "level": 113, "group": 2665,
-                                      "pro": )" + std::to_string(pro) + "}]");
+                                      "pro": )" +
+                                     std::to_string(pro) + "}]");
         play(113);
         launcher().LaunchBalls(balls);
     }
@@ -89,8 +90,8 @@ TEST_F(SpeedTest, OfferedAfterEightSecondsOfBallsInPlayAndOverWithTheShot) {
     session.SetFastForward(true);
     EXPECT_FALSE(session.FastForward()) << "not before the shot";
     launcher().LaunchBalls(200);
-    const int mark = static_cast<int>(LevelSession::kFastForwardAfterSeconds /
-                                      engine::Time::fixedDeltaTime());
+    const int mark =
+        static_cast<int>(LevelSession::kFastForwardAfterSeconds / engine::Time::fixedDeltaTime());
     while (session.playSteps < mark - 1 && mgr().CurrentState() == GameState::Playing) frames(1);
     ASSERT_EQ(mgr().CurrentState(), GameState::Playing);
     EXPECT_FALSE(session.CanFastForward());
