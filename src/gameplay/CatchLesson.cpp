@@ -53,8 +53,8 @@ void CatchLesson::Update(LevelSession& session, const Controller* launcher,
     if (session.catchLesson) {
         realSeconds_ += engine::Time::unscaledDeltaTime();
         engine::GameObject* ball = ball_.get();
-        auto* rb = ball && ball->activeInHierarchy() ? ball->getComponent<engine::Rigidbody2D>()
-                                                      : nullptr;
+        auto* rb =
+            ball && ball->activeInHierarchy() ? ball->getComponent<engine::Rigidbody2D>() : nullptr;
         if (!rb || rb->velocity().y > 0 || ball->position().y < lineY - 0.3f ||
             realSeconds_ > kLongestRealSeconds)
             endSlowMotion(session);

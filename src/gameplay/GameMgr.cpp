@@ -576,6 +576,8 @@ void GameMgr::GameFailAndNotContinue() {
 }
 
 void GameMgr::SkipGame() {
+    // A win or a skip already under way: the video came back too late to skip anything.
+    if (guoguan) return;
     session_->EndShot();
     // A skipped level ends as a won one does: with the whole picture shown.
     for (auto& group : groupObjs)
@@ -586,6 +588,8 @@ void GameMgr::SkipGame() {
             }
             r->setEnabled(true);
         }
+    // The whole picture shows, as the bar says.
+    EventCenter::Broadcast(MessageType::UpdateProgress, 100);
     returnAllBalls(true);
     RecyleAllBarrier();
     setPlayParameter(true);

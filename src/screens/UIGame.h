@@ -54,6 +54,10 @@ class UIGame : public Vorn::UISub {
     void onStart() override;
     void onUpdate() override;
     void OnShowing() override { Init(); }
+
+  private:
+    // A rewarded video was ready when the window was shown (or the level restarted).
+    bool skipOffered_ = false;
 };
 
 VORN_TYPE_NAME(UIGame, "UIGame")

@@ -1,5 +1,7 @@
 #include "screens/UILevel.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Settings.h"
 #include "engine/ui/Button.h"
@@ -8,6 +10,7 @@
 #include "gameplay/EventCenter.h"
 #include "gameplay/GameConst.h"
 #include "screens/LevelItem.h"
+#include "screens/PageView.h"
 #include "screens/ScreenText.h"
 #include "services/SaverMgr.h"
 #include "ui/WidgetActions.h"
@@ -47,6 +50,12 @@ void UILevel::Init() {
             if (auto* levelItem = item->getComponent<LevelItem>()) levelItem->InitLevel(level);
         }
     }
+    // Open on the page of the level to play next, not on the first one.
+    if (engine::ScrollRect* view = rect.get())
+        if (auto* pages = view->gameObject().getComponent<PageView>())
+            if (pageLevel > 0 && !pageList.empty())
+                pages->pageTo(std::min(static_cast<int>(pageList.size()) - 1,
+                                       (GameConst::PlayableLevel(saved) - 1) / pageLevel));
 }
 
 void UILevel::OnReturnLobby() {

@@ -199,6 +199,8 @@ TEST_F(FirstPlayTest, TheHomeScreenNamesTheLevelItsTapStarts) {
         boot(c.lang);
         EXPECT_EQ(textOf(kHome, "SafeArea/LevelText"), c.first);
         play();
+        EXPECT_EQ(textOf(kHud, "SafeArea/TopBar/LevelPill/LevelText"), c.first)
+            << "the bar names the level as the home screen does";
         for (auto* r : mgr().allNodes) r->setEnabled(true);
         ASSERT_TRUE(runUntil([&] { return showing(kWin); }, 60 * 5 + 30));
         ui()->Close(kWin, false);
@@ -207,6 +209,7 @@ TEST_F(FirstPlayTest, TheHomeScreenNamesTheLevelItsTapStarts) {
         EXPECT_EQ(textOf(kHome, "SafeArea/LevelText"), c.next);
         tap(kHome, "Background");
         EXPECT_EQ(mgr().CurrentLevel(), 2) << "the level named is the level started";
+        EXPECT_EQ(textOf(kHud, "SafeArea/TopBar/LevelPill/LevelText"), c.next);
     }
 }
 
