@@ -227,9 +227,8 @@ def level_locked():
 
 
 def level_passed():
-    return level_button("#35C98A", "#239468",
-                        lambda c: c.fill(poly([(0.66, 0.8), (0.71, 0.75), (0.76, 0.8), (0.86, 0.68), (0.9, 0.72),
-                                               (0.76, 0.88)]), (255, 255, 255, 220)))
+    # No mark of its own: the level's stars sit along its lower edge.
+    return level_button("#35C98A", "#239468", lambda c: None)
 
 
 def level_current():

@@ -136,6 +136,12 @@ def round_icon(name, rect, color, dark, icon, calls=(), actions=()):
     return node(name, rect, comps, kids)
 
 
+def star_slot(name, x, y, size, empty="#D8DDE8"):
+    """A star place: grey until earned, when its Full child shows."""
+    return node(name, rt(size=(size, size), pos=(x, y)), [image(empty, sprite="star", raycast=False)], [
+        node("Full", stretch(), [image(YELLOW, sprite="star", raycast=False)], active=False)])
+
+
 def window(name, layer, panel_comps, children, fade="WindowFade", show_delay=0.0, close_delay=0.2, hidden=False,
            group=True, panel_first=False):
     # A scene window that starts hidden leaves the active tree in its start step;
@@ -152,12 +158,15 @@ def window(name, layer, panel_comps, children, fade="WindowFade", show_delay=0.0
     return {"name": name, "components": [stretch()] + comps, "children": children}
 
 
-def back(button=None, open_window=None, quits=False):
+def back(button=None, open_window=None, quits=False, also=None):
     """What back (Escape, a phone's back button) does while the window is on top:
-    press the control at path `button`, or open the window `open_window`."""
+    press the control at path `button` (or, while that one is hidden, the one at
+    `also`), or open the window `open_window`."""
     c = {"type": "BackAction"}
     if button:
         c["button"] = {"ref": button, "component": "Button"}
+    if also:
+        c["otherwise"] = {"ref": also, "component": "Button"}
     if open_window:
         c["openWindow"] = open_window
     if quits:
@@ -245,8 +254,12 @@ def levels():
                 button([call("Scroll View/Content/Page%d/Level%d" % (p + 1, lv), "LevelItem", "StartGame")]),
                 ui_btn((N.CLOSE, N.LEVELS), (N.OPEN, N.PLAY)),
                 {"type": "LevelItem", "lv": lv},
-            ], [node("level", rt((0, 0), (1, 1), size=(-30, -40), pos=(0, 8)),
-                     [text(str(lv), 76, WHITE, shadow=True)])]))
+            ], [node("level", rt((0, 0), (1, 1), size=(-30, -70), pos=(0, 22)),
+                     [text(str(lv), 76, WHITE, shadow=True)]),
+                # The best stars of a level played; UILevel shows them.
+                node("Stars", rt((0.5, 0), size=(150, 46), pos=(0, 44)), [], [
+                    star_slot("Star%d" % k, (k - 1) * 48, 0, 42, empty="#00000040") for k in range(3)],
+                     active=False)]))
         pages.append(node("Page%d" % (p + 1), rt((0, 0.5), pivot=(0, 0.5), size=(1080, 1200), pos=(p * 1080, 0)),
                           [], items))
     content = node("Content", rt((0, 0.5), pivot=(0, 0.5), size=(6 * 1080, 1200)), [], pages)
@@ -264,10 +277,17 @@ def levels():
         round_icon("Back", rt((0, 0.5), pivot=(0, 0.5), size=(140, 140), pos=(50, 0)), BLUE, BLUE_DARK, "icon_home",
                    calls=[call("", "UILevel", "OnReturnLobby")], actions=[(N.CLOSE, N.LEVELS)]),
         label("Title", "Levels", 96, WHITE, rt((0.5, 0.5), size=(600, 150)), shadow=True),
+        # Stars earned over every level, of all there are to earn.
+        node("StarTotal", rt((1, 0.5), pivot=(1, 0.5), size=(270, 100), pos=(-40, 0)),
+             [image("#00000055", 50, raycast=False)], [
+                 node("Star", rt((0, 0.5), pivot=(0, 0.5), size=(70, 70), pos=(16, 2)),
+                      [image(YELLOW, sprite="star", raycast=False)]),
+                 label("Text", "0/339", 46, WHITE, rt((0, 0), (1, 1), size=(-100, 0), pos=(44, 0)), shadow=True)]),
     ])
     body = node("Background", stretch(), [image(BG)], spots())
     return window(N.LEVELS, N.DYNAMIC, [{
         "type": "UILevel", "pageLevel": per_page, "title": {"ref": "SafeArea/TopBar/Title"},
+        "starTotal": {"ref": "SafeArea/TopBar/StarTotal/Text"},
         "allSprites": [SPRITES + "level_locked", SPRITES + "level_passed", SPRITES + "level_current"]},
         back("SafeArea/TopBar/Back")],
         [body, view, dots, safe_area([top])], hidden=True, panel_first=True)
@@ -322,31 +342,68 @@ def hud():
         [safe_area([top, progress, fast, hint])])
 
 
+# The win card's offer row (triple the coins for a video): the card is this much
+# shorter when no video is ready, as on the desktop, where no offer can be served.
+WIN_AD_ROW = 180
+WIN_CARD = 1200
+
+
+def reason(name):
+    """One line of what the stars came from: a tick or a cross, and its text. UIWin
+    fills and stacks the lines it needs."""
+    return node(name, rt((0.5, 1), size=(700, 64), pos=(0, 0)), [], [
+        node("Yes", rt((0, 0.5), pivot=(0, 0.5), size=(50, 50), pos=(14, 0)),
+             [image(GREEN, sprite=SPRITES + "icon_check", raycast=False)]),
+        node("No", rt((0, 0.5), pivot=(0, 0.5), size=(44, 44), pos=(17, 0)),
+             [image(PINK, sprite=SPRITES + "icon_close", raycast=False)], active=False),
+        label("Text", "", 44, INK, rt((0, 0), (1, 1), size=(-96, 0), pos=(44, 0)), bold=False,
+              align="MiddleLeft")])
+
+
 def win():
-    stars = [node("Star%d" % i, rt(size=(s, s), pos=(x, y)), [image(YELLOW, sprite="star", raycast=False)])
-             for i, (x, y, s) in enumerate([(-190, -10, 150), (0, 30, 200), (190, -10, 150)])]
-    panel = card(880, 1080, [
+    stars = [star_slot("Star%d" % i, x, y, s) for i, (x, y, s) in enumerate([(-190, -10, 150), (0, 30, 200),
+                                                                              (190, -10, 150)])]
+    panel = card(880, WIN_CARD, [
         node("Ribbon", rt((0.5, 1), size=(760, 170), pos=(0, 0)), [image(ORANGE, 85, raycast=False)], [
             label("Amazing", "Amazing!", 88, WHITE, stretch(14), shadow=True)]),
         node("Stars", rt((0.5, 1), size=(600, 220), pos=(0, -220)), [], stars),
-        label("LevelComplete", "Level complete", 64, INK, rt((0.5, 1), size=(760, 100), pos=(0, -400))),
-        node("Coins", rt((0.5, 1), size=(420, 120), pos=(0, -520)), [image(PANEL_SOFT, 60, raycast=False)], [
-            node("Coin", rt((0, 0.5), size=(90, 90), pos=(70, 0)), [image(WHITE, sprite=SPRITES + "coin", raycast=False)]),
-            label("CoinText", "0", 72, INK, rt((0, 0), (1, 1), size=(-140, 0), pos=(50, 0)))]),
+        label("LevelComplete", "Level complete", 64, INK, rt((0.5, 1), size=(760, 90), pos=(0, -385))),
+        # Why the stars: up to three lines, stacked from the top of the box.
+        node("Why", rt((0.5, 1), pivot=(0.5, 1), size=(740, 224), pos=(0, -440)), [image(PANEL_SOFT, 40, raycast=False)],
+             [reason("Line%d" % i) for i in range(3)]),
+        node("Coins", rt((0.5, 1), size=(420, 110), pos=(0, -745)), [image(PANEL_SOFT, 55, raycast=False)], [
+            node("Coin", rt((0, 0.5), size=(84, 84), pos=(70, 0)), [image(WHITE, sprite=SPRITES + "coin", raycast=False)]),
+            label("CoinText", "0", 68, INK, rt((0, 0), (1, 1), size=(-140, 0), pos=(50, 0)))]),
         pill("AdButton", rt((0.5, 0), size=(620, 150), pos=(0, 320)), GREEN, GREEN_DARK, "X3", icon="icon_play",
              size=70, calls=[call("", "UIWin", "SeeAd")], text_name="Multiple"),
-        pill("ContinueButton", rt((0.5, 0), size=(620, 150), pos=(0, 140)), ORANGE, ORANGE_DARK, "Continue", size=68,
+        # The finished picture, with the card out of the way until a tap brings it back.
+        round_icon("ViewPicture", rt((0.5, 0), size=(150, 150), pos=(-235, 140)), BLUE, BLUE_DARK, "icon_gallery",
+                   calls=[call("", "UIWin", "ViewPicture")]),
+        pill("ContinueButton", rt((0.5, 0), size=(450, 150), pos=(85, 140)), ORANGE, ORANGE_DARK, "Continue", size=68,
              calls=[call("", "UIWin", "OnContinue")], actions=[(N.CLOSE, N.WIN), (N.OPEN, N.PLAY)],
              text_name="ContinueText"),
     ], y=-40)
+    # Over the picture while the card is away: the whole window takes the tap back.
+    picture = node("PictureView", stretch(), [image("#00000000"), button([call("", "UIWin", "BackToCard")],
+                                                                        pressed="#00000000")], [
+        safe_area([node("Caption", rt((0.5, 0), size=(760, 110), pos=(0, 110)),
+                        [image("#0B1020B0", 55, raycast=False)],
+                        [label("Text", "Tap to go back", 52, WHITE, stretch(10), key="ViewPictureBack")])])],
+                   active=False)
     return window(N.WIN, N.DYNAMIC, [{
         "type": "UIWin", "coinText": {"ref": "Panel/Coins/CoinText"},
         "multipleCoinText": {"ref": "Panel/AdButton/Multiple"},
         "adBtn": {"ref": "Panel/AdButton", "component": "Button"},
         "amazing": {"ref": "Panel/Ribbon/Amazing"}, "levelComplete": {"ref": "Panel/LevelComplete"},
-        "Continue": {"ref": "Panel/ContinueButton/ContinueText"}},
-        back("Panel/ContinueButton")],
-        [dim(), panel], fade="PopupFade")
+        "Continue": {"ref": "Panel/ContinueButton/ContinueText"},
+        "panel": {"ref": "Panel", "component": "RectTransform"}, "adRowHeight": WIN_AD_ROW,
+        "why": {"ref": "Panel/Why", "component": "RectTransform"},
+        "coins": {"ref": "Panel/Coins", "component": "RectTransform"},
+        "dim": {"ref": "Dim"}, "pictureView": {"ref": "PictureView"},
+        "stars": [{"ref": "Panel/Stars/Star%d/Full" % i} for i in range(3)],
+        "reasons": [{"ref": "Panel/Why/Line%d" % i} for i in range(3)]},
+        back("PictureView", also="Panel/ContinueButton")],
+        [dim(), panel, picture], fade="PopupFade")
 
 
 # The fail card's continue row: the card is this much shorter when no video is ready.

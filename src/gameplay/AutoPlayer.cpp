@@ -20,6 +20,7 @@
 #include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/LevelSession.h"
+#include "gameplay/LevelStars.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "gameplay/PaddleController.h"
 #include "ui/UIMain.h"
@@ -85,7 +86,8 @@ void AutoPlayer::onStart() {
 }
 
 void AutoPlayer::writeHeader() {
-    *report_ << "level\tgroups\tpieces\tresult\tframes\tpeak_balls\tgates\tcaught\n";
+    *report_
+        << "level\tgroups\tpieces\tresult\tframes\tpeak_balls\tgates\tcaught\tseconds\tstars\n";
     report_->flush();
 }
 
@@ -299,6 +301,13 @@ void AutoPlayer::watchGates() {
 }
 
 void AutoPlayer::levelEnded(const char* result) {
+    // The level's time as its stars count it, and the stars a win earns with it.
+    GameMgr* mgr = game.get();
+    const float seconds = mgr ? mgr->Session().PlaySeconds() : 0;
+    const int stars = std::string(result) == "won"
+                          ? LevelStars::Earned(seconds, LevelStars::Par(levelNumber_),
+                                               mgr ? mgr->Session().continues : 0)
+                          : 0;
     release();
     phase_ = Phase::Idle;
     inLevel_ = false;
@@ -309,11 +318,14 @@ void AutoPlayer::levelEnded(const char* result) {
                              {"frames", levelFrames_},
                              {"peakBalls", peakBalls_},
                              {"gates", gatesDropped_},
-                             {"caught", gatesCaught_}});
+                             {"caught", gatesCaught_},
+                             {"seconds", std::round(seconds * 100) / 100},
+                             {"stars", stars}});
     if (report_) {
         *report_ << levelNumber_ << '\t' << groups_ << '\t' << pieces_ << '\t' << result << '\t'
                  << levelFrames_ << '\t' << peakBalls_ << '\t' << gatesDropped_ << '\t'
-                 << gatesCaught_ << '\n';
+                 << gatesCaught_ << '\t' << std::round(seconds * 100) / 100 << '\t' << stars
+                 << '\n';
         report_->flush();
         if (played_ >= reportLevels) {
             // Long enough for the win or loss sequence to run to its window.

@@ -9,7 +9,8 @@
 // its own seeded source, so a run with one seed always plays the same way.
 //
 // In report mode it writes one line per finished level (level, groups, pieces,
-// result, frames, peak balls, gates dropped, gates caught) and moves on to the next level by
+// result, frames, peak balls, gates dropped, gates caught, the seconds its balls were
+// in play and the stars a win earned) and moves on to the next level by
 // itself, also after a loss; it quits once it has played the requested number of levels.
 
 #include <cstdint>

@@ -476,6 +476,8 @@ engine::Routine GameMgr::CheckGameWin() {
 void GameMgr::recordWin() {
     if (session_->winRecorded) return;
     session_->winRecorded = true;
+    session_->result =
+        LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->continues, false);
     if (playerManager && currentLevel >= playerManager->Level()) {
         sendAnalytics("FinishLevel", "过关", currentLevel);
         storeProgress();
@@ -598,6 +600,8 @@ void GameMgr::SkipGame() {
     currentLevel += 1;
     // The skip is its own win: no FinishLevel, and nothing left to record later.
     session_->winRecorded = true;
+    session_->result =
+        LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->continues, true);
     guoguan = true;
     session_->celebrating = true;
     invoke("GameWin", 3.0f, [this] { GameWin(); });

@@ -14,11 +14,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/Signal.h"
 #include "gameplay/GameState.h"
+#include "gameplay/LevelStars.h"
 
 namespace engine {
 class GameObject;
@@ -79,6 +81,8 @@ class LevelSession {
     bool loading = false;      // its picture is being brought in (until the next frame)
     bool celebrating = false;  // between a win (or a skip) and its win window
     bool winRecorded = false;  // the win's progress is stored
+    // How the level was finished (its stars), once it is won or skipped.
+    std::optional<LevelStars::Result> result;
 
     // ---- time in play
     // Fixed steps run while the level plays with a shot's balls in play: the time the

@@ -9,8 +9,10 @@
 // controller's StartGame, which alone decides which level plays.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/Math.h"
+#include "gameplay/LevelStars.h"
 
 class LevelFlow {
   public:
@@ -43,6 +45,11 @@ class LevelFlow {
     static int LauncherMoves();
     // A returning ball comes down in slow motion for a player learning to catch it.
     static bool CatchSlowMotion();
+    // How the level in play was finished (its stars and why), once won or skipped.
+    static std::optional<LevelStars::Result> Finished();
+    // For looking at the win card on its own: the level in play finished with two
+    // stars, over par.
+    static void PretendFinished();
     // The state is Playing: the player can aim or move the launcher now.
     static bool Playing();
     // Fast-forward: offered once the shot's balls have been in play for a while, on

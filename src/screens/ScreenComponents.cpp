@@ -26,6 +26,7 @@ void registerScreenComponents() {
         .field("allSprites", &UILevel::allSprites)
         .field("pageLevel", &UILevel::pageLevel)
         .field("title", &UILevel::title)
+        .field("starTotal", &UILevel::starTotal)
         .method("Init", &UILevel::Init)
         .method("OnReturnLobby", &UILevel::OnReturnLobby);
     r.add<LevelItem>("LevelItem")
@@ -59,6 +60,16 @@ void registerScreenComponents() {
         .field("amazing", &UIWin::amazing)
         .field("levelComplete", &UIWin::levelComplete)
         .field("Continue", &UIWin::Continue)
+        .field("panel", &UIWin::panel)
+        .field("why", &UIWin::why)
+        .field("coins", &UIWin::coins)
+        .field("adRowHeight", &UIWin::adRowHeight)
+        .field("dim", &UIWin::dim)
+        .field("pictureView", &UIWin::pictureView)
+        .field("stars", &UIWin::stars)
+        .field("reasons", &UIWin::reasons)
+        .method("ViewPicture", &UIWin::ViewPicture)
+        .method("BackToCard", &UIWin::BackToCard)
         .method("SeeAd", &UIWin::SeeAd)
         .method("OnContinue", &UIWin::OnContinue);
     r.add<UIFail>("UIFail")
@@ -90,6 +101,7 @@ void registerScreenComponents() {
         .method("Skip", &PlayHints::Skip);
     r.add<BackAction>("BackAction")
         .field("button", &BackAction::button)
+        .field("otherwise", &BackAction::otherwise)
         .field("openWindow", &BackAction::openWindow)
         .field("quits", &BackAction::quits);
     r.add<BackNavigation>("BackNavigation");

@@ -57,6 +57,7 @@ engine::Routine ScreenPreview::open() {
             LevelFlow::Pause();
         }
     } else if (screen == "win") {
+        LevelFlow::PretendFinished();
         createWindow(WindowNames::kWin);
     } else if (screen == "fail") {
         createWindow(WindowNames::kFail);
