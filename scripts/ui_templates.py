@@ -215,9 +215,11 @@ def home():
                   [image("#FFFFFF18", 72, raycast=False)], tiles + [
                       node("Ball", rt(size=(80, 80), pos=(152, -224)), [image(WHITE, sprite="circle", raycast=False)])])
     bottom = node("Bottom", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 260), pos=(0, 30)), [], [
-        round_icon("LevelsButton", rt((0.5, 0.5), size=(170, 170), pos=(-130, 0)), BLUE, BLUE_DARK, "icon_grid",
+        round_icon("LevelsButton", rt((0.5, 0.5), size=(170, 170), pos=(-230, 0)), BLUE, BLUE_DARK, "icon_grid",
                    actions=[(N.CLOSE, N.HOME), (N.OPEN, N.LEVELS)]),
-        round_icon("SettingsButton", rt((0.5, 0.5), size=(170, 170), pos=(130, 0)), PURPLE, "#7549D6", "icon_gear",
+        round_icon("GalleryButton", rt((0.5, 0.5), size=(170, 170), pos=(0, 0)), PINK, "#D63C6E", "icon_gallery",
+                   actions=[(N.CLOSE, N.HOME), (N.OPEN, N.GALLERY)]),
+        round_icon("SettingsButton", rt((0.5, 0.5), size=(170, 170), pos=(230, 0)), PURPLE, "#7549D6", "icon_gear",
                    actions=[(N.OPEN, N.SETTINGS)]),
     ])
     tap = node("TapToPlay", rt((0.5, 0), size=(900, 120), pos=(0, 500)),
@@ -340,6 +342,73 @@ def hud():
         {"type": "PlayHints", "card": {"ref": "SafeArea/Hint"}, "text": {"ref": "SafeArea/Hint/HintText"}},
         back("SafeArea/TopBar/Pause")],
         [safe_area([top, progress, fast, hint])])
+
+
+# The gallery's pages: three pictures across, four down.
+GALLERY_COLS, GALLERY_ROWS, GALLERY_CELL = 3, 4, 330
+GALLERY_PAGES = 10  # 113 pictures, twelve to a page
+
+
+def gallery():
+    """Every level's picture: the revealed ones in colour, the others as faint
+    outlines, on pages like the level select's; a tap on a revealed one shows it
+    full size until a tap (or back) closes it."""
+    per_page = GALLERY_COLS * GALLERY_ROWS
+    pages = []
+    for p in range(GALLERY_PAGES):
+        tiles = []
+        for i in range(per_page):
+            lv = p * per_page + i + 1
+            x = (i % GALLERY_COLS - (GALLERY_COLS - 1) / 2) * GALLERY_CELL
+            y = ((GALLERY_ROWS - 1) / 2 - i // GALLERY_COLS) * GALLERY_CELL
+            tiles.append(node("Picture%d" % lv, rt(size=(300, 300), pos=(x, y)), [
+                image(BG_DEEP, 36), button([call("", "UIGallery", "View", lv)], pressed="#3A4A80")], [
+                node("Image", stretch(14), [{"type": "Image", "color": WHITE, "preserveAspect": True,
+                                             "raycastTarget": False}]),
+                node("Number", rt((0, 0), pivot=(0, 0), size=(84, 56), pos=(10, 10)),
+                     [image("#00000066", 28, raycast=False)], [label("Text", str(lv), 36, WHITE, stretch())]),
+            ]))
+        pages.append(node("Page%d" % (p + 1), rt((0, 0.5), pivot=(0, 0.5), size=(1080, 1320),
+                                                pos=(p * 1080, 0)), [], tiles))
+    content = node("Content", rt((0, 0.5), pivot=(0, 0.5), size=(GALLERY_PAGES * 1080, 1320)), [], pages)
+    view = node("Scroll View", rt((0.5, 0.5), size=(1080, 1320), pos=(0, -10)), [
+        image("#00000000"),
+        {"type": "ScrollRect", "content": {"ref": "Scroll View/Content"}, "horizontal": True, "vertical": False},
+        {"type": "PageView", "smooting": 6, "sensitivity": 0.6,
+         "sprite": [{"ref": "Dots/Dot%d/On" % (i + 1)} for i in range(GALLERY_PAGES)]},
+    ], [content])
+    dots = node("Dots", rt((0.5, 0.5), size=(GALLERY_PAGES * 50, 40), pos=(0, -710)), [], [
+        node("Dot%d" % (i + 1), rt((0, 0.5), size=(24, 24), pos=(25 + i * 50, 0)),
+             [image("#FFFFFF40", sprite="circle", raycast=False)],
+             [node("On", rt(size=(32, 32)), [image(YELLOW, sprite="circle", raycast=False)])])
+        for i in range(GALLERY_PAGES)])
+    top = node("TopBar", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 200), pos=(0, -20)), [], [
+        round_icon("Back", rt((0, 0.5), pivot=(0, 0.5), size=(140, 140), pos=(50, 0)), BLUE, BLUE_DARK, "icon_home",
+                   actions=[(N.CLOSE, N.GALLERY), (N.OPEN, N.HOME)]),
+        label("Title", "Gallery", 96, WHITE, rt((0.5, 0.5), size=(520, 150)), key="Gallery", shadow=True),
+        node("Count", rt((1, 0.5), pivot=(1, 0.5), size=(250, 100), pos=(-40, 0)),
+             [image("#00000055", 50, raycast=False)], [label("Text", "0 / 113", 46, WHITE, stretch(8), shadow=True)]),
+    ])
+    # One picture, full size, over the others until a tap anywhere takes it away.
+    viewer = node("Viewer", stretch(), [image("#0B1020F2"), button([call("", "UIGallery", "CloseViewer")],
+                                                                  pressed="#0B1020F2")], [
+        safe_area([
+            node("Frame", rt((0.5, 0.5), size=(1040, 1400), pos=(0, 40)), [image(BG_DEEP, 48, raycast=False)], [
+                node("Image", stretch(24), [{"type": "Image", "color": WHITE, "preserveAspect": True,
+                                              "raycastTarget": False}])]),
+            node("Caption", rt((0.5, 0), size=(760, 120), pos=(0, 130)), [image("#0B1020B0", 60, raycast=False)], [
+                label("Text", "Level 1", 56, WHITE, stretch(10), shadow=True)]),
+            node("Stars", rt((0.5, 0), size=(260, 80), pos=(0, 250)), [],
+                 [star_slot("Star%d" % k, (k - 1) * 84, 0, 72, empty="#FFFFFF30") for k in range(3)]),
+        ])], active=False)
+    body = node("Background", stretch(), [image(BG)], spots())
+    return window(N.GALLERY, N.DYNAMIC, [{
+        "type": "UIGallery", "pageSize": per_page, "count": {"ref": "SafeArea/TopBar/Count/Text"},
+        "viewer": {"ref": "Viewer"}, "viewerImage": {"ref": "Viewer/SafeArea/Frame/Image", "component": "Image"},
+        "viewerCaption": {"ref": "Viewer/SafeArea/Caption/Text", "component": "Text"},
+        "viewerStars": [{"ref": "Viewer/SafeArea/Stars/Star%d/Full" % k} for k in range(3)]},
+        back("Viewer", also="SafeArea/TopBar/Back")],
+        [body, view, dots, safe_area([top]), viewer], panel_first=True)
 
 
 # The win card's offer row (triple the coins for a video): the card is this much
@@ -553,7 +622,7 @@ def main():
     write_json(out, "_Anim/WindowFade.json", fade_controller(False))
     write_json(out, "_Anim/PopupFade.json", fade_controller(True))
     write_json(out, "_Anim/Pulse.json", pulse_controller())
-    for w in (home(), levels(), hud(), win(), fail(), settings(), popup(), pause(), quit_card()):
+    for w in (home(), levels(), hud(), win(), fail(), settings(), popup(), pause(), quit_card(), gallery()):
         write_json(out, "_UI/%s.json" % w["name"], {"generatedBy": GENERATOR, "root": w})
     write_json(out, "scenes/ui.json", {"generatedBy": GENERATOR, "root": ui_root()})
 

@@ -58,8 +58,7 @@ float LevelStars::Par(int32_t level) {
     return std::max(0.0f, record->par);
 }
 
-LevelStars::Result LevelStars::Finish(int32_t level, float seconds, int continues,
-                                      bool skipped) {
+LevelStars::Result LevelStars::Finish(int32_t level, float seconds, int continues, bool skipped) {
     Result r;
     r.level = level;
     r.seconds = seconds;

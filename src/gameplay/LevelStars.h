@@ -28,7 +28,7 @@ class LevelStars {
         float par = 0;      // 0: the level has none
         int continues = 0;
         bool skipped = false;
-        int best = 0;       // the level's best, this result included
+        int best = 0;  // the level's best, this result included
     };
 
     // Stars for a win in `seconds` against `par` (0: none) after `continues`.

@@ -8,6 +8,7 @@
 #include "screens/PlayHints.h"
 #include "screens/ScreenPreview.h"
 #include "screens/UIFail.h"
+#include "screens/UIGallery.h"
 #include "screens/UIGame.h"
 #include "screens/UIHomePage.h"
 #include "screens/UILevel.h"
@@ -72,6 +73,15 @@ void registerScreenComponents() {
         .method("BackToCard", &UIWin::BackToCard)
         .method("SeeAd", &UIWin::SeeAd)
         .method("OnContinue", &UIWin::OnContinue);
+    r.add<UIGallery>("UIGallery")
+        .field("pageSize", &UIGallery::pageSize)
+        .field("count", &UIGallery::count)
+        .field("viewer", &UIGallery::viewer)
+        .field("viewerImage", &UIGallery::viewerImage)
+        .field("viewerCaption", &UIGallery::viewerCaption)
+        .field("viewerStars", &UIGallery::viewerStars)
+        .method("View", &UIGallery::View)
+        .method("CloseViewer", &UIGallery::CloseViewer);
     r.add<UIFail>("UIFail")
         .field("continueGame", &UIFail::continueGame)
         .field("noThanks", &UIFail::noThanks)

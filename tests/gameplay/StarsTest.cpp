@@ -14,10 +14,10 @@ TEST(StarsRule, TimeAgainstParAndContinuesEachCostAStarDownToOne) {
         int continues;
         int stars;
     };
-    for (Case c : {Case{40, 50, 0, 3}, Case{50, 50, 0, 3}, Case{50.5f, 50, 0, 2},
-                   Case{100, 50, 0, 2}, Case{100.5f, 50, 0, 1}, Case{400, 50, 0, 1},
-                   Case{40, 50, 1, 2}, Case{60, 50, 1, 1}, Case{40, 50, 5, 1},
-                   Case{900, 0, 0, 3}, Case{900, 0, 2, 1}})
+    for (Case c :
+         {Case{40, 50, 0, 3}, Case{50, 50, 0, 3}, Case{50.5f, 50, 0, 2}, Case{100, 50, 0, 2},
+          Case{100.5f, 50, 0, 1}, Case{400, 50, 0, 1}, Case{40, 50, 1, 2}, Case{60, 50, 1, 1},
+          Case{40, 50, 5, 1}, Case{900, 0, 0, 3}, Case{900, 0, 2, 1}})
         EXPECT_EQ(LevelStars::Earned(c.seconds, c.par, c.continues), c.stars)
             << c.seconds << " s against " << c.par << " after " << c.continues << " continues";
 }
@@ -58,6 +58,12 @@ TEST_F(StarsTest, EachLevelKeepsItsBestUnderItsOwnKey) {
     EXPECT_EQ(settings().getInt("Stars_6", -1), 1);
 }
 
+TEST_F(StarsTest, EveryLevelShipsWithAPar) {
+    for (int lv = 1; lv <= 113; ++lv) EXPECT_GE(LevelStars::Par(lv), 15.0f) << lv;
+    EXPECT_GT(LevelStars::Par(113), 3 * LevelStars::Par(1)) << "the late levels take longer";
+    EXPECT_EQ(LevelStars::Par(114), 0.0f);
+}
+
 TEST_F(StarsTest, AWinIsScoredByItsBallsTimeAgainstTheLevelsPar) {
     table("LevelParConfig", R"([{"Id": 2, "par": 10}, {"Id": 3, "par": 10}])");
     struct Case {
@@ -71,7 +77,7 @@ TEST_F(StarsTest, AWinIsScoredByItsBallsTimeAgainstTheLevelsPar) {
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->stars, c.stars);
         EXPECT_FLOAT_EQ(result->par, 10);
-        EXPECT_NEAR(result->seconds, c.steps * 0.02f, 0.05f);
+        EXPECT_NEAR(result->seconds, static_cast<float>(c.steps) * 0.02f, 0.05f);
         EXPECT_FALSE(result->skipped);
         mgr().ReturnLobby();
     }

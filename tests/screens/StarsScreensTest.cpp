@@ -154,14 +154,14 @@ TEST_F(StarsScreensTest, TheLevelSelectShowsEachLevelsBestAndTheTotal) {
     s.setInt("Level", 6);
     s.setInt("Stars_1", 3);
     s.setInt("Stars_2", 1);
-    s.setInt("Stars_4", 0);  // skipped
+    s.setInt("Stars_4", 0);          // skipped
     s.setString("Stars_3", "oops");  // damaged: as if never finished
     tap(kHome, "SafeArea/Bottom/LevelsButton");
     auto lit = [&](int lv) {
         int n = 0;
         for (int i = 0; i < 3; ++i)
-            n += find(kLevels, "Scroll View/Content/Page1/Level" + std::to_string(lv) + "/Stars/Star" +
-                                   std::to_string(i) + "/Full")
+            n += find(kLevels, "Scroll View/Content/Page1/Level" + std::to_string(lv) +
+                                   "/Stars/Star" + std::to_string(i) + "/Full")
                      ->activeSelf();
         return n;
     };
