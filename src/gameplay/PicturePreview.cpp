@@ -21,7 +21,9 @@ namespace {
 constexpr int kSamples = 3;
 
 uint32_t colourKey(engine::Color c) {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    auto byte = [](float v) {
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
+    };
     // Never 0: 0 is "no piece".
     return 0xFF000000u | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
@@ -109,7 +111,8 @@ PicturePreview::Image PicturePreview::Draw(const Shape& shape, int width, int he
     image.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
     // Fitted and centred, a pixel clear of every edge.
     const float w = shape.hi.x - shape.lo.x, h = shape.hi.y - shape.lo.y;
-    const float ppu = std::min((static_cast<float>(width) - 2) / w, (static_cast<float>(height) - 2) / h);
+    const float ppu =
+        std::min((static_cast<float>(width) - 2) / w, (static_cast<float>(height) - 2) / h);
     const engine::Vec2 origin{(shape.lo.x + shape.hi.x) / 2 - static_cast<float>(width) / 2 / ppu,
                               (shape.lo.y + shape.hi.y) / 2 + static_cast<float>(height) / 2 / ppu};
     const int fw = width * kSamples, fh = height * kSamples;
@@ -125,8 +128,9 @@ PicturePreview::Image PicturePreview::Draw(const Shape& shape, int width, int he
             float r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const size_t i = static_cast<size_t>(y * kSamples + sy) * static_cast<size_t>(fw) +
-                                     static_cast<size_t>(x * kSamples + sx);
+                    const size_t i =
+                        static_cast<size_t>(y * kSamples + sy) * static_cast<size_t>(fw) +
+                        static_cast<size_t>(x * kSamples + sx);
                     if (outline) {
                         a += static_cast<float>(lines[i]) / 255.0f;
                         continue;
@@ -138,8 +142,9 @@ PicturePreview::Image PicturePreview::Draw(const Shape& shape, int width, int he
                         a += 1;
                     }
                 }
-            uint8_t* p = image.rgba.data() +
-                         (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+            uint8_t* p =
+                image.rgba.data() +
+                (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
             const float samples = kSamples * kSamples;
             if (outline) {
                 p[0] = static_cast<uint8_t>(line.r * 255);
@@ -157,15 +162,17 @@ PicturePreview::Image PicturePreview::Draw(const Shape& shape, int width, int he
     return image;
 }
 
-std::shared_ptr<engine::Sprite> PicturePreview::ToSprite(const Image& image, const std::string& name) {
+std::shared_ptr<engine::Sprite> PicturePreview::ToSprite(const Image& image,
+                                                         const std::string& name) {
     if (image.width <= 0 || image.height <= 0) return nullptr;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     for (int y = 0; y < image.height; ++y)
-        std::copy_n(image.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4,
-                    static_cast<size_t>(image.width) * 4,
-                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+        std::copy_n(
+            image.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4,
+            static_cast<size_t>(image.width) * 4,
+            static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
     auto sprite = std::make_shared<engine::Sprite>(std::make_shared<engine::Texture>(surface));
     sprite->setName(name);
     return sprite;

@@ -65,7 +65,8 @@ void UIGallery::onStart() {
 void UIGallery::findTiles() {
     if (!tiles_.empty()) return;
     engine::GameObject* view = gameObject().find("Scroll View");
-    rect_ = engine::Ref<engine::ScrollRect>(view ? view->getComponent<engine::ScrollRect>() : nullptr);
+    rect_ =
+        engine::Ref<engine::ScrollRect>(view ? view->getComponent<engine::ScrollRect>() : nullptr);
     engine::RectTransform* content = rect_.get() ? rect_->content.get() : nullptr;
     if (!content) return;
     for (const auto& page : content->gameObject().children())

@@ -19,6 +19,13 @@ TEST(CommandLine, AssetsFolderIsRelativeToTheWorkingDirectory) {
         << "without --assets the program picks its own folder";
 }
 
+TEST(CommandLine, EveryScreenCanBeOpenedByName) {
+    for (const char* screen :
+         {"home", "levels", "game", "win", "fail", "settings", "popup", "pause", "quit", "gallery"})
+        EXPECT_EQ(app::parseCommandLine({"--screen", screen}).screen, screen);
+    EXPECT_NE(app::usageText().find("quit or gallery"), std::string::npos);
+}
+
 TEST(CommandLine, BadOptionsAreRefusedByName) {
     struct Case {
         std::vector<std::string> args;
@@ -36,6 +43,7 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
         {{"--lang", "fr"}, "--lang expects cn or en"},
         {{"--assets", ""}, "--assets needs a folder"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--screen", "shop"}, "quit, gallery; got 'shop'"},
     };
     for (const Case& c : cases) {
         std::string message;

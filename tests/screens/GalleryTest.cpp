@@ -35,9 +35,7 @@ class GalleryTest : public ScreensTest {
         tap(kHome, "SafeArea/Bottom/GalleryButton");
         ASSERT_TRUE(showing(kGallery));
     }
-    UIGallery& gallery() const {
-        return *window(kGallery)->gameObject().getComponent<UIGallery>();
-    }
+    UIGallery& gallery() const { return *window(kGallery)->gameObject().getComponent<UIGallery>(); }
     static std::string tilePath(int level) {
         return "Scroll View/Content/Page" + std::to_string((level - 1) / 12 + 1) + "/Picture" +
                std::to_string(level);
