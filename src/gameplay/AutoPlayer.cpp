@@ -306,7 +306,7 @@ void AutoPlayer::levelEnded(const char* result) {
     const float seconds = mgr ? mgr->Session().PlaySeconds() : 0;
     const int stars = std::string(result) == "won"
                           ? LevelStars::Earned(seconds, LevelStars::Par(levelNumber_),
-                                               mgr ? mgr->Session().continues : 0)
+                                               mgr ? mgr->Session().Losses() : 0)
                           : 0;
     release();
     phase_ = Phase::Idle;

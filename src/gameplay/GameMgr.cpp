@@ -306,8 +306,12 @@ void GameMgr::beginSession(int32_t lv) {
     const GameState state = session_ ? session_->State() : GameState::HomePage;
     // A load still under way goes on until the new one replaces it.
     const bool loading = session_ && session_->loading;
+    // The same level again, not won since: its losses so far go on counting.
+    const int lossesBefore =
+        session_ && session_->Level() == lv && !session_->winRecorded ? session_->Losses() : 0;
     session_ = std::make_shared<LevelSession>(lv, state, objectPoolMgr.get());
     session_->loading = loading;
+    session_->lossesBefore = lossesBefore;
     // A new level starts at normal speed, whatever the last one was left at.
     session_->ApplySpeed();
     listening_.clear();
@@ -477,7 +481,7 @@ void GameMgr::recordWin() {
     if (session_->winRecorded) return;
     session_->winRecorded = true;
     session_->result =
-        LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->continues, false);
+        LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->Losses(), false);
     if (playerManager && currentLevel >= playerManager->Level()) {
         sendAnalytics("FinishLevel", "过关", currentLevel);
         storeProgress();
@@ -543,6 +547,8 @@ void GameMgr::CheckGameFail() {
         haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::Failure);
     CurrentState(GameState::GameOver);
     session_->EndShot();
+    // A loss costs the level's next win a star, whether it goes on or starts again.
+    ++session_->losses;
     RecyleAllBarrier();
     session_->IsFire = false;
     returnAllBalls(false);
@@ -561,7 +567,7 @@ void GameMgr::GameFail() {
 }
 
 void GameMgr::GameContinue() {
-    // A new shot, in the same level: its stars count the continue.
+    // A new shot, in the same level (its stars count the loss before it).
     session_->EndShot();
     ++session_->continues;
     CurrentState(GameState::Playing);
@@ -601,7 +607,7 @@ void GameMgr::SkipGame() {
     // The skip is its own win: no FinishLevel, and nothing left to record later.
     session_->winRecorded = true;
     session_->result =
-        LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->continues, true);
+        LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->Losses(), true);
     guoguan = true;
     session_->celebrating = true;
     invoke("GameWin", 3.0f, [this] { GameWin(); });

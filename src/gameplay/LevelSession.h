@@ -93,6 +93,13 @@ class LevelSession {
     int shotSteps = 0;
     // Continues after a loss in this session.
     int continues = 0;
+    // Times the level was lost in this session (a continue goes on after one), and
+    // before it since the level was last won (the flow hands them over when the same
+    // level starts again: a retry, a restart, a return to it from home).
+    int losses = 0;
+    int lossesBefore = 0;
+    // Every loss on the way to this win, for its stars.
+    int Losses() const { return lossesBefore + losses; }
     float PlaySeconds() const;
     // One fixed step: counted when the level plays with a shot's balls in play.
     void Step();

@@ -11,11 +11,11 @@
 #include "services/ConfigMgr.h"
 #include "services/records/LevelParConfig.h"
 
-int LevelStars::Earned(float seconds, float par, int continues) {
+int LevelStars::Earned(float seconds, float par, int losses) {
     int stars = kMax;
     if (par > 0 && seconds > par) --stars;
     if (par > 0 && seconds > 2 * par) --stars;
-    stars -= std::max(0, continues);
+    stars -= std::max(0, losses);
     return std::max(1, stars);
 }
 
@@ -58,14 +58,14 @@ float LevelStars::Par(int32_t level) {
     return std::max(0.0f, record->par);
 }
 
-LevelStars::Result LevelStars::Finish(int32_t level, float seconds, int continues, bool skipped) {
+LevelStars::Result LevelStars::Finish(int32_t level, float seconds, int losses, bool skipped) {
     Result r;
     r.level = level;
     r.seconds = seconds;
     r.par = Par(level);
-    r.continues = continues;
+    r.losses = losses;
     r.skipped = skipped;
-    r.stars = skipped ? 0 : Earned(seconds, r.par, continues);
+    r.stars = skipped ? 0 : Earned(seconds, r.par, losses);
     r.best = Record(level, r.stars);
     engine::EventLog::write("level", "stars",
                             {{"level", level},
@@ -73,7 +73,7 @@ LevelStars::Result LevelStars::Finish(int32_t level, float seconds, int continue
                              {"best", r.best},
                              {"seconds", static_cast<double>(seconds)},
                              {"par", static_cast<double>(r.par)},
-                             {"continues", continues},
+                             {"losses", losses},
                              {"skipped", skipped}});
     return r;
 }

@@ -95,10 +95,10 @@ size_t UIWin::showStars() {
                                   ScreenText::clock(result->seconds)),
                true);
     }
-    if (result->continues > 0)
+    if (result->losses > 0)
         reason(line++,
-               ScreenText::format(ScreenText::localized("StarsContinues"),
-                                  std::to_string(result->continues)),
+               ScreenText::format(ScreenText::localized("StarsLosses"),
+                                  std::to_string(result->losses)),
                false);
     if (result->best > result->stars)
         reason(line++,

@@ -8,18 +8,18 @@
 
 namespace {
 
-TEST(StarsRule, TimeAgainstParAndContinuesEachCostAStarDownToOne) {
+TEST(StarsRule, TimeAgainstParAndLossesEachCostAStarDownToOne) {
     struct Case {
         float seconds, par;
-        int continues;
+        int losses;
         int stars;
     };
     for (Case c :
          {Case{40, 50, 0, 3}, Case{50, 50, 0, 3}, Case{50.5f, 50, 0, 2}, Case{100, 50, 0, 2},
           Case{100.5f, 50, 0, 1}, Case{400, 50, 0, 1}, Case{40, 50, 1, 2}, Case{60, 50, 1, 1},
           Case{40, 50, 5, 1}, Case{900, 0, 0, 3}, Case{900, 0, 2, 1}})
-        EXPECT_EQ(LevelStars::Earned(c.seconds, c.par, c.continues), c.stars)
-            << c.seconds << " s against " << c.par << " after " << c.continues << " continues";
+        EXPECT_EQ(LevelStars::Earned(c.seconds, c.par, c.losses), c.stars)
+            << c.seconds << " s against " << c.par << " after " << c.losses << " losses";
 }
 
 class StarsTest : public GameplayTest {
@@ -86,13 +86,45 @@ TEST_F(StarsTest, AWinIsScoredByItsBallsTimeAgainstTheLevelsPar) {
     EXPECT_EQ(events("level", "stars").size(), 3u);
 }
 
+TEST_F(StarsTest, ALossCostsAStarWhetherTheLevelGoesOnOrStartsAgain) {
+    table("LevelParConfig", R"([{"Id": 2, "par": 10}, {"Id": 3, "par": 10}])");
+    auto lose = [&](int level) {
+        play(level);
+        mgr().Session().Fire({0.3f, 0.95f});
+        launcher().CurBallNum(0);
+        frames(1);
+        ASSERT_EQ(mgr().CurrentState(), GameState::GameOver);
+        frames(20);  // the fail window is up
+        mgr().ReturnLobby();
+    };
+    struct Case {
+        std::vector<int> lost;  // levels lost first, in order
+        int stars;              // then level 2 won at once, well within its par
+    };
+    for (const Case& c : {Case{{2}, 2}, Case{{2, 2}, 1}, Case{{2, 3}, 3}, Case{{}, 3}}) {
+        SCOPED_TRACE(c.lost.size());
+        for (int level : c.lost) lose(level);
+        winAfter(2, 100);
+        ASSERT_TRUE(mgr().Session().result.has_value());
+        EXPECT_EQ(mgr().Session().result->stars, c.stars);
+        mgr().ReturnLobby();
+    }
+    // A win starts the count again: the replay right after it owes nothing.
+    lose(2);
+    winAfter(2, 100);
+    winAfter(2, 100);
+    EXPECT_EQ(mgr().Session().result->stars, 3);
+}
+
 TEST_F(StarsTest, AContinueCostsAStarAndOnlyBallsInPlayCount) {
     table("LevelParConfig", R"([{"Id": 2, "par": 10}])");
     play(2);
     mgr().Session().Fire({0.3f, 0.95f});
     for (int i = 0; i < 300; ++i) mgr().Session().Step();
     // Out of balls: the fail screen's continue gives a new shot in the same level.
-    mgr().CurrentState(GameState::GameOver);
+    launcher().CurBallNum(0);
+    frames(1);
+    ASSERT_EQ(mgr().CurrentState(), GameState::GameOver);
     for (int i = 0; i < 300; ++i) mgr().Session().Step();  // no balls in play: not counted
     mgr().GameContinue();
     frames(1);
@@ -102,7 +134,7 @@ TEST_F(StarsTest, AContinueCostsAStarAndOnlyBallsInPlayCount) {
     frames(80);
     const auto& result = mgr().Session().result;
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->continues, 1);
+    EXPECT_EQ(result->losses, 1);
     EXPECT_NEAR(result->seconds, 8.0f, 0.1f) << "both shots' balls, nothing else";
     EXPECT_EQ(result->stars, 2);
 }

@@ -11,6 +11,7 @@
 #include "engine/Settings.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/LevelStars.h"
 #include "services/ConfigMgr.h"
@@ -102,6 +103,29 @@ TEST_F(StarsScreensTest, TheWinCardShowsTheStarsEarnedAndWhy) {
     EXPECT_TRUE(ticked(1));
     EXPECT_GT(find(kWin, "Panel")->getComponent<engine::RectTransform>()->sizeDelta.y, oneLine);
     EXPECT_EQ(LevelStars::Best(1), 3);
+}
+
+TEST_F(StarsScreensTest, ALossOnTheWayIsOneOfTheReasons) {
+    for (const char* lang : {"en", "cn"}) {
+        SCOPED_TRACE(lang);
+        boot(lang);
+        parOf(1, 30);
+        tap(kHome, "Background");
+        ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+        mgr().Session().Fire({0.3f, 0.95f});
+        mgr().BallCntroller()->CurBallNum(0);
+        ASSERT_TRUE(runUntil([&] { return showing(WindowNames::kFail); }, 60));
+        tap(WindowNames::kFail, "Panel/Retry");
+        ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+        mgr().Session().Fire({0.3f, 0.95f});
+        for (auto* r : mgr().allNodes) r->setEnabled(true);
+        ASSERT_TRUE(runUntil([&] { return showing(kWin); }, 60 * 5 + 30));
+        EXPECT_EQ(starsLit(), 2);
+        EXPECT_TRUE(ticked(0)) << "in time";
+        ASSERT_TRUE(lineShown(1));
+        EXPECT_FALSE(ticked(1));
+        EXPECT_EQ(line(1), std::string(lang) == "en" ? "Lost on the way: 1" : "途中失败 1 次");
+    }
 }
 
 TEST_F(StarsScreensTest, TheTripleCoinOfferShowsOnlyWhereAVideoCanBeServed) {
