@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GameplayFixture.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace {
@@ -187,6 +188,10 @@ TEST_F(PaddleTest, TheLaunchRingShowsOnlyWhileTheShotWaits) {
     mgr().Session().IsFire = false;
     frames(1);
     EXPECT_TRUE(ring->enabled());
+    // A level won waits for nothing.
+    for (auto* r : mgr().allNodes) r->setEnabled(true);
+    frames(2);
+    EXPECT_FALSE(ring->enabled());
 }
 
 }  // namespace
