@@ -39,6 +39,8 @@ void CatchLesson::Stop(LevelSession& session, engine::GameObject* arrows) {
 
 void CatchLesson::Update(LevelSession& session, const Controller* launcher,
                          engine::GameObject* arrows) {
+    // Paused, the lesson waits as it stands.
+    if (session.paused) return;
     if (!session.Playing() || !launcher || Learnt()) {
         Stop(session, arrows);
         return;

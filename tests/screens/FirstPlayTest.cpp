@@ -136,6 +136,12 @@ TEST_F(FirstPlayTest, TheFirstReturningBallComesDownSlowlyUntilOneIsCaught) {
         frames(1);
         EXPECT_EQ(hintText(), c.catchIt);
         EXPECT_TRUE(arrows->activeSelf());
+        // A pause holds it; the resume gives the slow motion back.
+        mgr().PauseLevel();
+        frames(30);
+        mgr().ResumeLevel();
+        frames(1);
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), CatchLesson::kSlowScale);
         // Missed: normal speed as soon as it is past the launcher, and the lesson goes on.
         engine::GameObject* missed = mgr().BallCntroller()->OrginalBall.get();
         const float lineY = launcher.position().y;
