@@ -49,7 +49,7 @@ std::string usageText() {
            "                        phone-sim: demo ad network and local analytics sinks\n"
            "  --ad-outcome close|fail|noload  force what the demo ad network does\n"
            "  --screen NAME         open a screen after start-up: home, levels, game, win, fail,\n"
-           "                        settings, popup, pause or quit\n"
+           "                        settings, popup, pause, quit or gallery\n"
            "  --level N             start level N after start-up (1 to 113)\n"
            "  --balls N             N balls in play as each level starts, fired in a fan\n"
            "  --hold-balls N        N balls in play from each level's start to its end: every\n"

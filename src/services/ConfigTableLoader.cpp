@@ -17,6 +17,7 @@
 #include "services/records/GameCommonConfig.h"
 #include "services/records/LevelConfig.h"
 #include "services/records/LevelData.h"
+#include "services/records/LevelParConfig.h"
 #include "services/records/NumExpansionConfig.h"
 #include "services/records/PlayerData.h"
 #include "services/records/RemoteConfig.h"
@@ -89,6 +90,7 @@ const std::unordered_map<std::string_view, Reader>& readers() {
         {"GameCommonConfig", &readRecords<GameCommonConfig_ConfigSO>},
         {"LevelConfig", &readRecords<LevelConfig_ConfigSO>},
         {"LevelData", &readRecords<LevelData_ConfigSO>},
+        {"LevelParConfig", &readRecords<LevelParConfig_ConfigSO>},
         {"NumExpansionConfig", &readRecords<NumExpansionConfig_ConfigSO>},
         {"PlayerData", &readRecords<PlayerData_ConfigSO>},
         {"RemoteConfig", &readRecords<RemoteConfig_ConfigSO>},

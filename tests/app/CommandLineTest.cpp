@@ -19,6 +19,13 @@ TEST(CommandLine, AssetsFolderIsRelativeToTheWorkingDirectory) {
         << "without --assets the program picks its own folder";
 }
 
+TEST(CommandLine, EveryScreenCanBeOpenedByName) {
+    for (const char* screen :
+         {"home", "levels", "game", "win", "fail", "settings", "popup", "pause", "quit", "gallery"})
+        EXPECT_EQ(app::parseCommandLine({"--screen", screen}).screen, screen);
+    EXPECT_NE(app::usageText().find("quit or gallery"), std::string::npos);
+}
+
 TEST(CommandLine, BadOptionsAreRefusedByName) {
     struct Case {
         std::vector<std::string> args;
@@ -40,6 +47,7 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
         {{"--events", "--autoplay"}, "--events needs a value, not the option '--autoplay'"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
         {{"--frames", "--seed", "3"}, "--frames needs a value, not the option '--seed'"},
+        {{"--screen", "shop"}, "quit, gallery; got 'shop'"},
     };
     for (const Case& c : cases) {
         std::string message;

@@ -43,9 +43,9 @@ Result soak(const fs::path& dir, const std::string& result, const std::string& s
         return q;
     };
     const std::string command =
-        "cd " + quoted(BRISKO_SOURCE_DIR) + " && SOAK_NO_BUILD=1 JOBS=2 BRISKO=" + quoted(fake) +
-        " SOAK_OUT=" + quoted(dir) + " SOAK_RECORD=" + quoted(dir / "soak.md") +
-        " scripts/soak.sh 1 2 2>&1";
+        "cd " + quoted(BRISKO_SOURCE_DIR) +
+        " && SOAK_NO_BUILD=1 SEEDS=1 JOBS=2 BRISKO=" + quoted(fake) + " SOAK_OUT=" + quoted(dir) +
+        " SOAK_RECORD=" + quoted(dir / "soak.md") + " scripts/soak.sh 1 2 2>&1";
     Result r;
     FILE* p = ::popen(command.c_str(), "r");
     char buf[4096];
@@ -69,7 +69,7 @@ TEST(SoakScriptTest, EverySanitizerReportFailsTheSoak) {
     };
     const Case cases[] = {
         {"clean", "won", "", 0, 0, "sanitizer reports: 0"},
-        {"a lost level", "lost", "", 0, 0, "levels 2: won 0, lost 2"},
+        {"a lost level", "lost", "", 0, 0, "runs 2: won 0, lost 2"},
         {"a leak, exit 23", "won", "==1==ERROR: LeakSanitizer: detected memory leaks", 23, 1,
          "sanitizer reports: 2"},
         {"a leak, exit 0", "won", "==1==ERROR: LeakSanitizer: detected memory leaks", 0, 1,
