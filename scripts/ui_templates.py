@@ -325,7 +325,8 @@ def hud():
     ])
     # Under the home control, level with the revealed share: offered once the shot's
     # balls have been in play for a while; lit while the game runs at double speed.
-    fast = node("FastForward", rt((0, 1), pivot=(0, 0.5), size=(200, 110), pos=(36, -253)),
+    fast_rect = rt((0, 1), pivot=(0, 0.5), size=(200, 110), pos=(36, -253))
+    fast = node("FastForward", fast_rect,
                 [image("#00000000", 55), button([call("", "UIGame", "ToggleFastForward")])], [
         node("Shade", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 110)), [image(BLUE_DARK, 55, raycast=False)]),
         node("Face", rt((0, 0), (1, 1), size=(0, -10), pos=(0, 5)), [image(BLUE, 53, raycast=False)]),
@@ -335,7 +336,7 @@ def hud():
         node("Icon", rt((0, 0.5), pivot=(0, 0.5), size=(60, 60), pos=(30, 5)),
              [image(WHITE, sprite=SPRITES + "icon_fast", raycast=False)]),
         label("Label", "×2", 54, WHITE, rt((0, 0), (1, 1), size=(-100, -20), pos=(40, 5)), shadow=True),
-    ], active=False)
+    ] + touch_area(fast_rect), active=False)
     progress = node("Progress", rt((0.5, 1), pivot=(0.5, 1), size=(260, 86), pos=(0, -210)),
                     [image("#00000055", 43, raycast=False)], [label("Percent", "0%", 56, YELLOW, stretch(6))])
     # The first levels' hint, on the floor below the launcher, clear of the aim line.
