@@ -28,7 +28,7 @@ trap 'rm -rf "$scratch"' EXIT
 # Each generator: a name, the command (writing under $out), and where its output
 # lands in the repository relative to $out's parent. All run at once, each into a
 # scratch folder of its own, so that every file is traced to one generator.
-names=(ui_templates playfield_scene ui_sprites make_gate_sprites build_levels sfxgen names_headers)
+names=(ui_templates playfield_scene ui_sprites make_gate_sprites build_levels sfxgen names_headers par_table)
 describe() {
   case "$1" in
     ui_templates) echo "scripts/ui_templates.py" ;;
@@ -38,6 +38,7 @@ describe() {
     build_levels) echo "scripts/build_levels.sh (levelc)" ;;
     sfxgen) echo "sfxgen --all" ;;
     names_headers) echo "scripts/names_headers.py" ;;
+    par_table) echo "scripts/par_table.py (from docs/soak.md)" ;;
   esac
 }
 run() {
@@ -53,6 +54,7 @@ run() {
         --sheet "$scratch/$1/docs/levels_contact_sheet.png" ;;
     sfxgen) "$sfxgen" --all "$out/_Audio" ;;
     names_headers) python3 "$root/scripts/names_headers.py" --out "$scratch/$1" ;;
+    par_table) python3 "$root/scripts/par_table.py" --out "$out" ;;
   esac
 }
 

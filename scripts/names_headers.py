@@ -38,7 +38,8 @@ WINDOWS = header(
      ("kWin", N.WIN, None), ("kFail", N.FAIL, None), ("kSetting", N.SETTINGS, None),
      ("kPopup", N.POPUP, "The pop-up that buttons send a text to."),
      ("kPause", N.PAUSE, "The pause card of a level (resume, restart, home) and the question before quitting."),
-     ("kQuit", N.QUIT, None)])
+     ("kQuit", N.QUIT, None),
+     ("kGallery", N.GALLERY, "Every picture revealed so far, and the outlines of the others.")])
 
 SCENE = header(
     ["The scene roots of the playfield and the aiming, and the paths of the",

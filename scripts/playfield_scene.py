@@ -103,6 +103,11 @@ def paddle():
         obj('CapL', [sprite('circle', [0.16, 0.16], [0.3, 0.8, 1.0, 1], 7)], position=[-0.62, 0, 0]),
         obj('CapR', [sprite('circle', [0.16, 0.16], [0.3, 0.8, 1.0, 1], 7)], position=[0.62, 0, 0]),
         obj('light', [sprite('softcircle', [2.2, 0.9], [1.0, 0.9, 0.45, 0.55], 5)], active=False),
+        # Shown to a player still learning to catch the ball: the launcher moves sideways.
+        obj('MoveArrows', [{'type': 'Animator', 'controller': {'asset': 'arrowsSway'}}], [
+            obj('Left', [sprite('sprites/arrow_side', [0.34, 0.3], ARROW, 8, flipX=True)], position=[-1.0, 0, 0]),
+            obj('Right', [sprite('sprites/arrow_side', [0.34, 0.3], ARROW, 8)], position=[1.0, 0, 0]),
+        ], active=False),
     ], tag='Paddle', position=[0, PADDLE_Y, 0])
 
 
@@ -117,6 +122,18 @@ def line_render():
         obj('AimMarker', [sprite('ring', [0.26, 0.26], [1, 1, 1, 1], 9)], [
             obj('Centre', [sprite('circle', [0.07, 0.07], [1, 0.93, 0.55, 1], 9)])], active=False),
     ], position=[0, PADDLE_Y + 0.2, 0])
+
+
+ARROW = [0.55, 0.9, 1.0, 0.95]
+
+
+def arrows_controller():
+    """The launcher's arrows sway outwards and back, one way each."""
+    def sway(path, sign):
+        return {'path': path, 'property': 'localPosition.x',
+                'keys': [[0, sign * 0.95, 'inOut'], [0.45, sign * 1.3, 'inOut'], [0.9, sign * 0.95]]}
+    return {'kind': 'AnimatorController', 'states': [
+        {'name': 'Sway', 'clip': {'length': 0.9, 'loop': True, 'curves': [sway('Left', -1), sway('Right', 1)]}}]}
 
 
 def shape_controller():
@@ -140,6 +157,28 @@ BALL_CORE_RADIUS = 0.09
 BALL_HALO = (1.0, 0.85, 0.4, 0.35)
 BALL_HALO_RADIUS = 0.21
 BALL_PIXELS = 128
+
+
+ARROW_PIXELS = 64
+
+
+def arrow_picture():
+    """RGBA bytes of an arrow pointing right (a head on a short shaft), white, sampled
+    4 x 4 per pixel; the launcher's arrows tint it and mirror it for the left."""
+    n, ss = ARROW_PIXELS, 4
+    out = bytearray(n * n * 4)
+
+    def inside(x, y):  # x, y in 0..1, y down
+        head = x >= 0.45 and abs(y - 0.5) <= (1.0 - x) * 0.9
+        shaft = 0.05 <= x < 0.5 and abs(y - 0.5) <= 0.14
+        return head or shaft
+    for py in range(n):
+        for px in range(n):
+            hits = sum(inside((px + (sx + 0.5) / ss) / n, (py + (sy + 0.5) / ss) / n)
+                       for sy in range(ss) for sx in range(ss))
+            i = (py * n + px) * 4
+            out[i:i + 4] = bytes([255, 255, 255, round(255 * hits / (ss * ss))])
+    return out
 
 
 def ball_picture():
@@ -186,7 +225,8 @@ def gate_template():
     number in gold on the plate."""
     return obj('Barrier', [
         sprite('roundrect', [0.96, 0.48], [1.0, 0.96, 0.86, 1], 12),
-        {'type': 'Rigidbody2D', 'gravityScale': 0, 'freezeRotation': True},
+        # Falls by its velocity, step by step; shown between the steps.
+        {'type': 'Rigidbody2D', 'gravityScale': 0, 'freezeRotation': True, 'interpolate': True},
         {'type': 'BoxCollider2D', 'size': [0.9, 0.42], 'isTrigger': True},
         {'type': 'Barrier', 'barrierType': 'MultipleBalls', 'dropSpeed': 1.6,
          'numberSpeite': ['sprites/gate_x2', 'sprites/gate_x4', 'sprites/gate_x6', 'sprites/gate_x8']},
@@ -248,6 +288,7 @@ def game_mgr():
 ASSETS = {
     'bouncy': {'kind': 'PhysicsMaterial2D', 'friction': 0, 'bounciness': 1},
     'shapeAnim': shape_controller(),
+    'arrowsSway': arrows_controller(),
 }
 
 
@@ -257,6 +298,7 @@ def main():
         'generatedBy': GENERATOR, 'assets': ASSETS,
         'roots': [camera(), environment(), touch_area(), game_mgr()]})
     write_png(os.path.join(out, 'sprites', 'ball.png'), BALL_PIXELS, BALL_PIXELS, ball_picture())
+    write_png(os.path.join(out, 'sprites', 'arrow_side.png'), ARROW_PIXELS, ARROW_PIXELS, arrow_picture())
 
 
 if __name__ == '__main__':

@@ -4,8 +4,9 @@
 # itself), a 390x844 phone with a notch and a home bar, a short 540x700 window,
 # and the wide 900x600 and 1280x720 windows, where the portrait view sits in its
 # surround (one folder each, named after the shape). A level in play comes from
-# the built-in player a little way into level 12. Builds brisko first unless
-# BRISKO_BIN points at one.
+# the built-in player a little way into level 12; the level select and the
+# gallery show a player who has got as far as level 38 with some stars. Builds
+# brisko first unless BRISKO_BIN points at one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build}
@@ -21,6 +22,19 @@ OUT=docs/screenshots
 DATA=$(mktemp -d)
 trap 'rm -rf "$DATA"' EXIT
 
+# A player at level 38: one to three stars on the levels before, level 20 skipped.
+played() {
+  mkdir -p "$1"
+  {
+    printf '{"version": 1, "values": {"Level": {"int": 38}'
+    for lv in $(seq 1 37); do
+      stars=$(( lv == 20 ? 0 : (lv * 7) % 3 + 1 ))
+      printf ', "Stars_%d": {"int": %d}' "$lv" "$stars"
+    done
+    printf '}}\n'
+  } >"$1/settings.json"
+}
+
 # folder (empty: docs/screenshots itself), window size, unsafe insets top,bottom
 SHAPES=(
   ":540x960:0,0"
@@ -34,10 +48,11 @@ for shape in "${SHAPES[@]}"; do
   dir="$OUT${folder:+/$folder}"
   mkdir -p "$dir"
   for lang in cn en; do
-    for screen in home levels game win fail settings popup pause quit; do
-      "$BIN" --headless --frames 60 --lang "$lang" --screen "$screen" --size "$size" \
-        --safe-area "$insets" --data-dir "$DATA/$folder-$lang-$screen" \
-        --screenshot "$dir/$screen-$lang.png"
+    for screen in home levels game win fail settings popup pause quit gallery; do
+      data="$DATA/$folder-$lang-$screen"
+      [[ $screen == levels || $screen == gallery ]] && played "$data"
+      "$BIN" --headless --frames 90 --lang "$lang" --screen "$screen" --size "$size" \
+        --safe-area "$insets" --data-dir "$data" --screenshot "$dir/$screen-$lang.png"
     done
     "$BIN" --headless --frames 900 --lang "$lang" --level 12 --autoplay --seed 1 --size "$size" \
       --safe-area "$insets" --data-dir "$DATA/$folder-$lang-play" --screenshot "$dir/play-$lang.png"

@@ -175,6 +175,33 @@ def icon_touch():
     return c
 
 
+def icon_fast():
+    """Fast-forward: two arrowheads one after the other."""
+    c = Canvas(128)
+    c.fill(union(poly([(0.12, 0.2), (0.5, 0.5), (0.12, 0.8)]), poly([(0.48, 0.2), (0.86, 0.5), (0.48, 0.8)])),
+           WHITE)
+    return c
+
+
+def icon_gallery():
+    """A framed picture: hills under a sun."""
+    c = Canvas(128)
+    frame = rrect(0.1, 0.18, 0.9, 0.82, 0.06)
+    inner = rrect(0.17, 0.25, 0.83, 0.75, 0.03)
+    c.fill(minus(frame, inner), WHITE)
+    c.fill(poly([(0.17, 0.75), (0.4, 0.44), (0.56, 0.62), (0.66, 0.52), (0.83, 0.75)]), WHITE)
+    c.fill(circle(0.66, 0.38, 0.07), WHITE)
+    return c
+
+
+def icon_sideways():
+    """Left and right: the launcher's way of moving."""
+    c = Canvas(128)
+    c.fill(union(poly([(0.04, 0.5), (0.3, 0.24), (0.3, 0.76)]), poly([(0.96, 0.5), (0.7, 0.24), (0.7, 0.76)]),
+                 rrect(0.26, 0.43, 0.74, 0.57, 0.03)), WHITE)
+    return c
+
+
 def coin():
     c = Canvas(128)
     c.fill(circle(0.5, 0.5, 0.46), hexc("#E8A317"))
@@ -200,9 +227,8 @@ def level_locked():
 
 
 def level_passed():
-    return level_button("#35C98A", "#239468",
-                        lambda c: c.fill(poly([(0.66, 0.8), (0.71, 0.75), (0.76, 0.8), (0.86, 0.68), (0.9, 0.72),
-                                               (0.76, 0.88)]), (255, 255, 255, 220)))
+    # No mark of its own: the level's stars sit along its lower edge.
+    return level_button("#35C98A", "#239468", lambda c: None)
 
 
 def level_current():
@@ -213,7 +239,8 @@ def level_current():
 
 # The slowest first, so that the processes finish close together.
 SPRITES = [level_locked, level_current, level_passed, icon_grid, icon_gear, coin, icon_home, icon_lock,
-           icon_restart, icon_check, icon_play, icon_close, icon_pause, icon_touch]
+           icon_restart, icon_check, icon_play, icon_close, icon_pause, icon_touch, icon_fast, icon_gallery,
+           icon_sideways]
 
 
 def draw(job):

@@ -150,6 +150,12 @@ def round_icon(name, rect, color, dark, icon, calls=(), actions=()):
     return node(name, rect, comps, kids + touch_area(rect))
 
 
+def star_slot(name, x, y, size, empty="#D8DDE8"):
+    """A star place: grey until earned, when its Full child shows."""
+    return node(name, rt(size=(size, size), pos=(x, y)), [image(empty, sprite="star", raycast=False)], [
+        node("Full", stretch(), [image(YELLOW, sprite="star", raycast=False)], active=False)])
+
+
 def window(name, layer, panel_comps, children, fade="WindowFade", show_delay=0.0, close_delay=0.2, hidden=False,
            group=True, panel_first=False):
     # A scene window that starts hidden leaves the active tree in its start step;
@@ -166,12 +172,15 @@ def window(name, layer, panel_comps, children, fade="WindowFade", show_delay=0.0
     return {"name": name, "components": [stretch()] + comps, "children": children}
 
 
-def back(button=None, open_window=None, quits=False):
+def back(button=None, open_window=None, quits=False, also=None):
     """What back (Escape, a phone's back button) does while the window is on top:
-    press the control at path `button`, or open the window `open_window`."""
+    press the control at path `button` (or, while that one is hidden, the one at
+    `also`), or open the window `open_window`."""
     c = {"type": "BackAction"}
     if button:
         c["button"] = {"ref": button, "component": "Button"}
+    if also:
+        c["otherwise"] = {"ref": also, "component": "Button"}
     if open_window:
         c["openWindow"] = open_window
     if quits:
@@ -220,9 +229,11 @@ def home():
                   [image("#FFFFFF18", 72, raycast=False)], tiles + [
                       node("Ball", rt(size=(80, 80), pos=(152, -224)), [image(WHITE, sprite="circle", raycast=False)])])
     bottom = node("Bottom", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 260), pos=(0, 30)), [], [
-        round_icon("LevelsButton", rt((0.5, 0.5), size=(170, 170), pos=(-130, 0)), BLUE, BLUE_DARK, "icon_grid",
+        round_icon("LevelsButton", rt((0.5, 0.5), size=(170, 170), pos=(-230, 0)), BLUE, BLUE_DARK, "icon_grid",
                    actions=[(N.CLOSE, N.HOME), (N.OPEN, N.LEVELS)]),
-        round_icon("SettingsButton", rt((0.5, 0.5), size=(170, 170), pos=(130, 0)), PURPLE, "#7549D6", "icon_gear",
+        round_icon("GalleryButton", rt((0.5, 0.5), size=(170, 170), pos=(0, 0)), PINK, "#D63C6E", "icon_gallery",
+                   actions=[(N.CLOSE, N.HOME), (N.OPEN, N.GALLERY)]),
+        round_icon("SettingsButton", rt((0.5, 0.5), size=(170, 170), pos=(230, 0)), PURPLE, "#7549D6", "icon_gear",
                    actions=[(N.OPEN, N.SETTINGS)]),
     ])
     tap = node("TapToPlay", rt((0.5, 0), size=(900, 120), pos=(0, 500)),
@@ -259,8 +270,12 @@ def levels():
                 button([call("Scroll View/Content/Page%d/Level%d" % (p + 1, lv), "LevelItem", "StartGame")]),
                 ui_btn((N.CLOSE, N.LEVELS), (N.OPEN, N.PLAY)),
                 {"type": "LevelItem", "lv": lv},
-            ], [node("level", rt((0, 0), (1, 1), size=(-30, -40), pos=(0, 8)),
-                     [text(str(lv), 76, WHITE, shadow=True)])]))
+            ], [node("level", rt((0, 0), (1, 1), size=(-30, -70), pos=(0, 22)),
+                     [text(str(lv), 76, WHITE, shadow=True)]),
+                # The best stars of a level played; UILevel shows them.
+                node("Stars", rt((0.5, 0), size=(150, 46), pos=(0, 44)), [], [
+                    star_slot("Star%d" % k, (k - 1) * 48, 0, 42, empty="#00000040") for k in range(3)],
+                     active=False)]))
         pages.append(node("Page%d" % (p + 1), rt((0, 0.5), pivot=(0, 0.5), size=(1080, 1200), pos=(p * 1080, 0)),
                           [], items))
     content = node("Content", rt((0, 0.5), pivot=(0, 0.5), size=(6 * 1080, 1200)), [], pages)
@@ -278,10 +293,17 @@ def levels():
         round_icon("Back", rt((0, 0.5), pivot=(0, 0.5), size=(140, 140), pos=(50, 0)), BLUE, BLUE_DARK, "icon_home",
                    calls=[call("", "UILevel", "OnReturnLobby")], actions=[(N.CLOSE, N.LEVELS)]),
         label("Title", "Levels", 96, WHITE, rt((0.5, 0.5), size=(600, 150)), shadow=True),
+        # Stars earned over every level, of all there are to earn.
+        node("StarTotal", rt((1, 0.5), pivot=(1, 0.5), size=(270, 100), pos=(-40, 0)),
+             [image("#00000055", 50, raycast=False)], [
+                 node("Star", rt((0, 0.5), pivot=(0, 0.5), size=(70, 70), pos=(16, 2)),
+                      [image(YELLOW, sprite="star", raycast=False)]),
+                 label("Text", "0/339", 46, WHITE, rt((0, 0), (1, 1), size=(-100, 0), pos=(44, 0)), shadow=True)]),
     ])
     body = node("Background", stretch(), [image(BG)], spots())
     return window(N.LEVELS, N.DYNAMIC, [{
         "type": "UILevel", "pageLevel": per_page, "title": {"ref": "SafeArea/TopBar/Title"},
+        "starTotal": {"ref": "SafeArea/TopBar/StarTotal/Text"},
         "allSprites": [SPRITES + "level_locked", SPRITES + "level_passed", SPRITES + "level_current"]},
         back("SafeArea/TopBar/Back")],
         [body, view, dots, safe_area([top])], hidden=True, panel_first=True)
@@ -301,6 +323,20 @@ def hud():
         pill("Skip", rt((1, 0.5), pivot=(1, 0.5), size=(250, 120), pos=(-36, -165)), GREEN, GREEN_DARK, "Skip",
              icon="icon_play", size=54, calls=[call("", "UIGame", "Skip")], text_name="SkipText"),
     ])
+    # Under the home control, level with the revealed share: offered once the shot's
+    # balls have been in play for a while; lit while the game runs at double speed.
+    fast_rect = rt((0, 1), pivot=(0, 0.5), size=(200, 110), pos=(36, -253))
+    fast = node("FastForward", fast_rect,
+                [image("#00000000", 55), button([call("", "UIGame", "ToggleFastForward")])], [
+        node("Shade", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 110)), [image(BLUE_DARK, 55, raycast=False)]),
+        node("Face", rt((0, 0), (1, 1), size=(0, -10), pos=(0, 5)), [image(BLUE, 53, raycast=False)]),
+        node("On", rt((0, 0), (1, 1), size=(0, -10), pos=(0, 5)), [image(YELLOW, 53, raycast=False)], [
+            node("Glow", rt(size=(240, 150)), [image(YELLOW + "55", sprite="softcircle", raycast=False)])],
+             active=False),
+        node("Icon", rt((0, 0.5), pivot=(0, 0.5), size=(60, 60), pos=(30, 5)),
+             [image(WHITE, sprite=SPRITES + "icon_fast", raycast=False)]),
+        label("Label", "×2", 54, WHITE, rt((0, 0), (1, 1), size=(-100, -20), pos=(40, 5)), shadow=True),
+    ] + touch_area(fast_rect), active=False)
     progress = node("Progress", rt((0.5, 1), pivot=(0.5, 1), size=(260, 86), pos=(0, -210)),
                     [image("#00000055", 43, raycast=False)], [label("Percent", "0%", 56, YELLOW, stretch(6))])
     # The first levels' hint, on the floor below the launcher, clear of the aim line.
@@ -316,37 +352,142 @@ def hud():
     return window(N.PLAY, N.STILL, [{
         "type": "UIGame", "levelText": {"ref": "SafeArea/TopBar/LevelPill/LevelText"},
         "percentText": {"ref": "SafeArea/Progress/Percent"}, "skip": {"ref": "SafeArea/TopBar/Skip"},
-        "skipGame": {"ref": "SafeArea/TopBar/Skip/SkipText"}},
+        "skipGame": {"ref": "SafeArea/TopBar/Skip/SkipText"},
+        "fastForward": {"ref": "SafeArea/FastForward"}, "fastForwardOn": {"ref": "SafeArea/FastForward/On"}},
         {"type": "PlayHints", "card": {"ref": "SafeArea/Hint"}, "text": {"ref": "SafeArea/Hint/HintText"}},
         back("SafeArea/TopBar/Pause")],
-        [safe_area([top, progress, hint])])
+        [safe_area([top, progress, fast, hint])])
+
+
+# The gallery's pages: three pictures across, four down.
+GALLERY_COLS, GALLERY_ROWS, GALLERY_CELL = 3, 4, 330
+GALLERY_PAGES = 10  # 113 pictures, twelve to a page
+
+
+def gallery():
+    """Every level's picture: the revealed ones in colour, the others as faint
+    outlines, on pages like the level select's; a tap on a revealed one shows it
+    full size until a tap (or back) closes it."""
+    per_page = GALLERY_COLS * GALLERY_ROWS
+    pages = []
+    for p in range(GALLERY_PAGES):
+        tiles = []
+        for i in range(per_page):
+            lv = p * per_page + i + 1
+            x = (i % GALLERY_COLS - (GALLERY_COLS - 1) / 2) * GALLERY_CELL
+            y = ((GALLERY_ROWS - 1) / 2 - i // GALLERY_COLS) * GALLERY_CELL
+            tiles.append(node("Picture%d" % lv, rt(size=(300, 300), pos=(x, y)), [
+                image(BG_DEEP, 36), button([call("", "UIGallery", "View", lv)], pressed="#3A4A80")], [
+                node("Image", stretch(14), [{"type": "Image", "color": WHITE, "preserveAspect": True,
+                                             "raycastTarget": False}]),
+                node("Number", rt((0, 0), pivot=(0, 0), size=(84, 56), pos=(10, 10)),
+                     [image("#00000066", 28, raycast=False)], [label("Text", str(lv), 36, WHITE, stretch())]),
+            ]))
+        pages.append(node("Page%d" % (p + 1), rt((0, 0.5), pivot=(0, 0.5), size=(1080, 1320),
+                                                pos=(p * 1080, 0)), [], tiles))
+    content = node("Content", rt((0, 0.5), pivot=(0, 0.5), size=(GALLERY_PAGES * 1080, 1320)), [], pages)
+    view = node("Scroll View", rt((0.5, 0.5), size=(1080, 1320), pos=(0, -10)), [
+        image("#00000000"),
+        {"type": "ScrollRect", "content": {"ref": "Scroll View/Content"}, "horizontal": True, "vertical": False},
+        {"type": "PageView", "smooting": 6, "sensitivity": 0.6,
+         "sprite": [{"ref": "Dots/Dot%d/On" % (i + 1)} for i in range(GALLERY_PAGES)]},
+    ], [content])
+    dots = node("Dots", rt((0.5, 0.5), size=(GALLERY_PAGES * 50, 40), pos=(0, -710)), [], [
+        node("Dot%d" % (i + 1), rt((0, 0.5), size=(24, 24), pos=(25 + i * 50, 0)),
+             [image("#FFFFFF40", sprite="circle", raycast=False)],
+             [node("On", rt(size=(32, 32)), [image(YELLOW, sprite="circle", raycast=False)])])
+        for i in range(GALLERY_PAGES)])
+    top = node("TopBar", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 200), pos=(0, -20)), [], [
+        round_icon("Back", rt((0, 0.5), pivot=(0, 0.5), size=(140, 140), pos=(50, 0)), BLUE, BLUE_DARK, "icon_home",
+                   actions=[(N.CLOSE, N.GALLERY), (N.OPEN, N.HOME)]),
+        label("Title", "Gallery", 96, WHITE, rt((0.5, 0.5), size=(520, 150)), key="Gallery", shadow=True),
+        node("Count", rt((1, 0.5), pivot=(1, 0.5), size=(250, 100), pos=(-40, 0)),
+             [image("#00000055", 50, raycast=False)], [label("Text", "0 / 113", 46, WHITE, stretch(8), shadow=True)]),
+    ])
+    # One picture, full size, over the others until a tap anywhere takes it away.
+    viewer = node("Viewer", stretch(), [image("#0B1020F2"), button([call("", "UIGallery", "CloseViewer")],
+                                                                  pressed="#0B1020F2")], [
+        safe_area([
+            node("Frame", rt((0.5, 0.5), size=(1040, 1400), pos=(0, 40)), [image(BG_DEEP, 48, raycast=False)], [
+                node("Image", stretch(24), [{"type": "Image", "color": WHITE, "preserveAspect": True,
+                                              "raycastTarget": False}])]),
+            node("Caption", rt((0.5, 0), size=(760, 120), pos=(0, 130)), [image("#0B1020B0", 60, raycast=False)], [
+                label("Text", "Level 1", 56, WHITE, stretch(10), shadow=True)]),
+            node("Stars", rt((0.5, 0), size=(260, 80), pos=(0, 250)), [],
+                 [star_slot("Star%d" % k, (k - 1) * 84, 0, 72, empty="#FFFFFF30") for k in range(3)]),
+        ])], active=False)
+    body = node("Background", stretch(), [image(BG)], spots())
+    return window(N.GALLERY, N.DYNAMIC, [{
+        "type": "UIGallery", "pageSize": per_page, "count": {"ref": "SafeArea/TopBar/Count/Text"},
+        "viewer": {"ref": "Viewer"}, "viewerImage": {"ref": "Viewer/SafeArea/Frame/Image", "component": "Image"},
+        "viewerCaption": {"ref": "Viewer/SafeArea/Caption/Text", "component": "Text"},
+        "viewerStars": [{"ref": "Viewer/SafeArea/Stars/Star%d/Full" % k} for k in range(3)]},
+        back("Viewer", also="SafeArea/TopBar/Back")],
+        [body, view, dots, safe_area([top]), viewer], panel_first=True)
+
+
+# The win card's offer row (triple the coins for a video): the card is this much
+# shorter when no video is ready, as on the desktop, where no offer can be served.
+WIN_AD_ROW = 180
+WIN_CARD = 1200
+
+
+def reason(name):
+    """One line of what the stars came from: a tick or a cross, and its text. UIWin
+    fills and stacks the lines it needs."""
+    return node(name, rt((0.5, 1), size=(700, 64), pos=(0, 0)), [], [
+        node("Yes", rt((0, 0.5), pivot=(0, 0.5), size=(50, 50), pos=(14, 0)),
+             [image(GREEN, sprite=SPRITES + "icon_check", raycast=False)]),
+        node("No", rt((0, 0.5), pivot=(0, 0.5), size=(44, 44), pos=(17, 0)),
+             [image(PINK, sprite=SPRITES + "icon_close", raycast=False)], active=False),
+        label("Text", "", 44, INK, rt((0, 0), (1, 1), size=(-96, 0), pos=(44, 0)), bold=False,
+              align="MiddleLeft")])
 
 
 def win():
-    stars = [node("Star%d" % i, rt(size=(s, s), pos=(x, y)), [image(YELLOW, sprite="star", raycast=False)])
-             for i, (x, y, s) in enumerate([(-190, -10, 150), (0, 30, 200), (190, -10, 150)])]
-    panel = card(880, 1080, [
+    stars = [star_slot("Star%d" % i, x, y, s) for i, (x, y, s) in enumerate([(-190, -10, 150), (0, 30, 200),
+                                                                              (190, -10, 150)])]
+    panel = card(880, WIN_CARD, [
         node("Ribbon", rt((0.5, 1), size=(760, 170), pos=(0, 0)), [image(ORANGE, 85, raycast=False)], [
             label("Amazing", "Amazing!", 88, WHITE, stretch(14), shadow=True)]),
         node("Stars", rt((0.5, 1), size=(600, 220), pos=(0, -220)), [], stars),
-        label("LevelComplete", "Level complete", 64, INK, rt((0.5, 1), size=(760, 100), pos=(0, -400))),
-        node("Coins", rt((0.5, 1), size=(420, 120), pos=(0, -520)), [image(PANEL_SOFT, 60, raycast=False)], [
-            node("Coin", rt((0, 0.5), size=(90, 90), pos=(70, 0)), [image(WHITE, sprite=SPRITES + "coin", raycast=False)]),
-            label("CoinText", "0", 72, INK, rt((0, 0), (1, 1), size=(-140, 0), pos=(50, 0)))]),
+        label("LevelComplete", "Level complete", 64, INK, rt((0.5, 1), size=(760, 90), pos=(0, -385))),
+        # Why the stars: up to three lines, stacked from the top of the box.
+        node("Why", rt((0.5, 1), pivot=(0.5, 1), size=(740, 224), pos=(0, -440)), [image(PANEL_SOFT, 40, raycast=False)],
+             [reason("Line%d" % i) for i in range(3)]),
+        node("Coins", rt((0.5, 1), size=(420, 110), pos=(0, -745)), [image(PANEL_SOFT, 55, raycast=False)], [
+            node("Coin", rt((0, 0.5), size=(84, 84), pos=(70, 0)), [image(WHITE, sprite=SPRITES + "coin", raycast=False)]),
+            label("CoinText", "0", 68, INK, rt((0, 0), (1, 1), size=(-140, 0), pos=(50, 0)))]),
         pill("AdButton", rt((0.5, 0), size=(620, 150), pos=(0, 320)), GREEN, GREEN_DARK, "X3", icon="icon_play",
              size=70, calls=[call("", "UIWin", "SeeAd")], text_name="Multiple"),
-        pill("ContinueButton", rt((0.5, 0), size=(620, 150), pos=(0, 140)), ORANGE, ORANGE_DARK, "Continue", size=68,
+        # The finished picture, with the card out of the way until a tap brings it back.
+        round_icon("ViewPicture", rt((0.5, 0), size=(150, 150), pos=(-235, 140)), BLUE, BLUE_DARK, "icon_gallery",
+                   calls=[call("", "UIWin", "ViewPicture")]),
+        pill("ContinueButton", rt((0.5, 0), size=(450, 150), pos=(85, 140)), ORANGE, ORANGE_DARK, "Continue", size=68,
              calls=[call("", "UIWin", "OnContinue")], actions=[(N.CLOSE, N.WIN), (N.OPEN, N.PLAY)],
              text_name="ContinueText"),
     ], y=-40)
+    # Over the picture while the card is away: the whole window takes the tap back.
+    picture = node("PictureView", stretch(), [image("#00000000"), button([call("", "UIWin", "BackToCard")],
+                                                                        pressed="#00000000")], [
+        safe_area([node("Caption", rt((0.5, 0), size=(760, 110), pos=(0, 110)),
+                        [image("#0B1020B0", 55, raycast=False)],
+                        [label("Text", "Tap to go back", 52, WHITE, stretch(10), key="ViewPictureBack")])])],
+                   active=False)
     return window(N.WIN, N.DYNAMIC, [{
         "type": "UIWin", "coinText": {"ref": "Panel/Coins/CoinText"},
         "multipleCoinText": {"ref": "Panel/AdButton/Multiple"},
         "adBtn": {"ref": "Panel/AdButton", "component": "Button"},
         "amazing": {"ref": "Panel/Ribbon/Amazing"}, "levelComplete": {"ref": "Panel/LevelComplete"},
-        "Continue": {"ref": "Panel/ContinueButton/ContinueText"}},
-        back("Panel/ContinueButton")],
-        [dim(), panel], fade="PopupFade")
+        "Continue": {"ref": "Panel/ContinueButton/ContinueText"},
+        "panel": {"ref": "Panel", "component": "RectTransform"}, "adRowHeight": WIN_AD_ROW,
+        "why": {"ref": "Panel/Why", "component": "RectTransform"},
+        "coins": {"ref": "Panel/Coins", "component": "RectTransform"},
+        "dim": {"ref": "Dim"}, "pictureView": {"ref": "PictureView"},
+        "stars": [{"ref": "Panel/Stars/Star%d/Full" % i} for i in range(3)],
+        "reasons": [{"ref": "Panel/Why/Line%d" % i} for i in range(3)]},
+        back("PictureView", also="Panel/ContinueButton")],
+        [dim(), panel, picture], fade="PopupFade")
 
 
 # The fail card's continue row: the card is this much shorter when no video is ready.
@@ -497,7 +638,7 @@ def main():
     write_json(out, "_Anim/WindowFade.json", fade_controller(False))
     write_json(out, "_Anim/PopupFade.json", fade_controller(True))
     write_json(out, "_Anim/Pulse.json", pulse_controller())
-    for w in (home(), levels(), hud(), win(), fail(), settings(), popup(), pause(), quit_card()):
+    for w in (home(), levels(), hud(), win(), fail(), settings(), popup(), pause(), quit_card(), gallery()):
         write_json(out, "_UI/%s.json" % w["name"], {"generatedBy": GENERATOR, "root": w})
     write_json(out, "scenes/ui.json", {"generatedBy": GENERATOR, "root": ui_root()})
 

@@ -49,7 +49,7 @@ std::string usageText() {
            "                        phone-sim: demo ad network and local analytics sinks\n"
            "  --ad-outcome close|fail|noload  force what the demo ad network does\n"
            "  --screen NAME         open a screen after start-up: home, levels, game, win, fail,\n"
-           "                        settings, popup, pause or quit\n"
+           "                        settings, popup, pause, quit or gallery\n"
            "  --level N             start level N after start-up (1 to 113)\n"
            "  --balls N             N balls in play as each level starts, fired in a fan\n"
            "  --hold-balls N        N balls in play from each level's start to its end: every\n"
@@ -71,6 +71,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         auto value = [&]() -> std::string {
             if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            // "--events --autoplay" forgot the file: the next option is not taken as one.
+            if (args[i + 1].rfind("--", 0) == 0)
+                throw std::invalid_argument(a + " needs a value, not the option '" + args[i + 1] +
+                                            "' (a file of that name is ./" + args[i + 1] + ")");
             return args[++i];
         };
         if (a == "--headless")
@@ -146,6 +150,44 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         throw std::invalid_argument("--safe-area leaves no room on a screen " +
                                     std::to_string(o.engine.height) + " pixels tall");
     return o;
+}
+
+std::string fileClash(const Options& o, const std::filesystem::path& dataDir) {
+    namespace fs = std::filesystem;
+    auto real = [](const fs::path& p) {
+        std::error_code ec;
+        fs::path r = fs::weakly_canonical(fs::absolute(p, ec), ec);
+        return ec ? fs::absolute(p, ec).lexically_normal() : r;
+    };
+    const std::pair<const char*, fs::path> outputs[] = {
+        {"--events", o.engine.eventsFile},
+        {"--screenshot", o.engine.screenshot},
+        {"--soak-report", o.autoplayReport},
+    };
+    const std::pair<std::string, fs::path> inputs[] = {
+        {"the input script (--input)", o.engine.inputFile},
+        {"the settings file", dataDir / "settings.json"},
+        {"the data folder's lock", dataDir / ".lock"},
+    };
+    const fs::path assets = real(o.engine.assets);
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [option, file] = outputs[i];
+        if (file.empty()) continue;
+        const fs::path target = real(file);
+        for (size_t k = i + 1; k < std::size(outputs); ++k)
+            if (!outputs[k].second.empty() && real(outputs[k].second) == target)
+                return std::string(option) + " and " + outputs[k].first + " name the same file " +
+                       file.string();
+        for (const auto& [what, input] : inputs)
+            if (!input.empty() && real(input) == target)
+                return std::string(option) + " " + file.string() + " is " + what +
+                       ", which it would overwrite";
+        const fs::path rel = target.lexically_relative(assets);
+        if (!rel.empty() && *rel.begin() != "..")
+            return std::string(option) + " " + file.string() + " is inside the assets folder " +
+                   o.engine.assets.string() + ", which the game only reads";
+    }
+    return {};
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // The brisko command line.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ struct Options {
 
 // Parses argv; throws std::invalid_argument with a message for a bad option.
 Options parseCommandLine(const std::vector<std::string>& args);
+
+// Why the files the options name clash, or empty: an output (--events,
+// --screenshot, --soak-report) that is another output, the input script, the
+// settings file in `dataDir` or a file of the assets folder would overwrite it.
+std::string fileClash(const Options& options, const std::filesystem::path& dataDir);
 std::string usageText();
 
 }  // namespace app

@@ -3,11 +3,14 @@
 #include "app/GameEntry.h"
 #include "app/LevelStarter.h"
 #include "app/ProcessComponents.h"
+#include "app/SavingNotice.h"
 #include "app/StartBalls.h"
 
 #include "engine/EventLog.h"
+#include "engine/OutputFile.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
+#include "engine/Settings.h"
 #include "engine/Template.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
@@ -36,12 +39,14 @@
 #include "screens/ScreenComponents.h"
 #include "screens/ScreenPreview.h"
 #include "services/ConfigMgr.h"
+#include "services/ConfigTableLoader.h"
 #include "services/DataComponents.h"
 #include "services/LoaderComponents.h"
 #include "services/records/BeatLevelConfig.h"
 #include "services/records/DropProConfig.h"
 #include "services/records/DropProNumConfig.h"
 #include "services/records/StringLocalizationConfig.h"
+#include "shapes/LevelCheck.h"
 #include "shapes/ShapeComponents.h"
 #include "ui/WidgetComponents.h"
 #include "ui/WindowComponents.h"
@@ -80,6 +85,35 @@ void registerAllComponents() {
     registerGameEntry();
 }
 
+namespace {
+
+// Whether a template tree, or one it includes, holds the start-up component.
+bool startsTheGame(const engine::Json& node, int depth) {
+    if (depth > engine::Template::kMaxDepth) return false;
+    if (node.is_array()) {
+        for (const auto& n : node)
+            if (startsTheGame(n, depth + 1)) return true;
+        return false;
+    }
+    if (!node.is_object()) return false;
+    if (auto c = node.find("components"); c != node.end() && c->is_array())
+        for (const auto& component : *c)
+            if (component.is_object())
+                if (auto type = component.find("type");
+                    type != component.end() && *type == "GameEntry")
+                    return true;
+    if (auto t = node.find("template"); t != node.end() && t->is_string())
+        if (auto included =
+                engine::Resources::instance().load<engine::Template>(t->get<std::string>()))
+            if (startsTheGame(included->data(), depth + 1)) return true;
+    for (const char* key : {"root", "roots", "children"})
+        if (auto it = node.find(key); it != node.end() && startsTheGame(*it, depth + 1))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 GameApp::GameApp(Options options) : options_(std::move(options)) {
     registerAllComponents();
     // The services below the gameplay layer (sounds, haptics) follow the profile's switches.
@@ -93,6 +127,9 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     // so it draws only that one frame.
     if (options_.engine.headless) options_.engine.drawHeadlessFrames = false;
     engine_ = std::make_unique<engine::Engine>(options_.engine);
+    // A level is checked against the limits before anything is built from it.
+    engine::Resources::instance().setFolderRules(std::string(GameConst::LevelPath),
+                                                 LevelCheck::folderRules());
     // Rendering first: the event system hit-tests what was laid out for drawing.
     engine_->addModule(std::make_unique<engine::RenderModule>());
     engine_->addModule(std::make_unique<engine::EventSystemModule>());
@@ -119,13 +156,35 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::start(std::string* error) {
+    const std::string clash =
+        fileClash(options_, options_.engine.dataDir.empty() ? engine::defaultDataDirectory()
+                                                            : options_.engine.dataDir);
+    if (!clash.empty()) {
+        if (error) *error = clash;
+        return false;
+    }
+    // Said before the run rather than after it.
+    if (!options_.autoplayReport.empty())
+        if (std::string why =
+                engine::OutputFile::refusal(options_.autoplayReport, "the soak report");
+            !why.empty()) {
+            if (error) *error = why;
+            return false;
+        }
     if (!engine_->start(error)) return false;
     engine::EventLog::write("engine", "start", {{"headless", options_.engine.headless}});
-    auto scene = engine::Resources::instance().load<engine::Template>("scenes/main");
+    std::string why;
+    auto scene = engine::Resources::instance().load<engine::Template>("scenes/main", &why);
     if (!scene) {
+        if (error) *error = "the first scene cannot be loaded: " + why;
+        return false;
+    }
+    // Nothing of the game runs without the start-up component: said before every
+    // part of the scene reports each manager it misses.
+    if (!startsTheGame(scene->data(), 0)) {
         if (error)
-            *error = "the first scene scenes/main could not be loaded from " +
-                     options_.engine.assets.string();
+            *error = scene->file() +
+                     ": the first scene does not start the game (it needs a GameEntry component)";
         return false;
     }
     try {
@@ -137,11 +196,20 @@ bool GameApp::start(std::string* error) {
                                     Vorn::Type::of<Brisko::Common::DropProConfig>(),
                                     Vorn::Type::of<Brisko::Common::DropProNumConfig>(),
                                     Vorn::Type::of<Brisko::Common::StringLocalizationConfig>()});
+    } catch (const engine::TemplateError& e) {
+        if (error) *error = e.what();  // names its file, object and field
+        return false;
+    } catch (const Vorn::ConfigTableError& e) {
+        if (error) *error = e.what();  // names its table
+        return false;
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        // A part of the scene that could not start names itself, not the scene.
+        if (error) *error = scene->file() + ": " + e.what();
         return false;
     }
     engine::EventLog::write("scene", "main");
+    if (engine::Settings::instance().sharedWithAnotherGame())
+        engine_->world().createObject("SavingNotice")->addComponent<SavingNotice>();
     if (!options_.screen.empty())
         engine_->world().createObject("ScreenPreview")->addComponent<ScreenPreview>()->screen =
             options_.screen;

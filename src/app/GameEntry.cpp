@@ -39,7 +39,14 @@ void addFound() {
 }  // namespace
 
 void GameEntry::onAwake() {
-    registerManagers();
+    try {
+        registerManagers();
+    } catch (...) {
+        // A manager that cannot start (a damaged table) ends the run; its error is
+        // the one to say.
+        Game::StartFailed();
+        throw;
+    }
 
     // Every component manager of the scene under its own key; all of them are
     // registered by now, so this only confirms them.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #if defined(__GLIBC__)
@@ -11,10 +12,12 @@
 
 #include "engine/EventLog.h"
 #include "engine/Log.h"
+#include "engine/OutputFile.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/RunState.h"
 #include "engine/Settings.h"
+#include "engine/Termination.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
 #include "engine/assets/KeyedAssets.h"
@@ -98,6 +101,12 @@ bool Engine::start(std::string* error) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // A process ends when it is asked to, even in the middle of a long frame (see
+    // Termination); SDL's own handlers would only queue a quit for the next frame.
+    if (host::canQuit()) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        Termination::install();
+    }
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         if (error) *error = std::string("SDL could not start: ") + SDL_GetError();
         return false;
@@ -118,15 +127,29 @@ bool Engine::start(std::string* error) {
     scheduler_ = std::make_unique<Scheduler>(g_clock);
     previousScheduler_ = Scheduler::setCurrent(scheduler_.get());
     setTaskFailureLogger([](std::string_view line) { EngineLog::error(line); });
-    if (!config_.eventsFile.empty() && !EventLog::open(config_.eventsFile.string())) {
-        if (error) *error = "cannot open the event log " + config_.eventsFile.string();
+    if (!config_.eventsFile.empty() && !EventLog::open(config_.eventsFile.string(), error))
         return false;
+    if (!config_.screenshot.empty()) {
+        // Its folder is made for it; what cannot be written is said now, not after the run.
+        std::error_code ec;
+        if (config_.screenshot.has_parent_path())
+            std::filesystem::create_directories(config_.screenshot.parent_path(), ec);
+        if (std::string why = OutputFile::refusal(config_.screenshot, "the screenshot");
+            !why.empty()) {
+            if (error) *error = why;
+            return false;
+        }
     }
     if (!config_.inputFile.empty()) {
         try {
             script_ = InputScript::load(config_.inputFile);
+        } catch (const std::bad_alloc&) {
+            if (error)
+                *error = "the input script " + config_.inputFile.string() +
+                         ": not enough memory to read it";
+            return false;
         } catch (const std::exception& e) {
-            if (error) *error = e.what();
+            if (error) *error = std::string("the input script ") + e.what();
             return false;
         }
     }
@@ -216,6 +239,7 @@ void Engine::run() {
         if (double wait = pacer_.waitAfterFrame(now()); wait > 0)
             SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
+    Termination::loopEnded();
 }
 
 bool Engine::canQuit() {

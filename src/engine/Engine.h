@@ -16,6 +16,7 @@
 #include "engine/AppLifecycle.h"
 #include "engine/FramePacer.h"
 #include "engine/Input.h"
+#include "engine/Termination.h"
 #include "engine/World.h"
 
 union SDL_Event;
@@ -94,7 +95,10 @@ class Engine {
     // One frame of the loop.
     void frame();
     // False once quit is requested or the frame budget is spent.
-    bool running() const { return !quit_ && (config_.frames < 0 || framesRun_ < config_.frames); }
+    bool running() const {
+        return !quit_ && !Termination::requested() &&
+               (config_.frames < 0 || framesRun_ < config_.frames);
+    }
     void requestQuit() { quit_ = true; }
     // Whether the application may end itself: a browser page may not, its visitor closes it.
     static bool canQuit();

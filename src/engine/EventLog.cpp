@@ -1,15 +1,17 @@
 #include "engine/EventLog.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/OutputFile.h"
 #include "engine/Time.h"
 
 namespace engine {
 
 namespace {
 struct State {
-    std::FILE* file = nullptr;
+    std::unique_ptr<OutputFile> file;
     bool capture = false;
     std::vector<std::string> lines;
 };
@@ -19,16 +21,19 @@ State& st() {
 }
 }  // namespace
 
-bool EventLog::open(const std::string& path) {
+bool EventLog::open(const std::string& path, std::string* error) {
     close();
-    st().file = std::fopen(path.c_str(), "w");
-    if (!st().file) EngineLog::error("event log: cannot open " + path);
-    return st().file != nullptr;
+    auto file = std::make_unique<OutputFile>();
+    if (!file->open(path, "the event log", OutputFile::Kind::Log, error)) return false;
+    st().file = std::move(file);
+    return true;
 }
 
-void EventLog::close() {
-    if (st().file) std::fclose(st().file);
-    st().file = nullptr;
+bool EventLog::close() {
+    if (!st().file) return true;
+    const bool ok = st().file->close();
+    st().file.reset();
+    return ok;
 }
 
 bool EventLog::isOpen() {
@@ -48,10 +53,10 @@ void EventLog::write(std::string_view kind, std::string_view name,
     // UTF-8 as it is; invalid bytes are replaced rather than failing the run.
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     if (s.file) {
-        std::fputs(text.c_str(), s.file);
-        std::fputc('\n', s.file);
         // Each line reaches the file at once, so a run that crashes keeps its log up to there.
-        std::fflush(s.file);
+        text += '\n';
+        s.file->write(text);
+        text.pop_back();
     }
     if (s.capture) s.lines.push_back(std::move(text));
 }

@@ -13,8 +13,10 @@ namespace engine {
 
 class EventLog {
   public:
-    static bool open(const std::string& path);
-    static void close();
+    // Starts the log file (see OutputFile); false with the reason logged and in `error`.
+    static bool open(const std::string& path, std::string* error = nullptr);
+    // Puts the file in place; false when it could not be written.
+    static bool close();
     static bool isOpen();
     // Adds frame, kind and name in front of the given fields.
     static void write(std::string_view kind, std::string_view name,

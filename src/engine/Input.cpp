@@ -107,6 +107,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
             script.events_[frame].push_back({PointerEvent::Type::Cancel, {}});
         }
         if (found == 0) fail("needs one of \"down\", \"move\", \"up\", \"cancel\" or \"key\"");
+        if (script.events_[frame].size() + script.keys_[frame].size() > kMaxEventsPerFrame)
+            fail("more than " + std::to_string(kMaxEventsPerFrame) + " events in frame " +
+                 std::to_string(frame) + ", more than a frame can take in");
     }
     return script;
 }

@@ -39,8 +39,12 @@ class Input {
 // windowing library spells it: "Escape", "AC Back", "F11").
 class InputScript {
   public:
+    // Events one frame may get: each one searches the scene for its receiver, so
+    // hundreds of thousands in a frame would stall it for minutes.
+    static constexpr size_t kMaxEventsPerFrame = 1000;
+
     // Reads the whole file; throws std::runtime_error naming the file and line on
-    // a malformed line or a non-finite coordinate.
+    // a malformed line, a non-finite coordinate or a frame of too many events.
     static InputScript load(const std::filesystem::path& file);
     static InputScript parse(const std::string& text, const std::string& name);
     // Queues the events of `frame` into Input.

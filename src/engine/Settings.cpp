@@ -7,23 +7,32 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <mutex>
 
 #include "engine/JsonDepth.h"
 #include "engine/Log.h"
+#include "engine/OutputFile.h"
 #include "engine/Resources.h"
 #include "engine/host/Host.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
-using nlohmann::ordered_json;
+// Not ordered_json: its objects find members by a linear search, so a store of
+// many thousand entries would take minutes to read or write. Entries are kept
+// sorted by key either way.
+using nlohmann::json;
 
 Settings& Settings::instance() {
     static Settings store;
@@ -38,11 +47,19 @@ fs::path defaultDataDirectory() {
     return fs::path(".brisko");
 }
 
+Settings::~Settings() {
+    releaseFolder();
+}
+
 void Settings::open(const fs::path& dir) {
+    releaseFolder();
     file_ = dir / "settings.json";
+    temporary_.clear();
     values_.clear();
     dirty_ = false;
     failing_ = false;
+    shared_ = false;
+    notSaving_.clear();
     retryAt_ = {};
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -54,7 +71,110 @@ void Settings::open(const fs::path& dir) {
                            ec.message() + "); the game goes on without saving");
         return;
     }
+    lockProblem_.clear();
+    if (!lockFolder(dir)) {
+        shared_ = lockProblem_.empty();
+        notSaving_ =
+            shared_ ? "another game is running on the data folder " + dir.string() : lockProblem_;
+        EngineLog::warning("settings: " + notSaving_ +
+                           (shared_ ? "; this one reads its saved progress but saves nothing, "
+                                      "so that the other game's progress is never overwritten"
+                                    : "; whether another game saves here cannot be told, so "
+                                      "this one goes on without saving"));
+    } else {
+        removeStaleTemporaries();
+    }
     load();
+}
+
+namespace {
+
+// The data folders this process holds, by the lock file's identity: stores of one
+// process on one folder (tests open several) share the lock, they are one game.
+struct HeldFolder {
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    ~HeldFolder() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+std::mutex g_heldMutex;
+std::vector<std::weak_ptr<HeldFolder>>& heldFolders() {
+    static std::vector<std::weak_ptr<HeldFolder>> held;
+    return held;
+}
+
+}  // namespace
+
+bool Settings::lockFolder(const fs::path& dir) {
+    const fs::path lockFile = dir / ".lock";
+    const int fd = ::open(lockFile.c_str(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    // A folder where no file can be made is one where nothing can be written either:
+    // the writes say so when they fail.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ENOSPC))
+        return true;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // A link, a folder or a FIFO in its place: whether another game saves here
+        // cannot be told, so this one does not.
+        if (fd >= 0) ::close(fd);
+        std::error_code ec;
+        lockProblem_ =
+            lockFile.string() + " is " +
+            (fs::is_symlink(fs::symlink_status(lockFile, ec)) ? std::string("a link")
+                                                              : notRegularFile(lockFile)) +
+            ", not the lock file the game makes";
+        return false;
+    }
+    std::lock_guard guard(g_heldMutex);
+    auto& held = heldFolders();
+    for (auto it = held.begin(); it != held.end();) {
+        auto folder = it->lock();
+        if (!folder) {
+            it = held.erase(it);
+            continue;
+        }
+        if (folder->dev == st.st_dev && folder->ino == st.st_ino) {
+            ::close(fd);
+            lock_ = folder;
+            return true;
+        }
+        ++it;
+    }
+    int rc;
+    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !busy;
+    }
+    auto folder = std::make_shared<HeldFolder>();
+    folder->fd = fd;
+    folder->dev = st.st_dev;
+    folder->ino = st.st_ino;
+    held.push_back(folder);
+    lock_ = folder;
+    return true;
+}
+
+void Settings::releaseFolder() {
+    std::lock_guard guard(g_heldMutex);
+    lock_.reset();
+}
+
+void Settings::removeStaleTemporaries() const {
+    // Left by a game that ended between writing and replacing; only the game that
+    // holds the folder writes here, so none of them is being written now.
+    const std::string prefix = file_.filename().string() + OutputFile::kTemporaryInfix;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(file_.parent_path(), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0) ::unlink(it->path().c_str());
+    }
 }
 
 namespace {
@@ -62,7 +182,7 @@ namespace {
 // The value of one stored entry {"int": 3} / {"float": 0.5} / {"string": "x"}, or
 // why it cannot be one.
 template <typename Value>
-std::optional<Value> readEntry(const ordered_json& entry, std::string& why) {
+std::optional<Value> readEntry(const json& entry, std::string& why) {
     if (!entry.is_object() || entry.size() != 1) {
         why = "not an object with one member";
         return std::nullopt;
@@ -95,34 +215,70 @@ std::optional<Value> readEntry(const ordered_json& entry, std::string& why) {
     return std::nullopt;
 }
 
-// A free name beside `file` for keeping a damaged copy: F.corrupt, F.corrupt.1, ...
-fs::path asideName(const fs::path& file) {
+// A name beside `file` that nothing has (not even a link) for keeping a damaged
+// copy: F.corrupt, F.corrupt.1, ...
+fs::path asideName(const fs::path& file, int& n) {
     std::error_code ec;
-    fs::path aside = file;
-    aside += ".corrupt";
-    for (int n = 1; fs::exists(aside, ec); ++n) {
-        aside = file;
-        aside += ".corrupt." + std::to_string(n);
+    for (;; ++n) {
+        fs::path aside = file;
+        aside += n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+        if (!fs::exists(fs::symlink_status(aside, ec))) return aside;
     }
-    return aside;
+}
+
+// Copies `file` to a new file `aside` made exclusively; errno on failure, 0 when done.
+int copyExclusively(const fs::path& file, const fs::path& aside) {
+    std::string bytes;
+    try {
+        bytes = readTextFile(file, Settings::kMaxFileBytes);
+    } catch (const std::exception&) {
+        return EIO;
+    }
+    const int fd =
+        ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    size_t done = 0;
+    int error = 0;
+    while (done < bytes.size() && !error) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) ::unlink(aside.c_str());
+    return error;
 }
 
 }  // namespace
 
 void Settings::load() {
     std::error_code ec;
-    if (!fs::exists(file_, ec)) return;
-    if (!fs::is_regular_file(file_, ec)) {
+    const fs::file_status own = fs::symlink_status(file_, ec);
+    if (!fs::exists(own)) return;
+    std::string kind = notRegularFile(file_);
+    if (kind.empty() && fs::is_symlink(own) && !fs::exists(file_, ec))
+        kind = "a link to " + fs::read_symlink(file_, ec).string() + ", which does not exist";
+    if (!kind.empty()) {
+        // Not read (a FIFO would block, a device never ends) and not replaced: the
+        // user made it so.
         failing_ = true;
-        EngineLog::warning("settings: " + file_.string() +
-                           " is not a file; the game goes on without saving");
+        notSaving_ = file_.string() + " is " + kind + ", not a settings file";
+        EngineLog::warning("settings: " + notSaving_ +
+                           "; the game goes on without saving and leaves it as it is");
         return;
     }
-    ordered_json data;
+    json data;
     try {
-        const std::string text = readTextFile(file_);
+        const std::string text = readTextFile(file_, kMaxFileBytes);
         if (std::string deep = jsonDepthError(text); !deep.empty()) throw std::runtime_error(deep);
-        data = ordered_json::parse(text);
+        data = json::parse(text);
+    } catch (const std::bad_alloc&) {
+        setAside("not enough memory to read it", false);
+        return;
     } catch (const std::exception& e) {
         setAside(e.what(), false);
         return;
@@ -153,43 +309,71 @@ void Settings::load() {
 }
 
 void Settings::setAside(const std::string& why, bool keepOriginal) {
-    std::error_code ec;
-    const fs::path aside = asideName(file_);
-    if (keepOriginal)
-        fs::copy_file(file_, aside, ec);
-    else
-        fs::rename(file_, aside, ec);
+    if (!notSaving_.empty()) {
+        // The game that saves here keeps the copies; this one touches no file.
+        EngineLog::error("settings: " + file_.string() + ": " + why + "; left as it is (" +
+                         notSaving_ + ")");
+        return;
+    }
+    int error = 0;
+    fs::path aside;
+    for (int n = 0, attempt = 0; attempt < 100; ++attempt, ++n) {
+        aside = asideName(file_, n);
+        if (keepOriginal)
+            error = copyExclusively(file_, aside);
+        else
+            error = ::rename(file_.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        if (error != EEXIST) break;
+    }
     host::settingsStored();
-    const std::string kept =
-        ec ? "the damaged file could not be kept (" + ec.message() + ")"
-           : (keepOriginal ? "a copy of the original is kept as " : "moved aside to ") +
-                 aside.string();
+    if (error) {
+        // What cannot be kept is not overwritten either: the file stays as it is.
+        failing_ = true;
+        notSaving_ = "the damaged settings file " + file_.string() + " cannot be kept aside (" +
+                     std::strerror(error) + ")";
+        EngineLog::error("settings: " + file_.string() + ": " + why +
+                         "; it cannot be kept aside (" + std::strerror(error) +
+                         "), so the game leaves it as it is and goes on " + "without saving");
+        return;
+    }
     if (keepOriginal)
-        EngineLog::error("settings: " + file_.string() + ": " + why + "; " + kept);
+        EngineLog::error("settings: " + file_.string() + ": " + why +
+                         "; a copy of the original is kept as " + aside.string());
     else
-        EngineLog::error("settings: " + file_.string() + " is unreadable (" + why + "); " + kept +
-                         ", starting with empty settings");
+        EngineLog::error("settings: " + file_.string() + " is unreadable (" + why +
+                         "); moved aside to " + aside.string() + ", starting with empty settings");
 }
 
-int Settings::getInt(std::string_view key, int def) const {
+template <typename T>
+const T* Settings::typed(std::string_view key, const char* kind) {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (auto* v = std::get_if<int>(&it->second)) return *v;
-    return def;
+    if (it == values_.end()) return nullptr;
+    if (auto* v = std::get_if<T>(&it->second)) return v;
+    static const char* const kinds[] = {"int", "float", "string"};
+    const std::string stored = kinds[it->second.index()];
+    const std::string name(key);
+    values_.erase(it);
+    setAside("1 damaged entry: '" + name + "' holds " + (stored == "int" ? "an " : "a ") + stored +
+                 " where " + (std::string(kind) == "int" ? "an " : "a ") + kind +
+                 " is read; it is dropped and the default used",
+             true);
+    dirty_ = true;
+    return nullptr;
 }
 
-float Settings::getFloat(std::string_view key, float def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    if (auto* v = std::get_if<float>(&it->second)) return *v;
-    return def;
+int Settings::getInt(std::string_view key, int def) {
+    const int* v = typed<int>(key, "int");
+    return v ? *v : def;
 }
 
-std::string Settings::getString(std::string_view key, std::string_view def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::string(def);
-    if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-    return std::string(def);
+float Settings::getFloat(std::string_view key, float def) {
+    const float* v = typed<float>(key, "float");
+    return v ? *v : def;
+}
+
+std::string Settings::getString(std::string_view key, std::string_view def) {
+    const std::string* v = typed<std::string>(key, "string");
+    return v ? *v : std::string(def);
 }
 
 void Settings::setInt(std::string_view key, int value) {
@@ -225,29 +409,31 @@ void Settings::deleteAll() {
     dirty_ = true;
 }
 
-fs::path Settings::temporaryFile() const {
-    fs::path t = file_;
-    t += ".tmp";
-    return t;
-}
-
 bool Settings::writeTemporary() {
-    ordered_json values = ordered_json::object();
+    json values = json::object();
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v))
-            values[k] = {{"int", *i}};
+            values.emplace(k, json{{"int", *i}});
         else if (auto* f = std::get_if<float>(&v))
-            values[k] = {{"float", *f}};
+            values.emplace(k, json{{"float", *f}});
         else
-            values[k] = {{"string", std::get<std::string>(v)}};
+            values.emplace(k, json{{"string", std::get<std::string>(v)}});
     }
     // Texts that are not valid UTF-8 are written with replacement characters
-    // rather than failing the whole store.
-    std::string text = ordered_json{{"version", 1}, {"values", values}}.dump(
-                           2, ' ', false, ordered_json::error_handler_t::replace) +
-                       "\n";
-    fs::path tmp = temporaryFile();
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // rather than failing the whole store. "version" comes first, as it always has.
+    std::string inner = values.dump(2, ' ', false, json::error_handler_t::replace);
+    std::string text = "{\n  \"version\": 1,\n  \"values\": ";
+    text.reserve(inner.size() + inner.size() / 8 + 64);
+    for (char c : inner) {
+        text += c;
+        if (c == '\n') text += "  ";
+    }
+    text += "\n}\n";
+    // A name of its own, made here and now: never a file or a link someone else
+    // put in its place.
+    fs::path tmp;
+    const int fd = OutputFile::createTemporary(file_, tmp);
+    temporary_ = tmp;
     if (fd < 0) return writeFailed("cannot write " + tmp.string(), errno);
     size_t done = 0;
     while (done < text.size()) {
@@ -277,9 +463,9 @@ bool Settings::writeTemporary() {
 }
 
 bool Settings::replaceWithTemporary() {
-    if (::rename(temporaryFile().c_str(), file_.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), file_.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporaryFile().c_str());
+        ::unlink(temporary_.c_str());
         return writeFailed("cannot replace " + file_.string(), error);
     }
     // The rename itself reaches the disk with the folder.
@@ -304,6 +490,8 @@ bool Settings::write() {
 
 bool Settings::flush() {
     if (!dirty_ || file_.empty()) return true;
+    // Said once, when the store was opened.
+    if (!notSaving_.empty()) return false;
     if (!write()) {
         if (!failing_)
             EngineLog::warning("settings: " + lastError_ +
@@ -321,6 +509,7 @@ bool Settings::flush() {
 
 bool Settings::flushIfDue() {
     if (!dirty_) return true;
+    if (!notSaving_.empty()) return false;
     if (failing_ && std::chrono::steady_clock::now() < retryAt_) return false;
     return flush();
 }

@@ -34,6 +34,19 @@ std::string childPath(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
 }
 
+// Nodes of the tree below `node` (itself included), counted up to `limit`.
+size_t countNodes(const Json& node, size_t limit) {
+    size_t n = 1;
+    if (!node.is_object()) return n;
+    auto kids = node.find("children");
+    if (kids == node.end() || !kids->is_array()) return n;
+    for (const Json& child : *kids) {
+        if (n > limit) break;
+        n += countNodes(child, limit - n);
+    }
+    return n;
+}
+
 // The name a node will get, for paths and messages before it is read properly.
 std::string nodeName(const Json& node) {
     if (node.is_object())
@@ -58,6 +71,19 @@ class TemplateBuilder {
     std::vector<GameObject*> buildAll(GameObject* parent) {
         Scope& s = *scopes_.front();
         const Json& data = s.tmpl->data_;
+        // A file of too many objects is refused before any is built; what included
+        // templates add is counted as they are built.
+        size_t nodes = 0;
+        if (auto it = data.find("root"); it != data.end())
+            nodes = countNodes(*it, Template::kMaxObjects + 1);
+        else
+            for (auto& node : data["roots"]) nodes += countNodes(node, Template::kMaxObjects + 1);
+        if (nodes > static_cast<size_t>(Template::kMaxObjects)) {
+            s.ctx.objectPath = "(root)";
+            s.ctx.field.clear();
+            s.ctx.fail("has more than " + std::to_string(Template::kMaxObjects) +
+                       " objects, far more than any window or scene has");
+        }
         if (auto it = data.find("root"); it != data.end()) {
             build(*it, parent, s, "", true, 1, true);
         } else {
@@ -143,6 +169,11 @@ class TemplateBuilder {
         if (auto it = node.find("name"); it != node.end()) {
             ctx.field = "name";
             FieldCodec<std::string>::read(*it, name, ctx);
+        }
+        if (++objects_ > Template::kMaxObjects) {
+            ctx.field.clear();
+            ctx.fail("builds more than " + std::to_string(Template::kMaxObjects) +
+                     " objects, far more than any window or scene has");
         }
         GameObject* obj = world_.createObject(name, parent);
         if (topLevel) made_.push_back(obj);
@@ -374,6 +405,7 @@ class TemplateBuilder {
     std::vector<const Template*> chain_;  // templates being built, outermost first
     std::vector<Pending> pending_;
     std::vector<GameObject*> made_;  // objects made at the top level
+    int objects_ = 0;                // objects made, included templates' too
 };
 
 void AssetKinds::add(std::string kind, Maker maker) {
@@ -392,8 +424,8 @@ std::shared_ptr<Template> Template::parse(const std::string& text, const std::st
         try {
             Json ignored = Json::parse(text);
             (void)ignored;
-        } catch (const Json::parse_error& e) {
-            throw TemplateError(file + ": not valid JSON: " + e.what());
+        } catch (const Json::exception& e) {
+            throw TemplateError(file + ": not valid JSON: " + jsonErrorText(e));
         }
         throw TemplateError(file + ": not valid JSON");
     }

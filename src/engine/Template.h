@@ -48,7 +48,8 @@
 //
 // Limits: a reference cycle (a includes b includes a) is refused with the chain
 // of files; nesting deeper than kMaxDepth levels, children and references
-// together, is refused instead of exhausting the stack.
+// together, is refused instead of exhausting the stack, and more than kMaxObjects
+// objects instead of stalling the frame.
 
 #include <map>
 #include <memory>
@@ -65,6 +66,10 @@ class Template : public Asset {
   public:
     // Deepest nesting of children and template references together.
     static constexpr int kMaxDepth = 64;
+    // Objects one instantiation may build, included templates' too: the largest
+    // window has under 300, so a template past this is damaged, and building it
+    // would stall the frame.
+    static constexpr int kMaxObjects = 10000;
 
     // Parses and checks the shape of a template; throws TemplateError naming `file`.
     static std::shared_ptr<Template> parse(const std::string& text, const std::string& file);

@@ -304,6 +304,10 @@ void World::runUpdate() {
     forEachOrdered(0, [](Component& c) { callGuarded(c, "onUpdate", [&] { c.onUpdate(); }); });
 }
 void World::runFixedUpdate() {
+    // What was switched on since the last pass (in the contacts of the step before, say)
+    // starts first: it takes part from the next step on, however many steps the frame
+    // runs, so the play does not depend on the frame rate.
+    runStarts();
     forEachOrdered(
         1, [](Component& c) { callGuarded(c, "onFixedUpdate", [&] { c.onFixedUpdate(); }); });
 }

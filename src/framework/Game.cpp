@@ -28,6 +28,11 @@ bool Game::Exists() {
     return !applicationIsQuitting && _instance;
 }
 
+void Game::StartFailed() {
+    std::lock_guard lock(_lock);
+    applicationIsQuitting = true;
+}
+
 void Game::AddMgr(Vorn::Type t, Vorn::ISingleton* obj) {
     if (applicationIsQuitting) return;
     Game* game = Instance();

@@ -96,6 +96,10 @@ class Game : public Vorn::detail::RegistryCallbacks, public Vorn::ISingleton {
 
     // Whether the registry component exists, without creating it.
     static bool Exists();
+    // Start-up could not register the managers, so the run is over: from here on
+    // the registry answers nothing, quietly, as while it is destroyed, and the
+    // teardown of what was built does not report each manager it misses.
+    static void StartFailed();
     // Back to the state before any run: no registry, not initialised, no hooks,
     // no manager singletons. For tests and engine restarts.
     static void ResetStatics();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -20,6 +21,7 @@
 #include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/LevelSession.h"
+#include "gameplay/LevelStars.h"
 #include "gameplay/ObjectPoolMgr.h"
 #include "gameplay/PaddleController.h"
 #include "ui/UIMain.h"
@@ -31,6 +33,8 @@ namespace {
 // Frames a result window is left on screen before its button is pressed (its fade-in).
 constexpr int kReadFrames = 45;
 constexpr int kAimFrames = 8;
+// Fewer balls than this in play, and the player would rather see them at normal speed.
+constexpr int kFastForwardBalls = 3;
 constexpr float kPi = 3.14159265358979f;
 
 engine::Vec2 toWindow(engine::Vec3 world) {
@@ -72,19 +76,17 @@ float AutoPlayer::uniform(float lo, float hi) {
 void AutoPlayer::onStart() {
     state_ = seed * 0x2545F4914F6CDD1Dull + 1;
     if (!reportFile.empty()) {
-        report_ = std::make_unique<std::ofstream>(reportFile, std::ios::trunc);
-        if (!*report_) {
-            engine::EngineLog::error("autoplay: cannot write the report file " + reportFile);
+        report_ = std::make_unique<engine::OutputFile>();
+        if (!report_->open(reportFile, "the soak report", engine::OutputFile::Kind::Log))
             report_.reset();
-        } else {
+        else
             writeHeader();
-        }
     }
 }
 
 void AutoPlayer::writeHeader() {
-    *report_ << "level\tgroups\tpieces\tresult\tframes\tpeak_balls\tgates\tcaught\n";
-    report_->flush();
+    report_->write(
+        "level\tgroups\tpieces\tresult\tframes\tpeak_balls\tgates\tcaught\tseconds\tstars\n");
 }
 
 void AutoPlayer::press(engine::Vec2 pixel) {
@@ -130,7 +132,8 @@ std::optional<float> AutoPlayer::TargetX() const {
     const float paddleX = launcher->gameObject().position().x;
     const float paddleY = launcher->gameObject().position().y;
     const float limit = cam->viewSize().x / 2 - 0.1f;
-    const float lag = static_cast<float>(reactionFrames) / 60.0f;
+    // The reaction takes frames of real time: more of the game's at a faster speed.
+    const float lag = static_cast<float>(reactionFrames) / 60.0f * engine::Time::timeScale();
     auto reachable = [&](float fromX, float toX, float seconds) {
         return std::fabs(toX - fromX) <= maxPaddleSpeed * std::max(0.0f, seconds - lag) + 0.45f;
     };
@@ -296,6 +299,13 @@ void AutoPlayer::watchGates() {
 }
 
 void AutoPlayer::levelEnded(const char* result) {
+    // The level's time as its stars count it, and the stars a win earns with it.
+    GameMgr* mgr = game.get();
+    const float seconds = mgr ? mgr->Session().PlaySeconds() : 0;
+    const int stars = std::string(result) == "won"
+                          ? LevelStars::Earned(seconds, LevelStars::Par(levelNumber_),
+                                               mgr ? mgr->Session().Losses() : 0)
+                          : 0;
     release();
     phase_ = Phase::Idle;
     inLevel_ = false;
@@ -306,12 +316,15 @@ void AutoPlayer::levelEnded(const char* result) {
                              {"frames", levelFrames_},
                              {"peakBalls", peakBalls_},
                              {"gates", gatesDropped_},
-                             {"caught", gatesCaught_}});
+                             {"caught", gatesCaught_},
+                             {"seconds", std::round(seconds * 100) / 100},
+                             {"stars", stars}});
     if (report_) {
-        *report_ << levelNumber_ << '\t' << groups_ << '\t' << pieces_ << '\t' << result << '\t'
-                 << levelFrames_ << '\t' << peakBalls_ << '\t' << gatesDropped_ << '\t'
-                 << gatesCaught_ << '\n';
-        report_->flush();
+        std::ostringstream line;
+        line << levelNumber_ << '\t' << groups_ << '\t' << pieces_ << '\t' << result << '\t'
+             << levelFrames_ << '\t' << peakBalls_ << '\t' << gatesDropped_ << '\t' << gatesCaught_
+             << '\t' << std::round(seconds * 100) / 100 << '\t' << stars << '\n';
+        report_->write(line.str());
         if (played_ >= reportLevels) {
             // Long enough for the win or loss sequence to run to its window.
             quitIn_ = 360;
@@ -405,8 +418,17 @@ void AutoPlayer::onUpdate() {
         aimStep();
         return;
     }
-    if (phase_ == Phase::Aiming)
+    if (phase_ == Phase::Aiming) {
         aimStep();
-    else
-        trackStep();
+        return;
+    }
+    // Fast-forward while a miss cannot cost much; normal speed again for the last few balls.
+    LevelSession& session = mgr->Session();
+    const bool wantFast = session.curBallNum >= kFastForwardBalls;
+    if (wantFast != session.FastForward() && (!wantFast || session.CanFastForward())) {
+        session.SetFastForward(wantFast);
+        engine::EventLog::write("autoplay", wantFast ? "fastForward" : "normalSpeed",
+                                {{"level", levelNumber_}});
+    }
+    trackStep();
 }

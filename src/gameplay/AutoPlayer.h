@@ -4,16 +4,17 @@
 // piece still hidden (sometimes off a side wall), then slides the launcher under
 // the best gate it can still reach (a gate multiplies every ball), else under the
 // first ball it can reach; with few balls left it saves a ball first. It presses the win screen's
-// continue and the fail screen's decline so that it plays level after level. Its choices come from
+// continue and the fail screen's decline so that it plays level after level, and asks for
+// fast-forward as soon as it is offered (as the bar's control does). Its choices come from
 // its own seeded source, so a run with one seed always plays the same way.
 //
 // In report mode it writes one line per finished level (level, groups, pieces,
-// result, frames, peak balls, gates dropped, gates caught) and moves on to the next level by
+// result, frames, peak balls, gates dropped, gates caught, the seconds its balls were
+// in play and the stars a win earned) and moves on to the next level by
 // itself, also after a loss; it quits once it has played the requested number of levels.
 
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/OutputFile.h"
 #include "engine/Ref.h"
 
 class GameMgr;
@@ -34,8 +36,10 @@ class AutoPlayer : public engine::Component {
     std::string reportFile;
     // Levels to play in report mode before quitting.
     int reportLevels = 1;
-    // A level still running after this many frames counts as a timeout and is left.
-    int maxLevelFrames = 7200;
+    // A level still running after this many frames (four minutes) counts as a timeout
+    // and is left: balls that bounce on without end. The last levels take the player
+    // up to about two and a half minutes of steady play.
+    int maxLevelFrames = 14400;
     // Fastest launcher movement the player attempts, world units per second.
     float maxPaddleSpeed = 22.0f;
     // How many frames late the player reacts to what falls.
@@ -97,6 +101,6 @@ class AutoPlayer : public engine::Component {
     int gatesDropped_ = 0, gatesCaught_ = 0;
     std::map<const engine::GameObject*, float> gatesFalling_;  // last height of each
     int quitIn_ = 0;
-    std::unique_ptr<std::ofstream> report_;
+    std::unique_ptr<engine::OutputFile> report_;
     std::deque<float> seen_;
 };

@@ -32,11 +32,14 @@ void Ball::onEnable() {
 // count off, or hand back, whatever ball it has become by then.
 void Ball::onDisable() {
     recyleCor.stop();
+    recyclePending_ = false;
 }
 
 void Ball::SetBallSpeed(float v) {
     speed = v;
     originalSpeed = v;
+    lastDirection_ = {0, 0};
+    nearAxisBounces_ = 0;
 }
 
 void Ball::Launch(engine::Vec2 direction, float launchSpeed) {
@@ -63,6 +66,8 @@ void Ball::SetBallVelocity() {
 }
 
 void Ball::onFixedUpdate() {
+    // Waiting to be counted off (the level sends it off before the next step).
+    if (recyclePending_) return;
     if (!rb || !playing()) return;
     engine::Vec2 v = rb->velocity();
     const float len = std::sqrt(v.x * v.x + v.y * v.y);
@@ -74,6 +79,7 @@ void Ball::onFixedUpdate() {
         const float n = std::sqrt(a * a + b * b);
         d = {a / n, b / n};
     }
+    d = keepOffAxis(d);
     if (speed >= minSpeed) {
         timer += engine::Time::fixedDeltaTime();
         if (timer >= 1.0f) {
@@ -83,6 +89,39 @@ void Ball::onFixedUpdate() {
     }
     rb->setVelocity({d.x * speed, d.y * speed});
     isFirst = false;
+}
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+// Directions this close count as one: anything further apart was a bounce.
+const float kSameDirection = std::cos(1.0f * kPi / 180.0f);
+}  // namespace
+
+bool Ball::NearAxis(engine::Vec2 d) {
+    const float limit = std::sin(kNearAxisDegrees * kPi / 180.0f);
+    return std::fabs(d.x) <= limit || std::fabs(d.y) <= limit;
+}
+
+engine::Vec2 Ball::AwayFromAxis(engine::Vec2 d) {
+    // The angle from the horizontal, folded into the first quadrant.
+    const float from = std::atan2(std::fabs(d.y), std::fabs(d.x));
+    const float turn = kAxisTurnDegrees * kPi / 180.0f;
+    const float to = from < kPi / 4 ? from + turn : from - turn;
+    return {std::copysign(std::cos(to), d.x), std::copysign(std::sin(to), d.y)};
+}
+
+engine::Vec2 Ball::keepOffAxis(engine::Vec2 d) {
+    const bool bounced = (lastDirection_.x != 0 || lastDirection_.y != 0) &&
+                         d.x * lastDirection_.x + d.y * lastDirection_.y < kSameDirection;
+    if (bounced) {
+        nearAxisBounces_ = NearAxis(d) ? nearAxisBounces_ + 1 : 0;
+        if (nearAxisBounces_ >= kNearAxisBounces) {
+            d = AwayFromAxis(d);
+            nearAxisBounces_ = 0;
+        }
+    }
+    lastDirection_ = d;
+    return d;
 }
 
 void Ball::onCollisionBegin(const engine::Collision2D& collision) {
@@ -107,11 +146,28 @@ void Ball::onCollisionBegin(const engine::Collision2D& collision) {
 
 void Ball::RecyleBall() {
     recyleCor.stop();
+    if (!recyclePending_ && session_) {
+        engine::Ref<Ball> self(this);
+        session_->Leave([self] {
+            if (Ball* b = self.get()) b->finishRecycle();
+        });
+    }
+    recyclePending_ = true;
     recyleCor = engine::startRoutine(lifetime(), recycle());
 }
 
 engine::Routine Ball::recycle() {
     co_await engine::nextFrame();
+    if (session_)
+        session_->LeaveNow();
+    else
+        finishRecycle();
+}
+
+void Ball::finishRecycle() {
+    // Done already, at the physics step that came first.
+    if (!recyclePending_) return;
+    recyclePending_ = false;
     OnRecyle();
     // The launcher counts the ball off; a pooled ball goes back to its pool.
     switch (ballType) {

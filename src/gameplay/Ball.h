@@ -1,7 +1,7 @@
 #pragma once
-// Ball: keeps a ball in play at a controlled speed, never exactly along an axis,
-// and tells the level it was handed (its session) what it meets: a piece of the
-// picture, the bottom line (the ball is out, one frame later) or the launcher.
+// Ball: keeps a ball in play at a controlled speed, never exactly along an axis
+// nor for long nearly along one, and tells the level it was handed (its session) what it meets: a
+// piece of the picture, the bottom line (the ball is out, one frame later) or the launcher.
 //
 // The ball is the only writer of its body's velocity: the launcher sends it off
 // through Launch and Hold, and every physics step in play sets the velocity
@@ -26,6 +26,18 @@ class Ball : public engine::Component {
   public:
     // The ball template's physics layer: balls on it pass through each other.
     static constexpr int kLayer = 8;
+    // A ball that leaves kNearAxisBounces bounces in a row within kNearAxisDegrees of
+    // an axis would cross the playfield on one line for a long time (between a wall
+    // and a piece, or the launcher and the picture): it is turned kAxisTurnDegrees
+    // further from that axis, keeping the side it travels to.
+    static constexpr float kNearAxisDegrees = 5.0f;
+    static constexpr int kNearAxisBounces = 3;
+    static constexpr float kAxisTurnDegrees = 10.0f;
+    // Whether direction `d` (of length 1) lies within kNearAxisDegrees of an axis.
+    static bool NearAxis(engine::Vec2 d);
+    // `d` (of length 1, off both axes) turned kAxisTurnDegrees away from the axis it
+    // is nearest to.
+    static engine::Vec2 AwayFromAxis(engine::Vec2 d);
 
     BallType ballType = BallType::Recyle;
     engine::RoutineHandle recyleCor;
@@ -55,6 +67,8 @@ class Ball : public engine::Component {
     // Keeps the ball still where it is, with no speed, until it is launched.
     void Hold();
     void RecyleBall();
+    // The count-off RecyleBall asked for, now (once; nothing when none is pending).
+    void finishRecycle();
     void OnGamePause();
     void SetBallVelocity();
     void OnRecyle();
@@ -68,7 +82,16 @@ class Ball : public engine::Component {
   private:
     engine::Routine recycle();
     bool playing() const;
+    // Counts the bounces that leave the ball near an axis; turns it after too many.
+    engine::Vec2 keepOffAxis(engine::Vec2 d);
 
     std::shared_ptr<LevelSession> session_;
     engine::Connection frozen_;
+    // The direction the last physics step was given, and the bounces since then that
+    // left the ball near an axis.
+    engine::Vec2 lastDirection_{0, 0};
+    int nearAxisBounces_ = 0;
+    // Reached the bottom line, to be counted off in the next frame (or at the physics
+    // step that comes first).
+    bool recyclePending_ = false;
 };

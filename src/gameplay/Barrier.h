@@ -2,6 +2,11 @@
 // Barrier: a falling multiplier gate. It shows its number, falls straight down
 // at `dropSpeed`, and goes back to the pool one frame after it reaches the
 // bottom line or the launcher (which does the splitting itself).
+//
+// A gate with a body falls by the physics, step by step, so it meets the
+// launcher at the same step whatever the frame rate or the game's speed; the
+// body's interpolation shows it between steps. One without a body is moved
+// every frame instead.
 
 #include <memory>
 #include <string>
@@ -11,6 +16,9 @@
 #include "engine/async/Routine.h"
 
 class LevelSession;
+namespace engine {
+class Rigidbody2D;
+}
 
 enum class BarrierType : int32_t {
     None = 0,
@@ -38,10 +46,15 @@ class Barrier : public engine::Component {
     // Falls in `session` from now on (the level flow hands it over as it drops the gate).
     void Join(std::shared_ptr<LevelSession> session) { session_ = std::move(session); }
     void Init();
+    // Back to the pool, as the trigger asked for (once; nothing when it did not).
+    void leave();
     // Index into numberSpeite for a gate number.
     static int PictureIndex(int num) { return (num - 1) / 2; }
 
+    void onAwake() override;
     void onUpdate() override;
+    void onFixedUpdate() override;
+    void onDisable() override;
     void onTriggerBegin(engine::Collider2D& other) override;
 
   private:
@@ -49,4 +62,8 @@ class Barrier : public engine::Component {
     int32_t ballNum = 0;
     engine::RoutineHandle removing_;
     std::shared_ptr<LevelSession> session_;
+    engine::Rigidbody2D* body_ = nullptr;
+    // Caught or past the bottom line: back to the pool in the next frame (or at the
+    // physics step that comes first).
+    bool leaving_ = false;
 };

@@ -70,8 +70,11 @@ void GameMgr::onAwake() {
     engine::Physics2D::ignoreLayerCollision(Ball::kLayer, Ball::kLayer);
     playerManager = std::make_unique<::PlayerManager>();
     currentLevel = playerManager->Level();
-    if (engine::GameObject* paddle = GetSceneObject(SceneNames::kPlayfield, SceneNames::kPaddle))
+    if (engine::GameObject* paddle = GetSceneObject(SceneNames::kPlayfield, SceneNames::kPaddle)) {
         ballCntroller = engine::Ref<Controller>(paddle->getComponent<Controller>());
+        // Optional: a playfield without them teaches by the hints alone.
+        moveArrows_ = engine::Ref<engine::GameObject>(paddle->find("MoveArrows"));
+    }
     objParent =
         engine::Ref<engine::GameObject>(GetSceneObject(SceneNames::kPlayfield, SceneNames::kShape));
     spawnObject =
@@ -184,7 +187,9 @@ bool GameMgr::CheckGameOver() const {
 }
 
 void GameMgr::onFixedUpdate() {
+    session_->LeaveNow();
     session_->isCol = false;
+    session_->Step();
 }
 
 // ---------------------------------------------------------------- gates
@@ -301,8 +306,14 @@ void GameMgr::beginSession(int32_t lv) {
     const GameState state = session_ ? session_->State() : GameState::HomePage;
     // A load still under way goes on until the new one replaces it.
     const bool loading = session_ && session_->loading;
+    // The same level again, not won since: its losses so far go on counting.
+    const int lossesBefore =
+        session_ && session_->Level() == lv && !session_->winRecorded ? session_->Losses() : 0;
     session_ = std::make_shared<LevelSession>(lv, state, objectPoolMgr.get());
     session_->loading = loading;
+    session_->lossesBefore = lossesBefore;
+    // A new level starts at normal speed, whatever the last one was left at.
+    session_->ApplySpeed();
     listening_.clear();
     listening_.push_back(session_->pieceHit.connect(
         [this](engine::GameObject& piece, engine::Vec3 at) { ShowShape(&piece, at); }));
@@ -352,7 +363,7 @@ void GameMgr::levelCannotStart(int level, const std::string& why) {
     ReturnLobby();
     // Whoever asked for the level may still be opening the in-game window; the
     // home window comes back once they are done.
-    engine::startRoutine(lifetime(), ShowLevelError(level, [this] {
+    engine::startRoutine(lifetime(), ShowLevelError(level, why, [this] {
                              return CurrentState() == GameState::HomePage;
                          }));
 }
@@ -429,6 +440,10 @@ engine::Routine GameMgr::Load(int lv) {
 }
 
 void GameMgr::onUpdate() {
+    if (session_->loading)
+        catchLesson_.Stop(*session_, moveArrows_.get());
+    else
+        catchLesson_.Update(*session_, ballCntroller.get(), moveArrows_.get());
     // Between the two load steps the old picture is gone and the new one not yet
     // grouped; an empty picture would count as complete and win the level.
     if (CurrentState() != GameState::Playing || session_->loading) return;
@@ -450,6 +465,8 @@ engine::Routine GameMgr::CheckGameWin() {
     CurrentState(GameState::GameOver);
     guoguan = true;
     session_->celebrating = true;
+    // The celebration runs at normal speed.
+    session_->EndShot();
     session_->won.emit();
     co_await engine::delayMs(1000);
     if (Controller* c = ballCntroller.get()) c->gameObject().setActive(false);
@@ -465,6 +482,8 @@ engine::Routine GameMgr::CheckGameWin() {
 void GameMgr::recordWin() {
     if (session_->winRecorded) return;
     session_->winRecorded = true;
+    session_->result =
+        LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->Losses(), false);
     if (playerManager && currentLevel >= playerManager->Level()) {
         sendAnalytics("FinishLevel", "过关", currentLevel);
         storeProgress();
@@ -529,6 +548,9 @@ void GameMgr::CheckGameFail() {
     if (auto* haptics = Game::GetMgr<Vorn::Sdk_VibrationMgr>())
         haptics->Shake(Vorn::Sdk_VibrationMgr::EHapticTypes::Failure);
     CurrentState(GameState::GameOver);
+    session_->EndShot();
+    // A loss costs the level's next win a star, whether it goes on or starts again.
+    ++session_->losses;
     RecyleAllBarrier();
     session_->IsFire = false;
     returnAllBalls(false);
@@ -547,6 +569,9 @@ void GameMgr::GameFail() {
 }
 
 void GameMgr::GameContinue() {
+    // A new shot, in the same level (its stars count the loss before it).
+    session_->EndShot();
+    ++session_->continues;
     CurrentState(GameState::Playing);
     setActive(objParent, true);
     if (Controller* c = ballCntroller.get()) c->OnGameStart();
@@ -561,6 +586,9 @@ void GameMgr::GameFailAndNotContinue() {
 }
 
 void GameMgr::SkipGame() {
+    // A win or a skip already under way: the video came back too late to skip anything.
+    if (guoguan) return;
+    session_->EndShot();
     // A skipped level ends as a won one does: with the whole picture shown.
     for (auto& group : groupObjs)
         for (engine::MeshRenderer* r : group) {
@@ -570,6 +598,8 @@ void GameMgr::SkipGame() {
             }
             r->setEnabled(true);
         }
+    // The whole picture shows, as the bar says.
+    EventCenter::Broadcast(MessageType::UpdateProgress, 100);
     returnAllBalls(true);
     RecyleAllBarrier();
     setPlayParameter(true);
@@ -578,6 +608,8 @@ void GameMgr::SkipGame() {
     currentLevel += 1;
     // The skip is its own win: no FinishLevel, and nothing left to record later.
     session_->winRecorded = true;
+    session_->result =
+        LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->Losses(), true);
     guoguan = true;
     session_->celebrating = true;
     invoke("GameWin", 3.0f, [this] { GameWin(); });
@@ -590,6 +622,7 @@ void GameMgr::leaveLevel() {
     stopWin();
     if (LevelPaused()) endPause();
     CurrentState(GameState::HomePage);
+    session_->EndShot();
     PlayWinEffect(false);
     setPlayParameter(false);
     guoguan = false;

@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/async/Routine.h"
+#include "gameplay/CatchLesson.h"
 #include "gameplay/GameState.h"
 #include "gameplay/LevelPicture.h"
 #include "gameplay/LevelSession.h"
@@ -194,6 +195,9 @@ class GameMgr : public engine::Component {
     engine::Ref<PaddleController> aim_;
     // The faint drawing of the hidden picture: "Outline" under the picture's container.
     engine::Ref<PictureOutline> outline_;
+    // Teaches catching the ball until the player has once; the launcher's arrows.
+    CatchLesson catchLesson_;
+    engine::Ref<engine::GameObject> moveArrows_;
     engine::Ref<engine::GameObject> leftWall_;
     engine::Ref<engine::GameObject> rightWall_;
     // Bumped by every load and by leaving the level, so a stale second load step stops.

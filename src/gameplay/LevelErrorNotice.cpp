@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Resources.h"
 #include "engine/async/Scheduler.h"
 #include "framework/Game.h"
 #include "media/LocalizeMgr.h"
@@ -11,7 +12,7 @@
 #include "ui/UIMgr.h"
 #include "ui/WindowNames.h"
 
-engine::Routine ShowLevelError(int level, std::function<bool()> stillHome) {
+engine::Routine ShowLevelError(int level, std::string why, std::function<bool()> stillHome) {
     co_await engine::nextFrame();
     // An in-game window that is still opening is let finish first, or the close
     // below would be lost in its opening.
@@ -39,6 +40,8 @@ engine::Routine ShowLevelError(int level, std::function<bool()> stillHome) {
     std::string message = text("LevelCannotStart", "Level {0} cannot be started.");
     if (auto at = message.find("{0}"); at != std::string::npos)
         message.replace(at, 3, std::to_string(level));
+    message += '\n';
+    message += engine::Resources::instance().insideNames(why);
     static platform::OverlayDialogs dialogs;
     dialogs.ShowAlert(text("LevelErrorTitle", "Sorry"), message, text("OK", "OK"));
 }

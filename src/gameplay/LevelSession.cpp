@@ -30,6 +30,7 @@ void LevelSession::Fire(engine::Vec2 direction) {
 }
 
 void LevelSession::BallAtLauncher() {
+    ++catches;
     Vorn::logEvent("message", MessageTypeName(MessageType::ShowLight));
     ballAtLauncher.emit();
 }
@@ -43,11 +44,71 @@ void LevelSession::Pause() {
     pausedFrom = state_;
     state_ = GameState::GamePause;
     paused = true;
-    engine::Time::setTimeScale(0);
+    ApplySpeed();
     engine::EventLog::write("level", "pause", {{"level", level_}});
 }
 
 void LevelSession::EndPause() {
     paused = false;
-    engine::Time::setTimeScale(1);
+    ApplySpeed();
+}
+
+float LevelSession::PlaySeconds() const {
+    return static_cast<float>(playSteps) * engine::Time::fixedDeltaTime();
+}
+
+void LevelSession::Step() {
+    if (!Playing() || !IsFire || curBallNum <= 0) return;
+    ++playSteps;
+    ++shotSteps;
+}
+
+void LevelSession::Leave(std::function<void()> back) {
+    leaving_.push_back(std::move(back));
+}
+
+void LevelSession::LeaveNow() {
+    // What goes back may send more on its way: those wait for the next time.
+    std::vector<std::function<void()>> now;
+    now.swap(leaving_);
+    for (auto& back : now) back();
+}
+
+bool LevelSession::CanFastForward() const {
+    return Playing() && IsFire && curBallNum > 0 &&
+           static_cast<float>(shotSteps) * engine::Time::fixedDeltaTime() >=
+               kFastForwardAfterSeconds;
+}
+
+void LevelSession::SetFastForward(bool on) {
+    if (on && !CanFastForward()) return;
+    if (on == fastForward_) return;
+    fastForward_ = on;
+    engine::EventLog::write("level", on ? "fastForward" : "normalSpeed", {{"level", level_}});
+    ApplySpeed();
+}
+
+void LevelSession::SetSlowMotion(float scale) {
+    const float s = scale > 0 && scale < 1 ? scale : 1.0f;
+    if (s == slowMotion_) return;
+    slowMotion_ = s;
+    ApplySpeed();
+}
+
+void LevelSession::EndShot() {
+    shotSteps = 0;
+    const bool changed = fastForward_ || slowMotion_ != 1;
+    fastForward_ = false;
+    slowMotion_ = 1;
+    if (changed) ApplySpeed();
+}
+
+float LevelSession::Speed() const {
+    if (paused) return 0;
+    if (slowMotion_ != 1) return slowMotion_;
+    return fastForward_ ? kFastForwardScale : 1.0f;
+}
+
+void LevelSession::ApplySpeed() const {
+    engine::Time::setTimeScale(Speed());
 }

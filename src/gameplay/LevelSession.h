@@ -13,10 +13,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Signal.h"
 #include "gameplay/GameState.h"
+#include "gameplay/LevelStars.h"
 
 namespace engine {
 class GameObject;
@@ -59,6 +63,11 @@ class LevelSession {
     std::array<engine::Vec2, 3> waypoints{};
     // Drags that moved the launcher in this session.
     int LauncherMoves = 0;
+    // Balls that came back onto the launcher after the shot.
+    int catches = 0;
+    // The first returning ball comes down in slow motion for a player still learning
+    // to catch it.
+    bool catchLesson = false;
 
     // ---- the launcher's balls
     int32_t curBallNum = 1;    // balls in play, or waiting on the launcher
@@ -72,6 +81,55 @@ class LevelSession {
     bool loading = false;      // its picture is being brought in (until the next frame)
     bool celebrating = false;  // between a win (or a skip) and its win window
     bool winRecorded = false;  // the win's progress is stored
+    // How the level was finished (its stars), once it is won or skipped.
+    std::optional<LevelStars::Result> result;
+
+    // ---- time in play
+    // Fixed steps run while the level plays with a shot's balls in play: the time the
+    // level took, for its stars. Neither a pause, slow motion nor fast-forward changes
+    // it, as none of them changes the physics.
+    int playSteps = 0;
+    // The same since the current shot was fired (a continue fires a new one).
+    int shotSteps = 0;
+    // Continues after a loss in this session.
+    int continues = 0;
+    // Times the level was lost in this session (a continue goes on after one), and
+    // before it since the level was last won (the flow hands them over when the same
+    // level starts again: a retry, a restart, a return to it from home).
+    int losses = 0;
+    int lossesBefore = 0;
+    // Every loss on the way to this win, for its stars.
+    int Losses() const { return lossesBefore + losses; }
+    float PlaySeconds() const;
+    // One fixed step: counted when the level plays with a shot's balls in play.
+    void Step();
+
+    // ---- leaving play
+    // A ball at the bottom line and a gate caught or lost go back to their pools in the
+    // next frame, or at the start of the next physics step if that comes first: in the
+    // order they left, and before any step runs with them still there. So the level
+    // plays out the same however many steps a frame runs (fast-forward, a slow frame).
+    void Leave(std::function<void()> back);
+    // Sends back everything that left, in order (the next frame, the next step).
+    void LeaveNow();
+
+    // ---- game speed: the level's own game-time scale
+    // Fast-forward runs this many times the fixed steps per frame (the same physics,
+    // sooner), for the rest of the shot, once its balls have been in play this long.
+    static constexpr float kFastForwardScale = 2.0f;
+    static constexpr float kFastForwardAfterSeconds = 8.0f;
+    bool CanFastForward() const;
+    bool FastForward() const { return fastForward_; }
+    // Switches fast-forward on or off; on only where CanFastForward.
+    void SetFastForward(bool on);
+    // Game time runs at `scale` (slow motion, below 1) until called with 1.
+    void SetSlowMotion(float scale);
+    float SlowMotion() const { return slowMotion_; }
+    // The shot is over (won, lost, skipped or left): normal speed again.
+    void EndShot();
+    // The game-time scale the level asks for now: 0 paused, else slow motion or
+    // fast-forward (slow motion wins), else 1.
+    float Speed() const;
 
     // ---- pause: the level stands still as a whole under the pause card
     bool paused = false;
@@ -81,8 +139,10 @@ class LevelSession {
     // Game time stops: physics, the falling gates and every timer of the level wait.
     // (Window fades run on unscaled time.)
     void Pause();
-    // Game time runs again; the state is the caller's to set.
+    // Game time runs again, at the level's speed; the state is the caller's to set.
     void EndPause();
+    // Gives the engine the level's speed.
+    void ApplySpeed() const;
 
     // ---- what happens, as it happens
     // The shot is fired along a direction; the launcher sends its ball.
@@ -107,4 +167,7 @@ class LevelSession {
     int32_t level_;
     GameState state_;
     ObjectPoolMgr* pools_;
+    std::vector<std::function<void()>> leaving_;
+    bool fastForward_ = false;
+    float slowMotion_ = 1;
 };

@@ -228,6 +228,13 @@ void PaddleController::ShootBall() {
 }
 
 void PaddleController::onUpdate() {
+    // The ring marks where the waiting ball leaves from; once it has left, the launcher
+    // moves away and the ring would mark nothing (nor once the level is over).
+    if (engine::GameObject* lr = lineRender.get())
+        if (auto* ring = lr->getComponent<engine::SpriteRenderer>()) {
+            const bool waits = playing() && !fired();
+            if (ring->enabled() != waits) ring->setEnabled(waits);
+        }
     if (!playing() || session_->IsFire) return;
     if (!draw) {
         HidePoints();

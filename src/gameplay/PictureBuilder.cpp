@@ -16,9 +16,10 @@ PictureBuilder::Picture PictureBuilder::Build(int file, const std::function<int(
                                               engine::GameObject* parent) {
     Picture out;
     const std::string path = std::string(GameConst::LevelPath) + std::to_string(file);
-    auto level = engine::Resources::instance().load<engine::Template>(path);
+    std::string reason;
+    auto level = engine::Resources::instance().load<engine::Template>(path, &reason);
     if (!level) {
-        out.error = "the level asset " + path + " could not be loaded";
+        out.error = reason;
         return out;
     }
     engine::GameObject* obj = nullptr;

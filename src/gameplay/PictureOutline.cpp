@@ -36,10 +36,9 @@ float edge(engine::Vec2 a, engine::Vec2 b, float x, float y) {
 
 }  // namespace
 
-std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangles,
+std::vector<uint32_t> PictureOutline::Fill(const std::vector<Triangle>& triangles,
                                            engine::Vec2 origin, float ppu, int width, int height) {
-    std::vector<uint8_t> lines;
-    if (width <= 0 || height <= 0) return lines;
+    if (width <= 0 || height <= 0) return {};
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     std::vector<uint32_t> keys(w * h, 0);
     // Pixel space: x to the right from origin, y downwards from it.
@@ -115,6 +114,15 @@ std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangle
             if (left <= right) std::fill(row + left, row + right + 1, t.key);
         }
     }
+    return keys;
+}
+
+std::vector<uint8_t> PictureOutline::Trace(const std::vector<Triangle>& triangles,
+                                           engine::Vec2 origin, float ppu, int width, int height) {
+    std::vector<uint8_t> lines;
+    const std::vector<uint32_t> keys = Fill(triangles, origin, ppu, width, height);
+    if (keys.empty()) return lines;
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     lines.assign(w * h, 0);
     for (size_t y = 0; y < h; ++y)
         for (size_t x = 0; x < w; ++x) {

@@ -65,6 +65,10 @@ class PictureOutline : public engine::Component {
     // one byte each (255 on a line, 0 elsewhere), rows from the top.
     static std::vector<uint8_t> Trace(const std::vector<Triangle>& triangles, engine::Vec2 origin,
                                       float ppu, int width, int height);
+    // The rasterising Trace draws its lines from: each pixel's key, of the last
+    // triangle that covers its centre (0 where none does), rows from the top.
+    static std::vector<uint32_t> Fill(const std::vector<Triangle>& triangles, engine::Vec2 origin,
+                                      float ppu, int width, int height);
 
   private:
     // The drawing as the background work hands it over: RGBA rows from the top.

@@ -6,9 +6,13 @@
 bool BackAction::Perform() {
     if (quits && !engine::Engine::canQuit()) return false;
     if (engine::Button* b = button.get()) {
-        if (!b->isActiveAndEnabled() || !b->isInteractable()) return false;
-        b->press();
-        return true;
+        for (engine::Button* candidate : {b, otherwise.get()}) {
+            if (!candidate || !candidate->isActiveAndEnabled() || !candidate->isInteractable())
+                continue;
+            candidate->press();
+            return true;
+        }
+        return false;
     }
     if (!openWindow.empty()) {
         Brisko::WidgetActions::createWindow(openWindow);

@@ -13,6 +13,8 @@
 class BackAction : public engine::Component {
   public:
     engine::Ref<engine::Button> button;
+    // Pressed instead while `button` is hidden (or not interactable).
+    engine::Ref<engine::Button> otherwise;
     std::string openWindow;
     // The action leads to quitting: where the application may not end itself,
     // back does nothing here (a desktop process exits, a browser page leaves).
@@ -20,7 +22,11 @@ class BackAction : public engine::Component {
 
     BackAction() = default;
     BackAction(const BackAction& o)
-        : Component(o), button(o.button), openWindow(o.openWindow), quits(o.quits) {}
+        : Component(o),
+          button(o.button),
+          otherwise(o.otherwise),
+          openWindow(o.openWindow),
+          quits(o.quits) {}
 
     // Carries the action out; false when it did nothing.
     bool Perform();

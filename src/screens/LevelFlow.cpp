@@ -92,9 +92,46 @@ int LevelFlow::LauncherMoves() {
     return mgr ? mgr->Session().LauncherMoves : 0;
 }
 
+bool LevelFlow::CatchSlowMotion() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->Session().catchLesson;
+}
+
+std::optional<LevelStars::Result> LevelFlow::Finished() {
+    GameMgr* mgr = GameMgr::Instance();
+    if (!mgr) return std::nullopt;
+    return mgr->Session().result;
+}
+
+void LevelFlow::PretendFinished() {
+    GameMgr* mgr = GameMgr::Instance();
+    if (!mgr) return;
+    LevelStars::Result r;
+    r.level = mgr->CurrentLevel();
+    r.par = 50;
+    r.seconds = 64;
+    r.stars = LevelStars::Earned(r.seconds, r.par, 0);
+    r.best = r.stars;
+    mgr->Session().result = r;
+}
+
 bool LevelFlow::Playing() {
     GameMgr* mgr = GameMgr::Instance();
     return mgr && mgr->CurrentState() == GameState::Playing;
+}
+
+bool LevelFlow::CanFastForward() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->Session().CanFastForward();
+}
+
+bool LevelFlow::FastForward() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr && mgr->Session().FastForward();
+}
+
+void LevelFlow::SetFastForward(bool on) {
+    if (GameMgr* mgr = GameMgr::Instance()) mgr->Session().SetFastForward(on);
 }
 
 bool LevelFlow::Launcher(engine::Vec3& position, float& halfHeight) {

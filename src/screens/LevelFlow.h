@@ -9,8 +9,10 @@
 // controller's StartGame, which alone decides which level plays.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/Math.h"
+#include "gameplay/LevelStars.h"
 
 class LevelFlow {
   public:
@@ -41,8 +43,20 @@ class LevelFlow {
     static bool ShotFired();
     // Drags that moved the launcher so far in this level's session.
     static int LauncherMoves();
+    // A returning ball comes down in slow motion for a player learning to catch it.
+    static bool CatchSlowMotion();
+    // How the level in play was finished (its stars and why), once won or skipped.
+    static std::optional<LevelStars::Result> Finished();
+    // For looking at the win card on its own: the level in play finished with two
+    // stars, over par.
+    static void PretendFinished();
     // The state is Playing: the player can aim or move the launcher now.
     static bool Playing();
+    // Fast-forward: offered once the shot's balls have been in play for a while, on
+    // for the rest of the shot once asked for (or until switched off again).
+    static bool CanFastForward();
+    static bool FastForward();
+    static void SetFastForward(bool on);
     // Where the launcher is in the world, and its half height; false without one.
     static bool Launcher(engine::Vec3& position, float& halfHeight);
 };

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/CatchLesson.h"
 #include "screens/LevelFlow.h"
 #include "screens/ScreenText.h"
 
@@ -17,6 +18,10 @@ const char* hintName(PlayHints::Hint hint) {
             return "Fire";
         case PlayHints::Hint::Move:
             return "Move";
+        case PlayHints::Hint::MoveFirst:
+            return "MoveFirst";
+        case PlayHints::Hint::Catch:
+            return "Catch";
         case PlayHints::Hint::None:
             break;
     }
@@ -35,6 +40,7 @@ void PlayHints::markDone(const char* key) {
 
 void PlayHints::Skip() {
     for (const char* key : {kAimKey, kFireKey, kMoveKey}) markDone(key);
+    CatchLesson::MarkLearnt();
     show(Hint::None);
 }
 
@@ -56,15 +62,20 @@ void PlayHints::onUpdate() {
     wasFired_ = fired;
 
     Hint want = Hint::None;
-    if (LevelFlow::CurrentLevel() <= kHintLevels) {
-        if (!fired) {
-            if (LevelFlow::Aiming())
-                want = done(kFireKey) ? Hint::None : Hint::Fire;
-            else if (!done(kAimKey) || !done(kFireKey))
-                want = Hint::Aim;
-        } else if (!done(kMoveKey)) {
-            want = Hint::Move;
-        }
+    const bool firstLevels = LevelFlow::CurrentLevel() <= kHintLevels;
+    // Until a ball has once been caught: how to move the launcher before the shot.
+    const bool learning = !CatchLesson::Learnt();
+    if (LevelFlow::CatchSlowMotion()) {
+        want = Hint::Catch;
+    } else if (!fired) {
+        if (LevelFlow::Aiming() && firstLevels && !done(kFireKey))
+            want = Hint::Fire;
+        else if (!LevelFlow::Aiming() && firstLevels && (!done(kAimKey) || !done(kFireKey)))
+            want = Hint::Aim;
+        else if (learning)
+            want = Hint::MoveFirst;
+    } else if (firstLevels && !done(kMoveKey)) {
+        want = Hint::Move;
     }
     show(want);
     if (current_ != Hint::None) place();
@@ -100,7 +111,24 @@ void PlayHints::show(Hint hint) {
     current_ = hint;
     if (engine::GameObject* c = card.get()) c->setActive(hint != Hint::None);
     if (hint == Hint::None) return;
-    const char* key = hint == Hint::Aim ? "HintAim" : hint == Hint::Fire ? "HintFire" : "HintMove";
+    const char* key = "HintMove";
+    switch (hint) {
+        case Hint::Aim:
+            key = "HintAim";
+            break;
+        case Hint::Fire:
+            key = "HintFire";
+            break;
+        case Hint::MoveFirst:
+            key = "HintMoveFirst";
+            break;
+        case Hint::Catch:
+            key = "HintCatch";
+            break;
+        case Hint::Move:
+        case Hint::None:
+            break;
+    }
     ScreenText::set(text, ScreenText::localized(key));
     engine::EventLog::write("hint", hintName(hint));
 }

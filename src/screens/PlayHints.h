@@ -3,8 +3,11 @@
 // to aim" before the shot, "release to fire" while aiming, and "drag the
 // launcher to catch balls and gates" once the ball flies. Each hint shows
 // until the player has done its step once; what has been done is kept in the
-// settings, so the hints never come back. The hint's close control skips them
-// all. The hint card takes no presses, so a drag on it aims as anywhere else;
+// settings, so the hints never come back. Until the player has once caught a
+// ball (on any level), the shot waits with the hint to move the launcher, and
+// the first ball that comes down says "catch it" while it falls in slow motion.
+// The hint's close control skips them all, the catch lesson too. The hint card
+// takes no presses, so a drag on it aims as anywhere else;
 // it sits just under the launcher (above it where the screen leaves no room),
 // clear of the aim line, wherever the window's shape puts the launcher.
 
@@ -25,7 +28,7 @@ class PlayHints : public engine::Component {
     static constexpr const char* kFireKey = "HintFire";
     static constexpr const char* kMoveKey = "HintMove";
 
-    enum class Hint { None, Aim, Fire, Move };
+    enum class Hint { None, Aim, Fire, Move, MoveFirst, Catch };
 
     engine::Ref<engine::GameObject> card;
     engine::Ref<engine::Text> text;

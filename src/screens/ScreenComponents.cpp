@@ -8,6 +8,7 @@
 #include "screens/PlayHints.h"
 #include "screens/ScreenPreview.h"
 #include "screens/UIFail.h"
+#include "screens/UIGallery.h"
 #include "screens/UIGame.h"
 #include "screens/UIHomePage.h"
 #include "screens/UILevel.h"
@@ -26,6 +27,7 @@ void registerScreenComponents() {
         .field("allSprites", &UILevel::allSprites)
         .field("pageLevel", &UILevel::pageLevel)
         .field("title", &UILevel::title)
+        .field("starTotal", &UILevel::starTotal)
         .method("Init", &UILevel::Init)
         .method("OnReturnLobby", &UILevel::OnReturnLobby);
     r.add<LevelItem>("LevelItem")
@@ -44,11 +46,14 @@ void registerScreenComponents() {
         .field("percentText", &UIGame::percentText)
         .field("skip", &UIGame::skip)
         .field("skipGame", &UIGame::skipGame)
+        .field("fastForward", &UIGame::fastForward)
+        .field("fastForwardOn", &UIGame::fastForwardOn)
         .method("Init", &UIGame::Init)
         .method("OnGamePause", &UIGame::OnGamePause)
         .method("OnGameReset", &UIGame::OnGameReset)
         .method("OnPause", &UIGame::OnPause)
-        .method("Skip", &UIGame::Skip);
+        .method("Skip", &UIGame::Skip)
+        .method("ToggleFastForward", &UIGame::ToggleFastForward);
     r.add<UIWin>("UIWin")
         .field("coinText", &UIWin::coinText)
         .field("multipleCoinText", &UIWin::multipleCoinText)
@@ -56,8 +61,27 @@ void registerScreenComponents() {
         .field("amazing", &UIWin::amazing)
         .field("levelComplete", &UIWin::levelComplete)
         .field("Continue", &UIWin::Continue)
+        .field("panel", &UIWin::panel)
+        .field("why", &UIWin::why)
+        .field("coins", &UIWin::coins)
+        .field("adRowHeight", &UIWin::adRowHeight)
+        .field("dim", &UIWin::dim)
+        .field("pictureView", &UIWin::pictureView)
+        .field("stars", &UIWin::stars)
+        .field("reasons", &UIWin::reasons)
+        .method("ViewPicture", &UIWin::ViewPicture)
+        .method("BackToCard", &UIWin::BackToCard)
         .method("SeeAd", &UIWin::SeeAd)
         .method("OnContinue", &UIWin::OnContinue);
+    r.add<UIGallery>("UIGallery")
+        .field("pageSize", &UIGallery::pageSize)
+        .field("count", &UIGallery::count)
+        .field("viewer", &UIGallery::viewer)
+        .field("viewerImage", &UIGallery::viewerImage)
+        .field("viewerCaption", &UIGallery::viewerCaption)
+        .field("viewerStars", &UIGallery::viewerStars)
+        .method("View", &UIGallery::View)
+        .method("CloseViewer", &UIGallery::CloseViewer);
     r.add<UIFail>("UIFail")
         .field("continueGame", &UIFail::continueGame)
         .field("noThanks", &UIFail::noThanks)
@@ -87,6 +111,7 @@ void registerScreenComponents() {
         .method("Skip", &PlayHints::Skip);
     r.add<BackAction>("BackAction")
         .field("button", &BackAction::button)
+        .field("otherwise", &BackAction::otherwise)
         .field("openWindow", &BackAction::openWindow)
         .field("quits", &BackAction::quits);
     r.add<BackNavigation>("BackNavigation");

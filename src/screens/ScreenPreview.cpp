@@ -10,8 +10,8 @@
 #include "ui/WindowNames.h"
 
 const std::vector<std::string>& ScreenPreview::names() {
-    static const std::vector<std::string> list = {"home",     "levels", "game",  "win", "fail",
-                                                  "settings", "popup",  "pause", "quit"};
+    static const std::vector<std::string> list = {"home",     "levels", "game",  "win",  "fail",
+                                                  "settings", "popup",  "pause", "quit", "gallery"};
     return list;
 }
 
@@ -19,8 +19,8 @@ void ScreenPreview::check(const std::string& name) {
     const auto& list = names();
     if (std::find(list.begin(), list.end(), name) == list.end())
         throw engine::InvalidArgument(
-            "--screen expects one of home, levels, game, win, fail, settings, popup, pause, quit; "
-            "got '" +
+            "--screen expects one of home, levels, game, win, fail, settings, popup, pause, quit, "
+            "gallery; got '" +
             name + "'");
 }
 
@@ -48,6 +48,8 @@ engine::Routine ScreenPreview::open() {
     closeWindow(WindowNames::kHome);
     if (screen == "levels") {
         createWindow(WindowNames::kLevelSelect);
+    } else if (screen == "gallery") {
+        createWindow(WindowNames::kGallery);
     } else if (screen == "game" || screen == "pause") {
         createWindow(WindowNames::kGame);
         EventCenter::Broadcast(MessageType::GameStart);
@@ -57,6 +59,7 @@ engine::Routine ScreenPreview::open() {
             LevelFlow::Pause();
         }
     } else if (screen == "win") {
+        LevelFlow::PretendFinished();
         createWindow(WindowNames::kWin);
     } else if (screen == "fail") {
         createWindow(WindowNames::kFail);

@@ -2,7 +2,7 @@
 // ScreenPreview: opens one screen by a short name shortly after start-up, for
 // screenshots and for looking at a screen without playing up to it. Names:
 // home, levels, game, win, fail, settings, popup, pause (a level under the
-// pause card), quit (the question before quitting).
+// pause card), quit (the question before quitting), gallery.
 
 #include <string>
 #include <vector>

@@ -28,6 +28,21 @@ inline std::string format(std::string pattern, const std::string& value) {
     return pattern;
 }
 
+// `pattern` with "{0}" and "{1}" replaced by `first` and `second`.
+inline std::string format(std::string pattern, const std::string& first,
+                          const std::string& second) {
+    pattern = format(std::move(pattern), first);
+    if (auto at = pattern.find("{1}"); at != std::string::npos) pattern.replace(at, 3, second);
+    return pattern;
+}
+
+// Seconds as minutes and seconds, "1:05".
+inline std::string clock(float seconds) {
+    const int whole = seconds > 0 ? static_cast<int>(seconds + 0.5f) : 0;
+    const int s = whole % 60;
+    return std::to_string(whole / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
 inline void set(const engine::Ref<engine::Text>& widget, std::string text) {
     if (engine::Text* t = widget.get()) t->setText(std::move(text));
 }

@@ -19,12 +19,14 @@ void UIGame::onStart() {
 
 void UIGame::Init() {
     curLevel = LevelFlow::CurrentLevel();
-    ScreenText::set(levelText, "Level " + std::to_string(curLevel));
+    ScreenText::set(levelText, ScreenText::format(ScreenText::localized("LevelNumber"),
+                                                  std::to_string(curLevel)));
     // The share revealed so far: 0 at a level's start, the real share when a level
     // goes on after a continue.
     UpdateCurGameProgress(LevelFlow::RevealedPercent());
     SdkMgr* sdk = SdkMgr::Instance();
-    if (engine::GameObject* s = skip.get()) s->setActive(sdk && sdk->IsLoaded());
+    skipOffered_ = sdk && sdk->IsLoaded();
+    if (engine::GameObject* s = skip.get()) s->setActive(skipOffered_ && LevelFlow::Playing());
 }
 
 void UIGame::UpdateCurGameProgress(int32_t progress) {
@@ -69,3 +71,22 @@ void UIGame::SkipSuccess() {
 }
 
 void UIGame::SkipFail() {}
+
+void UIGame::ToggleFastForward() {
+    LevelFlow::SetFastForward(!LevelFlow::FastForward());
+}
+
+void UIGame::onUpdate() {
+    // A level that does not play (won, skipped, paused) has nothing left to skip.
+    if (engine::GameObject* s = skip.get()) {
+        const bool show = skipOffered_ && LevelFlow::Playing();
+        if (s->activeSelf() != show) s->setActive(show);
+    }
+    const bool on = LevelFlow::FastForward();
+    if (engine::GameObject* b = fastForward.get()) {
+        const bool offered = on || LevelFlow::CanFastForward();
+        if (b->activeSelf() != offered) b->setActive(offered);
+    }
+    if (engine::GameObject* lit = fastForwardOn.get())
+        if (lit->activeSelf() != on) lit->setActive(on);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // UIGame: the panel of the in-game window: level number, revealed share of the
-// picture, and the home, restart, pause and skip controls (skip only when a
-// rewarded video is ready).
+// picture, and the home, restart, pause and skip controls (skip only while the
+// level plays and a rewarded video is ready), and the fast-forward control once
+// the shot's balls have been in play for a while.
 
 #include <cstdint>
 
@@ -23,6 +24,9 @@ class UIGame : public Vorn::UISub {
     bool isPaused = false;
     int32_t curLevel = 0;
     engine::Ref<engine::Text> skipGame;
+    // The fast-forward control, and what of it shows that it is on.
+    engine::Ref<engine::GameObject> fastForward;
+    engine::Ref<engine::GameObject> fastForwardOn;
 
     UIGame() = default;
     UIGame(const UIGame& o)
@@ -30,7 +34,9 @@ class UIGame : public Vorn::UISub {
           levelText(o.levelText),
           percentText(o.percentText),
           skip(o.skip),
-          skipGame(o.skipGame) {}
+          skipGame(o.skipGame),
+          fastForward(o.fastForward),
+          fastForwardOn(o.fastForwardOn) {}
 
     void Init();
     void UpdateCurGameProgress(int32_t progress);
@@ -41,9 +47,17 @@ class UIGame : public Vorn::UISub {
     void Skip();
     void SkipSuccess();
     void SkipFail();
+    // The fast-forward control: doubles game time for the rest of the shot, or
+    // back to normal speed.
+    void ToggleFastForward();
 
     void onStart() override;
+    void onUpdate() override;
     void OnShowing() override { Init(); }
+
+  private:
+    // A rewarded video was ready when the window was shown (or the level restarted).
+    bool skipOffered_ = false;
 };
 
 VORN_TYPE_NAME(UIGame, "UIGame")

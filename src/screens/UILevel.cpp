@@ -1,5 +1,7 @@
 #include "screens/UILevel.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Settings.h"
 #include "engine/ui/Button.h"
@@ -7,7 +9,9 @@
 #include "engine/ui/ScrollRect.h"
 #include "gameplay/EventCenter.h"
 #include "gameplay/GameConst.h"
+#include "gameplay/LevelStars.h"
 #include "screens/LevelItem.h"
+#include "screens/PageView.h"
 #include "screens/ScreenText.h"
 #include "services/SaverMgr.h"
 #include "ui/WidgetActions.h"
@@ -45,8 +49,29 @@ void UILevel::Init() {
                 img->setSpriteName(allSprites[image]);
             if (level > GameConst::MaxLevel) item->setActive(false);
             if (auto* levelItem = item->getComponent<LevelItem>()) levelItem->InitLevel(level);
+            showStars(*item, reached ? LevelStars::Best(level) : -1, reached && level != saved);
         }
     }
+    ScreenText::set(starTotal, std::to_string(LevelStars::Total()) + "/" +
+                                   std::to_string(LevelStars::kMax * GameConst::MaxLevel));
+    // Open on the page of the level to play next, not on the first one.
+    if (engine::ScrollRect* view = rect.get())
+        if (auto* pages = view->gameObject().getComponent<PageView>())
+            if (pageLevel > 0 && !pageList.empty())
+                pages->pageTo(std::min(static_cast<int>(pageList.size()) - 1,
+                                       (GameConst::PlayableLevel(saved) - 1) / pageLevel));
+}
+
+void UILevel::showStars(engine::GameObject& item, int best, bool passed) {
+    engine::GameObject* row = item.find("Stars");
+    if (!row) return;
+    // A level passed before stars were kept shows three to earn.
+    const bool shown = best >= 0 || passed;
+    row->setActive(shown);
+    if (!shown) return;
+    for (int i = 0; i < LevelStars::kMax; ++i)
+        if (engine::GameObject* full = row->find("Star" + std::to_string(i) + "/Full"))
+            full->setActive(i < best);
 }
 
 void UILevel::OnReturnLobby() {

@@ -1,7 +1,8 @@
 #pragma once
 // UILevel: the panel of the level-select window: pages of level buttons that
-// show, each time the window opens, which levels are passed, which one is
-// current and which are still locked.
+// show, each time the window opens, which levels are passed (with their best
+// stars), which one is current and which are still locked, and the stars earned
+// over every level. It opens on the page of the level to play.
 
 #include <cstdint>
 #include <string>
@@ -23,18 +24,29 @@ class UILevel : public Vorn::UISub {
     std::vector<std::string> allSprites;  // 0 locked, 1 passed, 2 current
     int32_t pageLevel = 20;
     engine::Ref<engine::Text> title;
+    // "57/339": the stars earned over every level.
+    engine::Ref<engine::Text> starTotal;
     engine::Ref<engine::ScrollRect> rect;
     std::vector<engine::Ref<engine::GameObject>> pageList;
 
     UILevel() = default;
     UILevel(const UILevel& o)
-        : UISub(o), allSprites(o.allSprites), pageLevel(o.pageLevel), title(o.title) {}
+        : UISub(o),
+          allSprites(o.allSprites),
+          pageLevel(o.pageLevel),
+          title(o.title),
+          starTotal(o.starTotal) {}
 
     void Init();
     void OnReturnLobby();
 
     void onStart() override;
     void OnShowing() override { Init(); }
+
+  private:
+    // The button's row of stars: `best` of them lit; none shown for -1 unless the
+    // level is `passed`.
+    static void showStars(engine::GameObject& item, int best, bool passed);
 };
 
 VORN_TYPE_NAME(UILevel, "UILevel")

@@ -1,12 +1,14 @@
 #include "services/ConfigTableLoader.h"
 
 #include <functional>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "engine/JsonDepth.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
+#include "engine/Resources.h"
 #include "services/records/BeatLevelConfig.h"
 #include "services/records/CompositeConfig.h"
 #include "services/records/DropProConfig.h"
@@ -15,6 +17,7 @@
 #include "services/records/GameCommonConfig.h"
 #include "services/records/LevelConfig.h"
 #include "services/records/LevelData.h"
+#include "services/records/LevelParConfig.h"
 #include "services/records/NumExpansionConfig.h"
 #include "services/records/PlayerData.h"
 #include "services/records/RemoteConfig.h"
@@ -58,6 +61,13 @@ std::shared_ptr<ConfigSO<>> readRecords(const Json& configs, const std::string& 
                 continue;
             }
             ctx.field = entry->name;
+            if (it->is_string() &&
+                it->get_ref<const std::string&>().size() > ConfigTableLoader::kMaxTextBytes)
+                throw ConfigTableError(where + ": field '" + entry->name + "': a text of " +
+                                       std::to_string(it->get_ref<const std::string&>().size()) +
+                                       " bytes, more than the " +
+                                       std::to_string(ConfigTableLoader::kMaxTextBytes) +
+                                       " a text may have");
             try {
                 entry->read(*record, it.value(), ctx);
             } catch (const engine::TemplateError& e) {
@@ -80,6 +90,7 @@ const std::unordered_map<std::string_view, Reader>& readers() {
         {"GameCommonConfig", &readRecords<GameCommonConfig_ConfigSO>},
         {"LevelConfig", &readRecords<LevelConfig_ConfigSO>},
         {"LevelData", &readRecords<LevelData_ConfigSO>},
+        {"LevelParConfig", &readRecords<LevelParConfig_ConfigSO>},
         {"NumExpansionConfig", &readRecords<NumExpansionConfig_ConfigSO>},
         {"PlayerData", &readRecords<PlayerData_ConfigSO>},
         {"RemoteConfig", &readRecords<RemoteConfig_ConfigSO>},
@@ -100,12 +111,19 @@ std::shared_ptr<ConfigSO<>> ConfigTableLoader::Read(std::string_view text,
                                                     const std::string& source,
                                                     std::string_view fileStem) {
     Json doc;
+    if (text.size() > kMaxTableBytes)
+        throw ConfigTableError(source + ": it is " + std::to_string(text.size() >> 20) +
+                               " MB, more than the " + std::to_string(kMaxTableBytes >> 20) +
+                               " MB a table may have");
     if (std::string deep = engine::jsonDepthError(text); !deep.empty())
         throw ConfigTableError(source + ": not valid JSON: " + deep);
     try {
         doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ConfigTableError(source + ": not valid JSON: " + e.what());
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number no JSON reader can hold (1e400).
+        throw ConfigTableError(source + ": not valid JSON: " + engine::jsonErrorText(e));
+    } catch (const std::bad_alloc&) {
+        throw ConfigTableError(source + ": not enough memory to read it");
     }
     if (!doc.is_object())
         throw ConfigTableError(source + ": expected a table object, found " +

@@ -27,9 +27,16 @@ class ConfigTableError : public engine::InvalidArgument {
 
 class ConfigTableLoader {
   public:
+    // Far more than any table or text the game ships (32 KB of tables, texts under
+    // 100 bytes): a table past these is damaged, and its texts would take the
+    // screen seconds and gigabytes to draw.
+    static constexpr size_t kMaxTableBytes = 4u << 20;
+    static constexpr size_t kMaxTextBytes = 4096;
+
     // Reads `text`; `source` names the file in messages and `fileStem` is the file
-    // name without folder and extension. Throws ConfigTableError. Unknown fields
-    // are reported as engine warnings and skipped.
+    // name without folder and extension. Throws ConfigTableError, also for a file or
+    // a text past the limits above. Unknown fields are reported as engine warnings
+    // and skipped.
     static std::shared_ptr<ConfigSO<>> Read(std::string_view text, const std::string& source,
                                             std::string_view fileStem);
     // Short names of the record types a table may hold.

@@ -11,16 +11,41 @@ namespace Vorn {
 
 namespace {
 
+// Why `key` gives no template: nothing there (and why), or a file that is no
+// template, with the parse position of bad JSON.
+std::string whyNoTemplate(const std::string& key) {
+    std::string why;
+    auto asset = engine::Resources::instance().load(key, &why);
+    if (auto text = std::dynamic_pointer_cast<engine::TextAsset>(asset)) {
+        try {
+            (void)engine::Template::parse(text->text(), asset->source());
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+    if (asset) return asset->source() + " is not a template";
+    return why;
+}
+
 // The template at `key`, built under a parent that must still exist.
 engine::Task<engine::GameObject*> build(std::string key, engine::Ref<engine::GameObject> parent,
                                         bool hadParent) {
     auto tpl =
         co_await TaskEx::ToTask<engine::Template>(engine::Resources::instance().loadAsync(key));
-    if (!tpl) throw engine::NullReference("no object template at '" + key + "' to instantiate");
+    if (!tpl)
+        throw engine::NullReference("no object template at '" + key +
+                                    "' to instantiate: " + whyNoTemplate(key));
     if (hadParent && !parent)
         throw engine::InvalidOperation("the parent for the instance of '" + key +
                                        "' was destroyed");
-    co_return tpl->instantiate(engine::World::current(), parent.get());
+    try {
+        co_return tpl->instantiate(engine::World::current(), parent.get());
+    } catch (const engine::TemplateError&) {
+        throw;  // names its file, object and field
+    } catch (const std::exception& e) {
+        // A component of the window that could not start names itself, not the window.
+        throw engine::TemplateError(tpl->file() + ": " + e.what());
+    }
 }
 
 }  // namespace

@@ -16,5 +16,7 @@ inline constexpr const char* kPopup = "弹窗";
 // The pause card of a level (resume, restart, home) and the question before quitting.
 inline constexpr const char* kPause = "暂停界面";
 inline constexpr const char* kQuit = "退出确认";
+// Every picture revealed so far, and the outlines of the others.
+inline constexpr const char* kGallery = "画廊";
 
 }  // namespace WindowNames

@@ -19,6 +19,13 @@ TEST(CommandLine, AssetsFolderIsRelativeToTheWorkingDirectory) {
         << "without --assets the program picks its own folder";
 }
 
+TEST(CommandLine, EveryScreenCanBeOpenedByName) {
+    for (const char* screen :
+         {"home", "levels", "game", "win", "fail", "settings", "popup", "pause", "quit", "gallery"})
+        EXPECT_EQ(app::parseCommandLine({"--screen", screen}).screen, screen);
+    EXPECT_NE(app::usageText().find("quit or gallery"), std::string::npos);
+}
+
 TEST(CommandLine, BadOptionsAreRefusedByName) {
     struct Case {
         std::vector<std::string> args;
@@ -37,6 +44,10 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
         {{"--lang", "fr"}, "--lang expects cn or en"},
         {{"--assets", ""}, "--assets needs a folder"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--events", "--autoplay"}, "--events needs a value, not the option '--autoplay'"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
+        {{"--frames", "--seed", "3"}, "--frames needs a value, not the option '--seed'"},
+        {{"--screen", "shop"}, "quit, gallery; got 'shop'"},
     };
     for (const Case& c : cases) {
         std::string message;
@@ -46,6 +57,32 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
             message = e.what();
         }
         EXPECT_NE(message.find(c.message), std::string::npos) << c.args[0] << ": " << message;
+    }
+}
+
+// An output that would overwrite another output, an input, the settings or the
+// assets is refused before the game starts.
+TEST(CommandLine, OutputsThatWouldOverwriteWhatTheGameReadsAreRefused) {
+    const std::filesystem::path data = "/tmp/brisko-data";
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;  // nullptr: fine
+    };
+    const Case cases[] = {
+        {{"--events", "/tmp/brisko-data/settings.json"}, "is the settings file"},
+        {{"--soak-report", "/tmp/brisko-data/./.lock"}, "is the data folder's lock"},
+        {{"--input", "/tmp/in.jsonl", "--events", "/tmp/in.jsonl"}, "is the input script"},
+        {{"--events", "/tmp/x", "--soak-report", "/tmp/x"}, "--events and --soak-report name"},
+        {{"--assets", "/srv/a", "--screenshot", "/srv/a/Levels/1.json"},
+         "is inside the assets folder /srv/a"},
+        {{"--events", "/tmp/brisko-data/events.jsonl", "--screenshot", "/tmp/shot.png"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string clash = app::fileClash(app::parseCommandLine(c.args), data);
+        if (!c.message)
+            EXPECT_EQ(clash, "");
+        else
+            EXPECT_NE(clash.find(c.message), std::string::npos) << clash;
     }
 }
 

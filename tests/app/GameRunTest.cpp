@@ -14,6 +14,7 @@
 
 #include "app/GameApp.h"
 #include "engine/Log.h"
+#include "engine/ui/Text.h"
 #include "framework/Game.h"
 #include "gameplay/EventCenter.h"
 #include "gameplay/GameMgr.h"
@@ -112,6 +113,34 @@ TEST_F(GameRunTest, AMissingScenePartIsAnErrorInAQuietRun) {
     engine::EngineLog::setSink(previous);
     EXPECT_NE(std::find(errors.begin(), errors.end(), "查找失败，请检查路径是否正确Walls/Left"),
               errors.end());
+}
+
+// A level that cannot be loaded tells the player why on the alert, with the file
+// named from the assets folder and the parse position.
+TEST_F(GameRunTest, ALevelThatCannotLoadShowsWhyOnItsAlert) {
+    const fs::path copy = dir / "assets";
+    fs::copy(fs::path(BRISKO_SOURCE_DIR) / "assets", copy, fs::copy_options::recursive);
+    std::ofstream(copy / "Levels" / "1.json", std::ios::trunc) << "NaN";
+    auto previous = engine::EngineLog::setSink([](engine::LogKind, std::string_view) {});
+    {
+        app::Options o = headless(dir / "data");
+        o.engine.assets = copy;
+        o.lang = "en";
+        app::GameApp game(o);
+        std::string error;
+        ASSERT_TRUE(game.start(&error)) << error;
+        for (int i = 0; i < 3; ++i) game.frame();
+        GameMgr::Instance()->StartGame(1);
+        for (int i = 0; i < 10; ++i) game.frame();
+        std::string shown;
+        for (auto* t : game.engine().world().findObjectsOfType<engine::Text>())
+            if (t->gameObject().name() == "Message") shown = t->text;
+        EXPECT_EQ(
+            shown,
+            "Level 1 cannot be started.\nLevels/1.json: not valid JSON: parse error at line "
+            "1, column 1: syntax error while parsing value - invalid literal; last read: 'N'");
+    }
+    engine::EngineLog::setSink(previous);
 }
 
 // The scene is torn down only after the last frame is drawn for the final screenshot.

@@ -64,3 +64,25 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         }
     }
 }
+
+// Every event searches the scene for its receiver: a frame of hundreds of
+// thousands would stall for minutes, so a script is refused past the limit a
+// frame can take in, while a frame at the limit is fine.
+TEST(InputScript, AFrameOfTooManyEventsIsRefused) {
+    auto frameOf = [](size_t events) {
+        std::string text;
+        for (size_t i = 0; i < events; ++i)
+            text += i % 2 ? "{\"frame\":5,\"up\":[1,2]}\n" : "{\"frame\":5,\"down\":[1,2]}\n";
+        return text;
+    };
+    EXPECT_EQ(InputScript::parse(frameOf(InputScript::kMaxEventsPerFrame), "in.jsonl").size(),
+              InputScript::kMaxEventsPerFrame);
+    try {
+        InputScript::parse(frameOf(InputScript::kMaxEventsPerFrame + 1), "in.jsonl");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("in.jsonl:1001: more than 1000 events in frame 5"),
+                  std::string::npos)
+            << e.what();
+    }
+}

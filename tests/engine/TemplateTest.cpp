@@ -318,4 +318,30 @@ TEST_F(TemplateTest, NestingIsLimitedAcrossChildrenAndReferences) {
     EXPECT_EQ(failure("limit"), "");
 }
 
+// Breadth: a template that would build more objects than any window or scene,
+// by itself (found before anything is built) or through a template it includes
+// many times, is refused and leaves nothing behind; the limit itself still builds.
+TEST_F(TemplateTest, ObjectsBuiltAreLimitedAcrossReferences) {
+    auto children = [](int n, const std::string& node) {
+        std::string list;
+        for (int i = 0; i < n; ++i) list += (i ? "," : "") + node;
+        return R"({"root": {"name": "top", "children": [)" + list + "]}}";
+    };
+    write("wide", children(Template::kMaxObjects, R"({"name": "c"})"));
+    std::string message = failure("wide");
+    EXPECT_NE(message.find("wide.json: object '(root)': has more than 10000 objects"),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(world.roots().empty());
+
+    write("hundred", children(99, R"({"name": "c"})"));
+    write("many", children(101, R"({"template": "hundred"})"));
+    message = failure("many");
+    EXPECT_NE(message.find("builds more than 10000 objects"), std::string::npos) << message;
+    EXPECT_TRUE(world.roots().empty());
+
+    write("limit", children(Template::kMaxObjects - 1, R"({"name": "c"})"));
+    EXPECT_EQ(failure("limit"), "");
+}
+
 }  // namespace

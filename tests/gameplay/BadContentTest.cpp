@@ -138,7 +138,7 @@ TEST_F(BadContentTest, DamagedLevelsAreRefusedWithTheirFault) {
     }
     std::ofstream(copy / "Levels" / "1.json") << "{\"root\": {\"name\": ";
     reboot();
-    startRefused("the level asset Levels/1 could not be loaded");
+    startRefused("1.json: not valid JSON: parse error at line 1, column 19");
 }
 
 // A table lookup that fails while a level starts is caught there: the level is

@@ -99,6 +99,73 @@ TEST_F(BallTest, AnAxisAlignedBallTakesEverySlopeOfOneToFourAndNoOther) {
     EXPECT_EQ(seen, expected);
 }
 
+// A ball bouncing to and fro near an axis: the physics mirrors it on a wall (x) or on
+// the launcher and the picture (y) at every step; the table says after which bounce,
+// if any, the speed control turns it and to what angle from the horizontal.
+TEST_F(BallTest, NearlyAxisAlignedBouncesAreTurnedAfterThree) {
+    struct Case {
+        float degrees;   // the direction, anticlockwise from +x
+        bool mirrorX;    // each bounce mirrors x (a side wall) rather than y
+        int turnedAt;    // the bounce that turns it; 0: none within ten
+        float turnedTo;  // the angle from the horizontal it is turned to
+    };
+    const Case cases[] = {
+        {3, true, 3, 13},        // nearly level, right and up
+        {-177, true, 3, 13},     // nearly level, left and down
+        {4.9f, true, 3, 14.9f},  // just inside the band
+        {88, false, 3, 78},      // nearly upright
+        {-91, false, 3, 79},     // nearly upright, down and to the left
+        {5.2f, true, 0, 0},      // just outside it
+        {84, false, 0, 0},      {30, true, 0, 0},
+    };
+    constexpr float kPi = 3.14159265358979f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.degrees << " degrees");
+        ball->SetBallSpeed(15);
+        ball->timer = 0;
+        engine::Vec2 d{std::cos(c.degrees * kPi / 180), std::sin(c.degrees * kPi / 180)};
+        rb->setVelocity(d * 15.0f);
+        ball->onFixedUpdate();  // the launch: no bounce yet
+        int turnedAt = 0;
+        for (int bounce = 1; bounce <= 10 && turnedAt == 0; ++bounce) {
+            d = c.mirrorX ? engine::Vec2{-d.x, d.y} : engine::Vec2{d.x, -d.y};
+            rb->setVelocity(d * 15.0f);
+            ball->onFixedUpdate();
+            const engine::Vec2 out = rb->velocity() * (1.0f / rb->velocity().length());
+            EXPECT_NEAR(rb->velocity().length(), ball->speed, 1e-3f);
+            if (std::fabs(out.x - d.x) < 1e-5f && std::fabs(out.y - d.y) < 1e-5f) continue;
+            turnedAt = bounce;
+            // Further from the axis, on the same side of both axes.
+            EXPECT_NEAR(std::atan2(std::fabs(out.y), std::fabs(out.x)) * 180 / kPi, c.turnedTo,
+                        1e-3f);
+            EXPECT_EQ(out.x > 0, d.x > 0);
+            EXPECT_EQ(out.y > 0, d.y > 0);
+        }
+        EXPECT_EQ(turnedAt, c.turnedAt);
+    }
+}
+
+TEST_F(BallTest, ABounceAwayFromTheAxisStartsTheCountAgain) {
+    ball->SetBallSpeed(15);
+    const float a = 3 * 3.14159265358979f / 180;
+    const engine::Vec2 level{std::cos(a), std::sin(a)};
+    const engine::Vec2 steep{0.6f, 0.8f};
+    // Launch, two level bounces, a steep one, two level ones: never three in a row.
+    for (engine::Vec2 v : {level, engine::Vec2{-level.x, level.y}, level, steep,
+                           engine::Vec2{-level.x, level.y}, level}) {
+        rb->setVelocity(v * 15.0f);
+        ball->onFixedUpdate();
+        EXPECT_NEAR(rb->velocity().x, v.x * 15.0f, 1e-4f);
+        EXPECT_NEAR(rb->velocity().y, v.y * 15.0f, 1e-4f);
+    }
+    // A flight without bounces is no bounce, however long.
+    for (int i = 0; i < 20; ++i) ball->onFixedUpdate();
+    EXPECT_NEAR(rb->velocity().y, level.y * 15.0f, 1e-4f);
+    rb->setVelocity(engine::Vec2{-level.x, level.y} * 15.0f);
+    ball->onFixedUpdate();
+    EXPECT_GT(rb->velocity().y, level.y * 15.0f + 1) << "the third level bounce in a row";
+}
+
 TEST_F(BallTest, SlowsDownHalfAUnitPerSecondToFiveAndStays) {
     ball->SetBallSpeed(15);
     rb->setVelocity({3, 4});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GameplayFixture.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace {
@@ -169,6 +170,28 @@ TEST_F(PaddleTest, AReleaseWhileTheLevelStandsStillFiresNothing) {
     p.onBeginDrag(at(x, -4));
     p.onDrag(at(x + 1, -4));
     EXPECT_NE(launcher().gameObject().position().x, x) << "and in play it does";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaddleTest, TheLaunchRingShowsOnlyWhileTheShotWaits) {
+    play(1);
+    auto* ring = pc().lineRender->getComponent<engine::SpriteRenderer>();
+    frames(1);
+    EXPECT_TRUE(ring->enabled());
+    mgr().Session().Fire({0.3f, 0.95f});
+    frames(1);
+    EXPECT_FALSE(ring->enabled()) << "the launcher moves away from where the ball left";
+    // A new shot (as a continue after a loss gives) waits on the ring again.
+    mgr().Session().IsFire = false;
+    frames(1);
+    EXPECT_TRUE(ring->enabled());
+    // A level won waits for nothing.
+    for (auto* r : mgr().allNodes) r->setEnabled(true);
+    frames(2);
+    EXPECT_FALSE(ring->enabled());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ import tempfile
 import time
 
 MAX_LEVEL = 113
-WRAP_SLACK = 40  # levels one run may play before it is killed (headless, ~20 a second)
+WRAP_SLACK = 40  # levels one run may play before it is killed (some 25 a second headless)
 
 
 def read_settings(path):

@@ -22,6 +22,7 @@
 #include "screens/LevelFlow.h"
 #include "screens/PageView.h"
 #include "screens/UIFail.h"
+#include "screens/UIGame.h"
 #include "screens/UIWin.h"
 
 namespace {
@@ -253,6 +254,34 @@ TEST_F(AdPathsTest, SkipShowsTheWholePictureAndWinsOnlyAfterAWatchedAd) {
     ASSERT_TRUE(runUntil([&] { return showing(kWin); }, 60 * 4));
     EXPECT_EQ(mgr().CurrentLevel(), 4);
     EXPECT_EQ(analytics("SkipGame"), 2u);
+}
+
+TEST_F(AdPathsTest, ASkippedLevelShowsItsWholeShareAndOffersNoMoreSkip) {
+    phone("close");
+    openLevel(3);
+    ASSERT_TRUE(runUntil([&] { return find(kHud, "SafeArea/TopBar/Skip")->activeSelf(); }, 10));
+    tap(kHud, "SafeArea/TopBar/Skip");
+    ASSERT_TRUE(runUntil([&] { return heard(MessageType::SkipGame) > 0; }, 60 * 7));
+    frames(2);
+    EXPECT_EQ(textOf(kHud, "SafeArea/Progress/Percent"), "100%");
+    EXPECT_FALSE(find(kHud, "SafeArea/TopBar/Skip")->activeSelf()) << "nothing left to skip";
+    ASSERT_TRUE(runUntil([&] { return showing(kWin); }, 60 * 4));
+    EXPECT_EQ(mgr().CurrentLevel(), 4);
+}
+
+TEST_F(AdPathsTest, AVideoThatComesBackAfterTheWinSkipsNothing) {
+    phone("close");
+    openLevel(1);
+    ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+    for (auto* r : mgr().allNodes) r->setEnabled(true);
+    seconds(2);  // the win is recorded during the celebration
+    ASSERT_EQ(engine::Settings::instance().getInt("Level", 0), 2);
+    EXPECT_FALSE(find(kHud, "SafeArea/TopBar/Skip")->activeSelf()) << "no skip in a celebration";
+    // The skip's video, asked for while the level played, ends now.
+    window(kHud)->gameObject().getComponent<UIGame>()->SkipSuccess();
+    ASSERT_TRUE(runUntil([&] { return showing(kWin); }, 60 * 4));
+    EXPECT_EQ(engine::Settings::instance().getInt("Level", 0), 2) << "level 2 is not skipped";
+    EXPECT_EQ(mgr().CurrentLevel(), 2);
 }
 
 TEST_F(AdPathsTest, ALevelButtonShowsItsNumberAndStartsItsLevel) {

@@ -10,10 +10,13 @@
 
 #include "ScreensFixture.h"
 #include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/CatchLesson.h"
 #include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/PaddleController.h"
@@ -55,11 +58,13 @@ TEST_F(FirstPlayTest, EachHintShowsUntilItsStepIsDoneOnce) {
         const char* aim;
         const char* fire;
         const char* move;
+        const char* moveFirst;
     };
     for (const Case& c :
-         {Case{"en", "Drag to aim", "Release to fire",
-               "Drag the launcher to catch balls and gates"},
-          Case{"cn", "按住屏幕拖动来瞄准", "松手发射", "左右拖动发射台，接住小球和倍数门"}}) {
+         {Case{"en", "Drag to aim", "Release to fire", "Drag the launcher to catch balls and gates",
+               "Once it flies, drag sideways to catch the ball"},
+          Case{"cn", "按住屏幕拖动来瞄准", "松手发射", "左右拖动发射台，接住小球和倍数门",
+               "发射后左右拖动发射台，接住落下的小球"}}) {
         SCOPED_TRACE(c.lang);
         boot(c.lang);
         play();
@@ -93,12 +98,78 @@ TEST_F(FirstPlayTest, EachHintShowsUntilItsStepIsDoneOnce) {
         EXPECT_FALSE(hintShown());
         EXPECT_EQ(stored(PlayHints::kMoveKey), 1);
 
-        // Done once is done: a replay shows no hint.
+        // Done once is done: a replay shows none of those hints, only, until a ball
+        // has once been caught, how to catch it once the shot is fired.
         tap(kHud, "SafeArea/TopBar/Restart");
         ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
         frames(5);
-        EXPECT_FALSE(hintShown());
+        EXPECT_EQ(hintText(), c.moveFirst);
         EXPECT_EQ(events("hint", "done").size(), 3u);
+        CatchLesson::MarkLearnt();
+        frames(2);
+        EXPECT_FALSE(hintShown());
+    }
+}
+
+TEST_F(FirstPlayTest, TheFirstReturningBallComesDownSlowlyUntilOneIsCaught) {
+    struct Case {
+        const char* lang;
+        const char* catchIt;
+    };
+    for (const Case& c : {Case{"en", "Catch it! Slide the launcher under the ball"},
+                          Case{"cn", "接住它！把发射台移到小球下方"}}) {
+        SCOPED_TRACE(c.lang);
+        boot(c.lang);
+        play();
+        engine::GameObject* arrows = mgr().BallCntroller()->gameObject().find("MoveArrows");
+        ASSERT_NE(arrows, nullptr);
+        EXPECT_TRUE(arrows->activeSelf()) << "the shot waits with the launcher's arrows";
+
+        // Straight up and back: the launcher stays put, the ball comes down beside it.
+        auto& launcher = mgr().BallCntroller()->gameObject();
+        launcher.setPosition({2.2f, launcher.position().y, 0});
+        mgr().Session().Fire({0.05f, 1});
+        frames(1);
+        EXPECT_FALSE(arrows->activeSelf()) << "no arrows while the ball flies up";
+        ASSERT_TRUE(runUntil([&] { return engine::Time::timeScale() < 1; }, 60 * 6));
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), CatchLesson::kSlowScale);
+        frames(1);
+        EXPECT_EQ(hintText(), c.catchIt);
+        EXPECT_TRUE(arrows->activeSelf());
+        // A pause holds it; the resume gives the slow motion back.
+        mgr().PauseLevel();
+        frames(30);
+        mgr().ResumeLevel();
+        frames(1);
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), CatchLesson::kSlowScale);
+        // Missed: normal speed as soon as it is past the launcher, and the lesson goes on.
+        engine::GameObject* missed = mgr().BallCntroller()->OrginalBall.get();
+        const float lineY = launcher.position().y;
+        ASSERT_TRUE(runUntil([&] { return missed->position().y < lineY - 0.35f; }, 60 * 5));
+        frames(1);
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_FALSE(CatchLesson::Learnt());
+        EXPECT_EQ(events("hint", "slowMotion").size(), 1u);
+
+        // The next shot (a retry) slows its first returning ball again; caught now.
+        ASSERT_TRUE(runUntil([&] { return showing(WindowNames::kFail); }, 60 * 3));
+        tap(WindowNames::kFail, "Panel/Retry");
+        ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+        frames(2);
+        mgr().Session().Fire({0.05f, 1});
+        ASSERT_TRUE(runUntil([&] { return engine::Time::timeScale() < 1; }, 60 * 6));
+        engine::GameObject* ball = mgr().BallCntroller()->OrginalBall.get();
+        launcher.setPosition({ball->position().x, launcher.position().y, 0});
+        ASSERT_TRUE(runUntil([&] { return CatchLesson::Learnt(); }, 60 * 5));
+        frames(1);
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_FALSE(arrows->activeSelf());
+        EXPECT_EQ(engine::Settings::instance().getInt(CatchLesson::kLearntKey, 0), 1);
+
+        // Never again: the next return is at normal speed.
+        const size_t slowed = events("hint", "slowMotion").size();
+        seconds(6);
+        EXPECT_EQ(events("hint", "slowMotion").size(), slowed);
     }
 }
 
@@ -108,7 +179,8 @@ TEST_F(FirstPlayTest, TheHintsCanBeSkippedAndKeepToTheFirstLevels) {
     ASSERT_TRUE(hintShown());
     tap(kHud, "SafeArea/Hint/Close");
     EXPECT_FALSE(hintShown());
-    for (const char* key : {PlayHints::kAimKey, PlayHints::kFireKey, PlayHints::kMoveKey})
+    for (const char* key :
+         {PlayHints::kAimKey, PlayHints::kFireKey, PlayHints::kMoveKey, CatchLesson::kLearntKey})
         EXPECT_EQ(stored(key), 1) << key;
     EXPECT_FALSE(mgr().Session().IsFire) << "the close control is no shot";
 
@@ -133,6 +205,8 @@ TEST_F(FirstPlayTest, TheHomeScreenNamesTheLevelItsTapStarts) {
         boot(c.lang);
         EXPECT_EQ(textOf(kHome, "SafeArea/LevelText"), c.first);
         play();
+        EXPECT_EQ(textOf(kHud, "SafeArea/TopBar/LevelPill/LevelText"), c.first)
+            << "the bar names the level as the home screen does";
         for (auto* r : mgr().allNodes) r->setEnabled(true);
         ASSERT_TRUE(runUntil([&] { return showing(kWin); }, 60 * 5 + 30));
         ui()->Close(kWin, false);
@@ -141,6 +215,7 @@ TEST_F(FirstPlayTest, TheHomeScreenNamesTheLevelItsTapStarts) {
         EXPECT_EQ(textOf(kHome, "SafeArea/LevelText"), c.next);
         tap(kHome, "Background");
         EXPECT_EQ(mgr().CurrentLevel(), 2) << "the level named is the level started";
+        EXPECT_EQ(textOf(kHud, "SafeArea/TopBar/LevelPill/LevelText"), c.next);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/Barrier.h"
+#include "gameplay/CatchLesson.h"
 #include "gameplay/Controller.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/ObjectPoolMgr.h"
@@ -77,6 +78,7 @@ class PauseBackTest : public ScreensTest {
 
 TEST_F(PauseBackTest, APausedLevelHoldsItsBallsAndGatesUntilResumed) {
     boot();
+    CatchLesson::MarkLearnt();  // the first shot's slow motion would set its own time scale
     play();
     shoot();
     frames(10);

@@ -22,16 +22,21 @@
 #include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/Settings.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/Game.h"
 #include "gameplay/AutoPlayer.h"
+#include "gameplay/CatchLesson.h"
 #include "gameplay/Controller.h"
 #include "gameplay/EventCenter.h"
 #include "gameplay/GameMgr.h"
 #include "gameplay/PaddleController.h"
+#include "services/ConfigMgr.h"
+#include "services/ConfigTableLoader.h"
 #include "ui/UIMain.h"
 #include "ui/UIMgr.h"
 #include "ui/WindowNames.h"
@@ -186,6 +191,51 @@ TEST_F(PlayFlowTest, AMissedBallLosesTheLevelAndTheFailCountdownGoesHome) {
     EXPECT_EQ(textOf(kHud, "SafeArea/Progress/Percent"), "0%");
     EXPECT_EQ(launcher.CurFireTimes(), 1);
     EXPECT_FALSE(mgr().Session().IsFire);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFlowTest, TheBarOffersFastForwardOnceTheBallsHaveBeenInPlayAWhile) {
+    boot(false);
+    CatchLesson::MarkLearnt();  // no slow motion of a first catch in the way
+    // Every piece a group of its own: a level that does not end while the bar is tried.
+    auto* configs = Game::GetMgr<Vorn::ConfigMgr>();
+    auto table = Vorn::ConfigTableLoader::Read(
+        R"({"configType": "BeatLevelConfig", "configs": [{"Id": 1, "levelname": 1, "level": 1,
+            "group": 1204, "pro": 0}]})",
+        "test", "BeatLevelConfig");
+    configs->allConfig.erase(std::string(table->ConfigType()));
+    configs->AddConfig(table);
+    tap(kHome, "Background");
+    ASSERT_TRUE(runUntil([&] { return mgr().CurrentState() == GameState::Playing; }, 30));
+    engine::GameObject* button = find(kHud, "SafeArea/FastForward");
+    engine::GameObject* lit = find(kHud, "SafeArea/FastForward/On");
+    EXPECT_FALSE(button->activeSelf()) << "nothing to wait for before the shot";
+    mgr().BallCntroller()->LaunchBalls(40);
+    // (The level's own steps count the time; here the shot is taken as just short of
+    // eight seconds old, then as eight.)
+    mgr().Session().shotSteps = 398;
+    frames(1);
+    EXPECT_FALSE(button->activeSelf());
+    mgr().Session().shotSteps = 400;
+    frames(1);
+    ASSERT_TRUE(button->activeSelf());
+    EXPECT_FALSE(lit->activeSelf());
+    tap(kHud, "SafeArea/FastForward");
+    EXPECT_TRUE(lit->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+    tap(kHud, "SafeArea/FastForward");
+    EXPECT_FALSE(lit->activeSelf()) << "pressed again: normal speed";
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(button->activeSelf()) << "still offered for the rest of the shot";
+    tap(kHud, "SafeArea/FastForward");
+    // Over with the level.
+    for (auto* r : mgr().allNodes) r->setEnabled(true);
+    frames(2);
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 }  // namespace

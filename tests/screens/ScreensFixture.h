@@ -54,8 +54,12 @@ class ScreensTest : public ::testing::Test {
         o.autoplay = autoplay;
         engine::EventLog::setCapture(true);
         engine::EventLog::clearCaptured();
-        previousSink = engine::EngineLog::setSink(
+        // The sink before the first boot is the one to give back: a second boot's
+        // "previous" sink is this test's own, which dies with it.
+        engine::EngineLog::Sink before = engine::EngineLog::setSink(
             [this](engine::LogKind, std::string_view t) { log.emplace_back(t); });
+        if (!sinkTaken_) previousSink = std::move(before);
+        sinkTaken_ = true;
         app.reset();  // an earlier game of this test ends before the next one starts
         app = std::make_unique<app::GameApp>(o);
         std::string error;
@@ -141,6 +145,7 @@ class ScreensTest : public ::testing::Test {
     std::unique_ptr<app::GameApp> app;
     std::vector<std::string> log;
     engine::EngineLog::Sink previousSink;
+    bool sinkTaken_ = false;
     std::map<MessageType, int> heardCounts;
     std::vector<engine::Connection> heard_;
 };

@@ -114,19 +114,46 @@ TEST_F(ScreensTest, HomeOpensLevelSelectWhoseButtonsFollowTheProgressAndReturnsH
     EXPECT_TRUE(button(113)->activeSelf());
     EXPECT_FALSE(button(114)->activeSelf()) << "there are 113 levels";
 
-    // A swipe to the left snaps to the second page and moves the dot.
+    // It opens on the page of level 21; a swipe to the left snaps to the third page
+    // and moves the dot.
     auto* pager = find("选关界面", "Scroll View")->getComponent<PageView>();
+    EXPECT_EQ(pager->currentPageIndex, 1);
     engine::Vec2 centre = pixelOf(find("选关界面", "Scroll View"));
     drag(centre + engine::Vec2{150, 0}, centre - engine::Vec2{150, 0});
     frames(60);
-    EXPECT_EQ(pager->currentPageIndex, 1);
-    EXPECT_TRUE(find("选关界面", "Dots/Dot2/On")->activeSelf());
-    EXPECT_FALSE(find("选关界面", "Dots/Dot1/On")->activeSelf());
+    EXPECT_EQ(pager->currentPageIndex, 2);
+    EXPECT_TRUE(find("选关界面", "Dots/Dot3/On")->activeSelf());
+    EXPECT_FALSE(find("选关界面", "Dots/Dot2/On")->activeSelf());
 
     tap("选关界面", "SafeArea/TopBar/Back");
     EXPECT_TRUE(showing("主界面"));
     EXPECT_FALSE(showing("选关界面"));
     EXPECT_EQ(heard(MessageType::ReturnLobby), 1);
+}
+
+TEST_F(ScreensTest, TheLevelSelectOpensOnThePageOfTheLevelToPlay) {
+    boot();
+    auto* pager = find("选关界面", "Scroll View")->getComponent<PageView>();
+    struct Case {
+        int saved, page;
+    };
+    for (Case c : {Case{1, 0}, Case{20, 0}, Case{21, 1}, Case{109, 5}, Case{113, 5}}) {
+        SCOPED_TRACE(c.saved);
+        engine::Settings::instance().setInt("Level", c.saved);
+        tap("主界面", "SafeArea/Bottom/LevelsButton");
+        EXPECT_EQ(pager->currentPageIndex, c.page);
+        EXPECT_FLOAT_EQ(pager->rect->horizontalNormalizedPosition(), pager->posList[c.page]);
+        EXPECT_TRUE(
+            find("选关界面", "Dots/Dot" + std::to_string(c.page + 1) + "/On")->activeSelf());
+        // The level's own button is on the screen to press.
+        const float x =
+            pixelOf(find("选关界面", "Scroll View/Content/Page" + std::to_string(c.page + 1) +
+                                         "/Level" + std::to_string(c.saved)))
+                .x;
+        EXPECT_GT(x, 0);
+        EXPECT_LT(x, static_cast<float>(engine::Screen::width()));
+        tap("选关界面", "SafeArea/TopBar/Back");
+    }
 }
 
 TEST_F(ScreensTest, PageViewRefusesAMissingPage) {

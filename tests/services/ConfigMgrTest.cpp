@@ -215,11 +215,22 @@ TEST_F(ConfigMgrTest, RecordOfAnotherTypeIsAConversionError) {
 TEST_F(ConfigMgrTest, DamagedTableFilesStopCreation) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* message;
     };
     const Case cases[] = {
         {"bad JSON", R"({"configType": "DropProConfig", "configs": [)", "not valid JSON"},
+        {"a number past any JSON reader",
+         R"({"configType": "DropProConfig", "configs": [{"Id": 1, "pro": 1e400}]})",
+         "not valid JSON: number overflow parsing '1e400'"},
+        {"a table past its size",
+         R"({"configType": "DropProConfig", "comment": ")" + std::string(5 << 20, 'x') +
+             R"(", "configs": []})",
+         "it is 5 MB, more than the 4 MB a table may have"},
+        {"a text past its size",
+         R"({"configType": "StringLocalizationConfig", "configs": [{"Id": 1, "en": ")" +
+             std::string(5000, 'W') + R"("}]})",
+         "record 0: field 'en': a text of 5000 bytes, more than the 4096 a text may have"},
         {"not an object", R"([1, 2])", "expected a table object"},
         {"no configType", R"({"configs": []})", "missing configType"},
         {"no configs", R"({"configType": "DropProConfig"})", "missing configs"},

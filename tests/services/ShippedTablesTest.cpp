@@ -41,7 +41,7 @@ class ShippedTablesTest : public RegistryFixture {
 TEST_F(ShippedTablesTest, LoadCleanly) {
     ASSERT_NE(configs, nullptr);
     for (auto& l : lines) EXPECT_NE(l.kind, engine::LogKind::Warning) << l.text;
-    EXPECT_EQ(configs->configArr.size(), 4u);
+    EXPECT_EQ(configs->configArr.size(), 5u);
 }
 
 TEST_F(ShippedTablesTest, EveryLevelHasItsRecordAndGetsHarder) {

@@ -12,8 +12,9 @@ case that crashed it, tripped a sanitizer, hung or broke an invariant.
     tools/fuzz/fuzz.py --brisko build-debug/brisko --kind binary --cases 300
 
 Findings go to --out (default build-debug/fuzz-findings/KIND/), each case with
-the driver's report beside it. The summary line per kind gives the cases run,
-how many were refused with an error (the expected answer) and the findings.
+the driver's report beside it, and the refusals that name no file to
+KIND/unclear.txt. The summary line per kind gives the cases run, how many were
+refused with an error (the expected answer), the findings and the unclear errors.
 """
 import argparse
 import copy
@@ -448,6 +449,7 @@ def run_batch(driver, kind, cases, out_dir, env):
     """Runs cases (list of (filename, bytes)); returns (ran, refused, findings)."""
     work = tempfile.mkdtemp(prefix=f"brisko-fuzz-{kind}-")
     findings = []
+    unclear = []
     ran = refused = 0
     try:
         pending = list(cases)
@@ -472,9 +474,12 @@ def run_batch(driver, kind, cases, out_dir, env):
             with open(progress, errors="replace") as f:
                 lines = [l for l in f.read().split("\n") if l]
             begun = [l[6:] for l in lines if l.startswith("begin ")]
-            finished = sum(1 for l in lines if l in ("ok", "refused"))
-            refused += sum(1 for l in lines if l == "refused")
+            finished = sum(1 for l in lines if l in ("ok", "refused", "unclear"))
+            refused += sum(1 for l in lines if l in ("refused", "unclear"))
             ran += finished
+            for line in err.decode("utf-8", "replace").split("\n"):
+                if line.startswith("UNCLEAR: "):
+                    unclear.append(line[9:])
             if code == 0:
                 break
             # The last case begun is the one that brought the driver down.
@@ -492,7 +497,7 @@ def run_batch(driver, kind, cases, out_dir, env):
             pending = [(n, d) for n, d in pending if n in rest]
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return ran, refused, findings
+    return ran, refused, findings, unclear
 
 
 def summary(err):
@@ -525,19 +530,26 @@ def fuzz_kind(args, kind):
             cases.append((f"{name}-{n + i:06d}.{ext}", data))
         batches.append(cases)
         n += size
-    total = [0, 0, []]
+    total = [0, 0, [], []]
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for ran, refused, findings in pool.map(
+        for ran, refused, findings, unclear in pool.map(
                 lambda c: run_batch(args.driver, kind, c, out_dir, env), batches):
             total[0] += ran
             total[1] += refused
             total[2].extend(findings)
+            total[3].extend(unclear)
     shutil.rmtree(tmp, ignore_errors=True)
-    print(f"{kind}: {total[0]} cases, {total[1]} refused with an error, {len(total[2])} findings",
-          flush=True)
+    print(f"{kind}: {total[0]} cases, {total[1]} refused with an error, {len(total[2])} findings, "
+          f"{len(total[3])} unclear errors", flush=True)
     for name, code, what in total[2]:
         print(f"  {name}: exit {code}: {what}", flush=True)
-    return len(total[2])
+    for line in total[3][:10]:
+        print(f"  unclear: {line[:300]}", flush=True)
+    if total[3]:
+        os.makedirs(out_dir, exist_ok=True)
+        with open(os.path.join(out_dir, "unclear.txt"), "w", encoding="utf-8") as f:
+            f.write("\n".join(total[3]) + "\n")
+    return len(total[2]) + len(total[3])
 
 
 def fuzz_binary(args):

@@ -9,8 +9,11 @@
 // case unless --timeout says otherwise) or an uncaught exception is a finding.
 // The progress file gets "begin NAME" before each case and "ok" or "refused"
 // after it, so a driver that dies names the case that killed it. A few invariants are checked too
-// and abort when broken: a settings store reads back cleanly after it was written, and a level the
-// compiler writes passes the game's own picture check.
+// and abort when broken: a settings store reads back cleanly after it was written, a damaged
+// settings file is still there whole (as it was or as a copy kept aside), and a level the compiler
+// writes passes the game's own picture check. A refusal whose messages name neither the file nor
+// what was read from it is an unclear error: "unclear" in the progress file, and the message on
+// stderr after "UNCLEAR:".
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -166,8 +169,12 @@ int main(int argc, char** argv) {
     // it (a level that cannot start, a window that cannot open).
     const bool quiet = std::getenv("BRISKO_FUZZ_VERBOSE") == nullptr;
     static int errorLines = 0;
+    static std::vector<std::string> caseErrors;
     engine::EngineLog::setSink([quiet](engine::LogKind k, std::string_view t) {
-        if (k == engine::LogKind::Error) ++errorLines;
+        if (k == engine::LogKind::Error) {
+            ++errorLines;
+            if (caseErrors.size() < 20) caseErrors.emplace_back(t);
+        }
         if (!quiet) std::cerr << t << "\n";
     });
 
@@ -191,10 +198,17 @@ int main(int argc, char** argv) {
             fs::create_directories(d);
             std::ofstream(d / "settings.json", std::ios::binary) << text;
             engine::Settings s;
+            const int before = errorLines;
             s.open(d);
             (void)s.getInt("Level");
             (void)s.getFloat("Coin");
             (void)s.getString("Vorn.Sdk_RateMyAppMgr+Date");
+            if (errorLines > before) {
+                // Something was found damaged: the file is still there, whole, somewhere.
+                bool kept = false;
+                for (auto& e : fs::directory_iterator(d)) kept = kept || readFile(e.path()) == text;
+                if (!kept) broken("a damaged settings file is gone (data lost)");
+            }
             s.setInt("Level", s.getInt("Level") + 1);
             s.setFloat("Coin", s.getFloat("Coin") * 3.0e38f);
             if (!s.flush()) broken("a store in a writable folder could not be written");
@@ -271,6 +285,11 @@ int main(int argc, char** argv) {
             Harness* g = needGame();
             std::ofstream(g->assets / "Levels" / "1.json", std::ios::binary) << text;
             engine::Resources::instance().clearCache();
+            // The home screen built the last case's picture ahead: this case's file
+            // is the one to start.
+            if (GameMgr* mgr = GameMgr::Instance())
+                if (engine::GameObject* ahead = mgr->PreparedPicture())
+                    engine::World::current().destroyImmediate(ahead);
             g->playLevelOne();
         };
     } else if (kind == "template") {
@@ -282,8 +301,16 @@ int main(int argc, char** argv) {
             if (!ui) return;
             ui->Remove(window);
             g->frames(1);
-            std::ofstream(g->assets / "_UI" / (window + ".json"), std::ios::binary) << text;
+            const fs::path file = g->assets / "_UI" / (window + ".json");
+            const std::string original = readFile(source / "_UI" / (window + ".json"));
+            std::ofstream(file, std::ios::binary) << text;
             engine::Resources::instance().clearCache();
+            // The next case finds the window as shipped, whatever this one does.
+            struct Restore {
+                fs::path file;
+                std::string text;
+                ~Restore() { std::ofstream(file, std::ios::binary) << text; }
+            } restore{file, original};
             ui->CreateMain(window);
             g->frames(10);
             ui->Close(window, true);
@@ -311,24 +338,57 @@ int main(int argc, char** argv) {
     for (auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file()) files.push_back(e.path());
     std::sort(files.begin(), files.end());
+    // What a refusal of each kind must name: the file, or the table or window read.
+    auto names = [&](const fs::path& f, const std::string& message) {
+        const std::string stem = f.stem().string();
+        std::vector<std::string> tokens;
+        if (kind == "level") tokens = {"Levels/1", "1.json"};
+        if (kind == "scene") tokens = {"scenes/main", "main.json"};
+        if (kind == "settings") tokens = {"settings.json"};
+        if (kind == "input") tokens = {f.filename().string()};
+        if (kind == "template") tokens = {stem.substr(0, stem.rfind('-'))};
+        if (kind == "table") tokens = {f.filename().string(), stem.substr(0, stem.find('-'))};
+        if (tokens.empty()) return true;
+        // Lines that refuse nothing of the input: a fresh store's first read of the
+        // level, and the driver's own out-of-range value.
+        for (const char* benign : {"no such key for int ", "cannot store an infinite value"})
+            if (message.find(benign) != std::string::npos) return true;
+        for (const std::string& t : tokens)
+            if (message.find(t) != std::string::npos) return true;
+        return false;
+    };
     for (const fs::path& f : files) {
         begin(f.filename().string());
         ++counts.cases;
+        caseErrors.clear();
+        std::string message;
+        bool refused = false;
         try {
             const int before = errorLines;
             run(f, readFile(f));
-            if (errorLines > before) {
-                ++counts.refused;
-                note("refused");
-            } else {
-                note("ok");
-            }
+            refused = errorLines > before;
         } catch (const std::exception& e) {
-            ++counts.refused;
-            note("refused");
+            refused = true;
+            message = e.what();
             if (!quiet) std::cerr << f.filename().string() << ": " << e.what() << "\n";
         }
         alarm(0);
+        if (!refused) {
+            note("ok");
+            continue;
+        }
+        ++counts.refused;
+        bool clear = names(f, message);
+        for (const std::string& line : caseErrors) clear = clear || names(f, line);
+        if (clear) {
+            note("refused");
+            continue;
+        }
+        note("unclear");
+        std::cerr << "UNCLEAR: " << f.filename().string() << ": "
+                  << (message.empty() ? (caseErrors.empty() ? "?" : caseErrors[0]) : message)
+                         .substr(0, 400)
+                  << "\n";
     }
     game.reset();
     engine::World::setCurrent(nullptr);

@@ -6,6 +6,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "engine/OutputFile.h"
+#include "engine/Termination.h"
 
 int main(int argc, char** argv) {
     app::Options options;
@@ -37,5 +39,8 @@ int main(int argc, char** argv) {
     game->run();
     game->shutdown();
     delete game;
-    return 0;
+    // Asked to end by a signal: ended by it, once everything is saved.
+    engine::Termination::endBySignal();
+    // A file asked for that could not be written (said when it failed) fails the run.
+    return engine::OutputFile::failures().empty() ? 0 : 1;
 }

@@ -41,9 +41,7 @@ std::shared_ptr<Mesh> readMesh(const Json& j, ReadContext& ctx) {
 }
 
 void readSpriteName(SpriteRenderer& r, const Json& j, ReadContext& ctx) {
-    std::string name;
-    FieldCodec<std::string>::read(j, name, ctx);
-    r.setSpriteName(name);
+    r.setSpriteName(SpriteLibrary::readName(j, ctx));
 }
 
 }  // namespace
@@ -115,7 +113,10 @@ void registerRenderComponents() {
         .field("bursts", &ParticleSystem::bursts, 0, 10000)
         .field("interval", &ParticleSystem::interval)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
-        .field("sprite", &ParticleSystem::spriteName)
+        .field("sprite", std::function<void(ParticleSystem&, const Json&, ReadContext&)>(
+                             [](ParticleSystem& p, const Json& j, ReadContext& ctx) {
+                                 p.spriteName = SpriteLibrary::readName(j, ctx);
+                             }))
         .method("play", &ParticleSystem::play)
         .method("stop", &ParticleSystem::stop);
 }

@@ -11,6 +11,7 @@
 #include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/OutputFile.h"
 #include "engine/Platform.h"
 #include "engine/host/Host.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -283,17 +284,49 @@ SDL_Color RenderModule::pixel(int x, int y) const {
 bool RenderModule::saveScreenshot(const std::filesystem::path& file) const {
     SDL_Surface* s = readPixels();
     if (!s) {
-        EngineLog::error("cannot read the frame for the screenshot " + file.string() + ": " +
-                         SDL_GetError());
+        const std::string why =
+            "cannot read the frame for the screenshot " + file.string() + ": " + SDL_GetError();
+        EngineLog::error(why);
+        OutputFile::addFailure(why);
         return false;
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    if (!ok)
-        EngineLog::error("cannot write the screenshot " + file.string() + ": " + IMG_GetError());
+    OutputFile out;
+    if (!out.open(file, "the screenshot", OutputFile::Kind::Whole)) {
+        SDL_FreeSurface(s);
+        return false;
+    }
+    // The encoder writes through the output file, which puts the picture in place
+    // whole or not at all.
+    SDL_RWops* rw = SDL_AllocRW();
+    bool ok = rw != nullptr;
+    if (ok) {
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &out;
+        rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+        rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+        rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+        rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+            auto* o = static_cast<OutputFile*>(c->hidden.unknown.data1);
+            return o->write({static_cast<const char*>(p), size * n}) ? n : 0;
+        };
+        rw->close = [](SDL_RWops* c) -> int {
+            SDL_FreeRW(c);
+            return 0;
+        };
+        ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+    }
     SDL_FreeSurface(s);
-    return ok;
+    if (!ok && !out.failed()) {
+        const std::string why =
+            "cannot write the screenshot " + file.string() + ": " + IMG_GetError();
+        EngineLog::error(why);
+        OutputFile::addFailure(why);
+        out.discard();
+        return false;
+    }
+    return out.close() && ok;
 }
 
 void RenderModule::shutdown() {

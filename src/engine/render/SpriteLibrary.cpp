@@ -166,6 +166,15 @@ std::shared_ptr<Sprite> SpriteLibrary::find(std::string_view name) {
     return nullptr;
 }
 
+std::string SpriteLibrary::readName(const Json& j, ReadContext& ctx) {
+    std::string name;
+    FieldCodec<std::string>::read(j, name, ctx);
+    // By the name alone: windows name hundreds of sprites, and a link that leads
+    // outside is refused when the image is first loaded.
+    if (std::string why = Resources::instance().nameRefusal(name); !why.empty()) ctx.fail(why);
+    return name;
+}
+
 void SpriteLibrary::registerImageLoader() {
     Resources::instance().addLoader(
         ".png", [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {

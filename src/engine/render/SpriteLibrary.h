@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Reflection.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ class SpriteLibrary {
     // Built-in name first, then the resource store. Logs an error naming the sprite
     // when neither has it and returns nullptr.
     static std::shared_ptr<Sprite> find(std::string_view name);
+    // A sprite name as a template gives it: a name that leads outside the assets
+    // folder (absolute, climbing out with "..") is an error of the template there,
+    // naming its file, object and field, rather than when it is first drawn.
+    static std::string readName(const Json& j, ReadContext& ctx);
     // Registers the ".png" loader of the resource store (sprites at 100 pixels per unit).
     static void registerImageLoader();
 };

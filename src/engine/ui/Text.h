@@ -4,6 +4,7 @@
 // optional best fit that shrinks the size until the text fits. Sizes are in
 // canvas units; glyphs are rendered at the screen's pixel size so they stay sharp.
 
+#include <cstddef>
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -25,6 +26,10 @@ enum class TextAnchor {
 
 class Text : public Graphic {
   public:
+    // The longest text a template may give (the game's are under 30 bytes): one
+    // of megabytes would take seconds and gigabytes to draw.
+    static constexpr size_t kMaxTemplateBytes = 4096;
+
     std::string text;
     int fontSize = 40;
     TextAnchor alignment = TextAnchor::MiddleCenter;

@@ -1,6 +1,7 @@
 #include "engine/ui/UiComponents.h"
 
 #include "engine/Reflection.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -67,16 +68,22 @@ void registerUiComponents() {
         .base("Graphic")
         .field("sprite", std::function<void(Image&, const Json&, ReadContext&)>(
                              [](Image& i, const Json& j, ReadContext& ctx) {
-                                 std::string name;
-                                 FieldCodec<std::string>::read(j, name, ctx);
-                                 i.setSpriteName(name);
+                                 i.setSpriteName(SpriteLibrary::readName(j, ctx));
                              }))
         .field("cornerRadius", &Image::cornerRadius)
         .field("preserveAspect", &Image::preserveAspect)
         .field("fillAmount", &Image::fillAmount);
     reg.add<Text>("Text")
         .base("Graphic")
-        .field("text", &Text::text)
+        .field("text", std::function<void(Text&, const Json&, ReadContext&)>(
+                           [](Text& t, const Json& j, ReadContext& ctx) {
+                               FieldCodec<std::string>::read(j, t.text, ctx);
+                               if (t.text.size() > Text::kMaxTemplateBytes)
+                                   ctx.fail("a text of " + std::to_string(t.text.size()) +
+                                            " bytes, more than the " +
+                                            std::to_string(Text::kMaxTemplateBytes) +
+                                            " a template's text may have");
+                           }))
         .field("fontSize", &Text::fontSize, 1, 1000)
         .field("alignment", std::function<void(Text&, const Json&, ReadContext&)>(readAlignment))
         .field("fontStyle", &Text::fontStyle)

@@ -78,6 +78,37 @@ TEST_F(LoaderMgrTest, FailuresOfTheDefaultLoader) {
     EXPECT_EQ(await(mgr->LoadAsync<TextAsset>("notes"))->text(), "hi");
 }
 
+// A component whose start fails, as one that misses a part it needs does.
+struct Faulty : engine::Component {
+    void onAwake() override { throw engine::InvalidOperation("Faulty: its part is not set"); }
+};
+
+// A window that cannot be made says why: nothing of that name, a file that is no
+// template, bad JSON at its position, or a part that cannot start, with its file.
+TEST_F(LoaderMgrTest, AWindowThatCannotBeMadeSaysWhy) {
+    ComponentRegistry::global().add<Faulty>("Faulty");
+    asset("_UI/cut.json", R"({"root": {"name": )");
+    asset("_UI/list.json", "[1, 2]");
+    asset("_UI/faulty.json", R"({"root": {"name": "F", "components": [{"type": "Faulty"}]}})");
+    const std::pair<const char*, const char*> cases[] = {
+        {"_UI/none", "no resource '_UI/none' in the assets folder"},
+        {"_UI/cut", "cut.json: not valid JSON: parse error at line 1, column 19"},
+        {"_UI/list", "list.json: a template needs a \"root\" object"},
+        {"_UI/faulty", "faulty.json: Faulty: its part is not set"},
+    };
+    for (auto [key, why] : cases) {
+        SCOPED_TRACE(key);
+        auto made = mgr->Instantiate(key);
+        for (int i = 0; i < 3; ++i) pump();
+        try {
+            made.result();
+            ADD_FAILURE() << "instantiated";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(LoaderMgrTest, KeyedLoaderInstancesAreReleasedByTheManager) {
     GameObject* obj = await(mgr->Instantiate("_UI/主界面", mgr->aa.get()));
     ASSERT_NE(obj, nullptr);
