@@ -20,10 +20,10 @@ TEST(CommandLine, AssetsFolderIsRelativeToTheWorkingDirectory) {
 }
 
 TEST(CommandLine, EveryScreenCanBeOpenedByName) {
-    for (const char* screen :
-         {"home", "levels", "game", "win", "fail", "settings", "popup", "pause", "quit", "gallery"})
+    for (const char* screen : {"home", "levels", "game", "win", "fail", "settings", "popup",
+                               "pause", "quit", "gallery", "pictures"})
         EXPECT_EQ(app::parseCommandLine({"--screen", screen}).screen, screen);
-    EXPECT_NE(app::usageText().find("quit or gallery"), std::string::npos);
+    EXPECT_NE(app::usageText().find("gallery or pictures"), std::string::npos);
 }
 
 TEST(CommandLine, BadOptionsAreRefusedByName) {
@@ -47,7 +47,7 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
         {{"--events", "--autoplay"}, "--events needs a value, not the option '--autoplay'"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
         {{"--frames", "--seed", "3"}, "--frames needs a value, not the option '--seed'"},
-        {{"--screen", "shop"}, "quit, gallery; got 'shop'"},
+        {{"--screen", "shop"}, "gallery, pictures; got 'shop'"},
     };
     for (const Case& c : cases) {
         std::string message;
