@@ -81,7 +81,8 @@ void UIMyPictures::refresh() {
     PlayerPictures& store = PlayerPictures::instance();
     const auto& all = store.All();
     for (std::string& name : store.TakeDamaged()) damaged_.push_back(std::move(name));
-    pictures_.assign(all.begin(), all.begin() + static_cast<long>(std::min(all.size(), tiles_.size())));
+    pictures_.assign(all.begin(),
+                     all.begin() + static_cast<long>(std::min(all.size(), tiles_.size())));
     queue_.clear();
     sortedFor_ = -1;
     for (size_t i = 0; i < tiles_.size(); ++i) {
@@ -122,8 +123,8 @@ void UIMyPictures::refresh() {
                 static_cast<size_t>(pages->currentPageIndex) >= pages->posList.size())
                 pages->pageTo(static_cast<int>(pages->posList.size()) - 1);
         }
-    ScreenText::set(count, std::to_string(all.size()) + " / " +
-                               std::to_string(PlayerPictures::kMax));
+    ScreenText::set(count,
+                    std::to_string(all.size()) + " / " + std::to_string(PlayerPictures::kMax));
     if (engine::GameObject* e = empty.get()) e->setActive(pictures_.empty());
     ScreenText::set(note, damaged_.empty()
                               ? std::string()

@@ -19,6 +19,12 @@ TEST(CommandLine, AssetsFolderIsRelativeToTheWorkingDirectory) {
         << "without --assets the program picks its own folder";
 }
 
+TEST(CommandLine, ImportTakesThePictureFile) {
+    EXPECT_EQ(app::parseCommandLine({"--import", "my cat.svg"}).importFile, "my cat.svg");
+    EXPECT_EQ(app::parseCommandLine({}).importFile, "");
+    EXPECT_NE(app::usageText().find("--import FILE"), std::string::npos);
+}
+
 TEST(CommandLine, EveryScreenCanBeOpenedByName) {
     for (const char* screen : {"home", "levels", "game", "win", "fail", "settings", "popup",
                                "pause", "quit", "gallery", "pictures"})
@@ -33,6 +39,8 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
     };
     const Case cases[] = {
         {{"--frames"}, "--frames needs a value"},
+        {{"--import"}, "--import needs a value"},
+        {{"--import", "--autoplay"}, "--import needs a value"},
         {{"--frames", "-1"}, "--frames expects a whole number"},
         {{"--frames", "1e9"}, "--frames expects a whole number"},
         {{"--seed", "99999999999999999999999"}, "--seed expects a whole number"},
