@@ -34,10 +34,9 @@ constexpr const char* kLevels = WindowNames::kLevelSelect;
 constexpr const char* kMine = WindowNames::kMyPictures;
 
 // Two colours, two shapes: a small picture the compiler makes a level of at once.
-constexpr const char* kHouse =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)"
-    R"(<rect x="20" y="45" width="60" height="45" fill="#d9552a"/>)"
-    R"(<path d="M10 50 L50 10 L90 50 Z" fill="#4d7cfe"/></svg>)";
+constexpr const char* kHouse = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)"
+                               R"(<rect x="20" y="45" width="60" height="45" fill="#d9552a"/>)"
+                               R"(<path d="M10 50 L50 10 L90 50 Z" fill="#4d7cfe"/></svg>)";
 
 class MyPicturesTest : public ScreensTest {
   protected:
@@ -99,7 +98,9 @@ class MyPicturesTest : public ScreensTest {
         return "Scroll View/Content/Page" + std::to_string(index / 9 + 1) + "/Picture" +
                std::to_string(index);
     }
-    UIMyPictures& section() const { return *window(kMine)->gameObject().getComponent<UIMyPictures>(); }
+    UIMyPictures& section() const {
+        return *window(kMine)->gameObject().getComponent<UIMyPictures>();
+    }
 };
 
 TEST_F(MyPicturesTest, ADroppedPictureBecomesALevelThatPlaysAtOnceAndIsKept) {
@@ -166,8 +167,9 @@ TEST_F(MyPicturesTest, ABadPictureIsRefusedWithItsReasonAndLeavesNothingBehind) 
         cut.resize(cut.size() / 2);
     }
     // A PNG that says it is 30,000 pixels square: refused on its header alone.
-    const std::string huge = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0", 29) +
-                             std::string("\x83\x49\x9e\x4b", 4) + std::string(64, '\0');
+    const std::string huge =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0", 29) +
+        std::string("\x83\x49\x9e\x4b", 4) + std::string(64, '\0');
     const fs::path fifo = dir / "in" / "pipe.svg";
     fs::create_directories(dir / "in");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -187,12 +189,14 @@ TEST_F(MyPicturesTest, ABadPictureIsRefusedWithItsReasonAndLeavesNothingBehind) 
         {write("huge.png", huge), "too_many_pixels", "This picture has too many pixels."},
         {fifo, "not_a_regular_file", "This is not a picture file."},
         {"/dev/zero", "not_a_regular_file", "This is not a picture file."},
-        {write("linked.svg",
-               R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")"
-               R"( viewBox="0 0 10 10"><image xlink:href="http://example.invalid/a.png")"
-               R"( width="10" height="10"/></svg>)"),
+        {write(
+             "linked.svg",
+             R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")"
+             R"( viewBox="0 0 10 10"><image xlink:href="http://example.invalid/a.png")"
+             R"( width="10" height="10"/></svg>)"),
          "external_reference", "This picture uses other files, which the game does not open."},
-        {write("blank.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><g/></svg>)"),
+        {write("blank.svg",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><g/></svg>)"),
          "no_usable_shapes", "This picture has no shapes the game can use."},
         {dir / "in" / "gone.svg", "unreadable", "This file could not be read."},
     };
@@ -350,7 +354,8 @@ TEST_F(MyPicturesTest, AHundredIsTheMostAndDeletingOneMakesRoom) {
         char id[32];
         std::snprintf(id, sizeof id, "picture-%04d", i);
         std::ofstream(dir / "pictures" / (std::string(id) + ".json"))
-            << PlayerPictures::Header(p) << "\n" << level;
+            << PlayerPictures::Header(p) << "\n"
+            << level;
     }
     PlayerPictures::instance().Reload();
     drop(write("one too many.svg", kHouse));
