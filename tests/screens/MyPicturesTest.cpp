@@ -133,6 +133,8 @@ TEST_F(MyPicturesTest, ADroppedPictureBecomesALevelThatPlaysAtOnceAndIsKept) {
     frames(5);
     EXPECT_EQ(mgr().PictureInPlay()->name, "beach.png");
     EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_EQ(textOf(kGame, "SafeArea/TopBar/LevelPill/LevelText"), "beach")
+        << "the bar follows the picture that replaced the one in play";
     EXPECT_EQ(stored().size(), 2u);
 }
 
