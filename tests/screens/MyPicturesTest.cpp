@@ -256,6 +256,18 @@ TEST_F(MyPicturesTest, TheReasonIsSaidInChineseToo) {
     boot("cn");
     drop(write("blank.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>)"));
     EXPECT_EQ(last("refused")["text"], "这张图片没有游戏能用的图形。");
+    // Back answers the message first, as its button does, rather than the screen under it.
+    auto alerts = [&] {
+        int n = 0;
+        for (auto& root : app->engine().world().roots()) n += root->name() == "AlertDialog";
+        return n;
+    };
+    EXPECT_EQ(alerts(), 1);
+    engine::Input::pushKey(SDLK_ESCAPE);
+    frames(5);
+    EXPECT_EQ(alerts(), 0);
+    EXPECT_FALSE(showing(WindowNames::kQuit));
+    EXPECT_TRUE(showing(kHome));
     // Every reason has its own text, in both languages, and its event name in words.
     std::ifstream in(fs::path(BRISKO_SOURCE_DIR) / "assets/_Configs/StringLocalizationConfig.json");
     const nlohmann::json table = nlohmann::json::parse(in);
