@@ -41,20 +41,30 @@ constexpr const char* kHouse = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBo
 
 class MyPicturesTest : public ScreensTest {
   protected:
+    // The player's own files, outside the data folder (and there before the game starts).
+    void SetUp() override {
+        inbox = fs::temp_directory_path() /
+                ("brisko-pictures-in-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(inbox);
+        fs::create_directories(inbox);
+    }
+    void TearDown() override {
+        ScreensTest::TearDown();
+        fs::remove_all(inbox);
+    }
     fs::path write(const std::string& name, const std::string& bytes) {
-        fs::create_directories(dir / "in");
-        const fs::path p = dir / "in" / name;
+        const fs::path p = inbox / name;
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }
     // A PNG of `w` x `h` in two halves of colour, as a small photo.
     fs::path png(const std::string& name, int w, int h) {
-        fs::create_directories(dir / "in");
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Rect left{0, 0, w / 2, h}, right{w / 2, 0, w - w / 2, h};
         SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 230, 60, 40, 255));
         SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 40, 90, 220, 255));
-        const fs::path p = dir / "in" / name;
+        const fs::path p = inbox / name;
         IMG_SavePNG(s, p.c_str());
         SDL_FreeSurface(s);
         return p;
@@ -99,6 +109,7 @@ class MyPicturesTest : public ScreensTest {
         return "Scroll View/Content/Page" + std::to_string(index / 9 + 1) + "/Picture" +
                std::to_string(index);
     }
+    fs::path inbox;
     UIMyPictures& section() const {
         return *window(kMine)->gameObject().getComponent<UIMyPictures>();
     }
@@ -206,8 +217,7 @@ TEST_F(MyPicturesTest, ABadPictureIsRefusedWithItsReasonAndLeavesNothingBehind) 
     const std::string huge =
         std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0", 29) +
         std::string("\x83\x49\x9e\x4b", 4) + std::string(64, '\0');
-    const fs::path fifo = dir / "in" / "pipe.svg";
-    fs::create_directories(dir / "in");
+    const fs::path fifo = inbox / "pipe.svg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         fs::path file;
@@ -234,7 +244,7 @@ TEST_F(MyPicturesTest, ABadPictureIsRefusedWithItsReasonAndLeavesNothingBehind) 
         {write("blank.svg",
                R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><g/></svg>)"),
          "no_usable_shapes", "This picture has no shapes the game can use."},
-        {dir / "in" / "gone.svg", "unreadable", "This file could not be read."},
+        {inbox / "gone.svg", "unreadable", "This file could not be read."},
     };
     for (const Case& c : cases) {
         drop(c.file);
