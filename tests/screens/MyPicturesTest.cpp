@@ -183,6 +183,17 @@ TEST_F(MyPicturesTest, AnImportMakesTheLevelTheCompilersToolMakes) {
     }
 }
 
+// A file's name is whatever bytes the system gave it: the log and the screen get
+// valid text.
+TEST_F(MyPicturesTest, AFileNameThatIsNoTextIsShownAsText) {
+    boot();
+    drop(write("caf\xE9\x01.svg", kHouse));
+    const nlohmann::json imported = last("imported");
+    ASSERT_FALSE(imported.is_null());
+    EXPECT_EQ(imported["file"], "caf\xEF\xBF\xBD .svg");
+    EXPECT_EQ(textOf(kGame, "SafeArea/TopBar/LevelPill/LevelText"), "caf\xEF\xBF\xBD ");
+}
+
 TEST_F(MyPicturesTest, ImportOnTheCommandLineAndTheWindowsOwnDropDoAsAScriptedDrop) {
     importFile = write("start.svg", kHouse).string();
     boot();
@@ -449,10 +460,14 @@ TEST_F(MyPicturesTest, ADamagedPictureFileCostsOnlyItselfAndIsReported) {
         in.close();
         std::ofstream(dir / "pictures" / "picture-0003.json") << header << "\n{\"root\": [1, 2";
     }
+    // And what a game killed while writing one left behind.
+    const fs::path leftover = dir / "pictures" / "picture-0004.json.tmp.k3v9q0za";
+    std::ofstream(leftover) << "{\"format\": 1";
     keepData = true;
     boot();
     openSection();
     frames(10);
+    EXPECT_FALSE(fs::exists(leftover));
     EXPECT_EQ(section().Listed(), 1u);
     EXPECT_EQ(textOf(kMine, tile(0) + "/Name"), "good");
     EXPECT_EQ(textOf(kMine, "SafeArea/Note"), "Damaged picture files set aside: 2");
