@@ -311,9 +311,11 @@
     return /^\.*$/.test(base) ? "picture" : base;
   }
 
-  function megabytes(bytes) {
-    var mb = bytes / 1048576;
-    return (mb >= 10 ? Math.round(mb) : Math.round(mb * 10) / 10) + " MB";
+  // A file's size rounds up, so one just over the bound never reads as the
+  // bound itself.
+  function megabytes(bytes, up) {
+    var tenths = (bytes / 1048576) * 10;
+    return (up ? Math.ceil(tenths) : Math.round(tenths)) / 10 + " MB";
   }
 
   var noticeTimer = 0;
@@ -345,7 +347,7 @@
     if (!running) return Promise.resolve();
     var most = Module._brisko_max_picture_bytes();
     if (file.size > most) {
-      tell(WORDS.tooBig.replace("{size}", megabytes(file.size)).replace("{max}", megabytes(most)));
+      tell(WORDS.tooBig.replace("{size}", megabytes(file.size, true)).replace("{max}", megabytes(most)));
       return Promise.resolve();
     }
     return file.arrayBuffer().then(
@@ -353,7 +355,7 @@
         if (!running) return;
         // A file that grew since it was measured.
         if (bytes.byteLength > most) {
-          tell(WORDS.tooBig.replace("{size}", megabytes(bytes.byteLength)).replace("{max}", megabytes(most)));
+          tell(WORDS.tooBig.replace("{size}", megabytes(bytes.byteLength, true)).replace("{max}", megabytes(most)));
           return;
         }
         var copy = { name: pictureName(file.name), dir: DROP_DIR + "/" + ++handed };
