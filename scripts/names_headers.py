@@ -39,7 +39,8 @@ WINDOWS = header(
      ("kPopup", N.POPUP, "The pop-up that buttons send a text to."),
      ("kPause", N.PAUSE, "The pause card of a level (resume, restart, home) and the question before quitting."),
      ("kQuit", N.QUIT, None),
-     ("kGallery", N.GALLERY, "Every picture revealed so far, and the outlines of the others.")])
+     ("kGallery", N.GALLERY, "Every picture revealed so far, and the outlines of the others."),
+     ("kMyPictures", N.MY_PICTURES, "The player's own pictures made into levels.")])
 
 SCENE = header(
     ["The scene roots of the playfield and the aiming, and the paths of the",

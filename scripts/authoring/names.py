@@ -17,6 +17,7 @@ POPUP = "弹窗"
 PAUSE = "暂停界面"
 QUIT = "退出确认"
 GALLERY = "画廊"
+MY_PICTURES = "我的图片"
 
 # The event under which a button's pop-up action sends its text to the pop-up.
 POPUP_TEXT_EVENT = "弹窗信息"

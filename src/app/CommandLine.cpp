@@ -51,6 +51,8 @@ std::string usageText() {
            "  --screen NAME         open a screen after start-up: home, levels, game, win, fail,\n"
            "                        settings, popup, pause, quit or gallery\n"
            "  --level N             start level N after start-up (1 to 113)\n"
+           "  --import FILE         make a level of a picture (SVG, PNG or JPEG) after start-up\n"
+           "                        and play it, as a file dropped on the window is\n"
            "  --balls N             N balls in play as each level starts, fired in a fan\n"
            "  --hold-balls N        N balls in play from each level's start to its end: every\n"
            "                        ball lost is replaced from the launcher (1 to 3000)\n"
@@ -126,6 +128,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             ScreenPreview::check(o.screen);
         } else if (a == "--level")
             o.level = static_cast<int>(toInt(a, value(), 1, 113));
+        else if (a == "--import")
+            o.importFile = value();
         else if (a == "--balls")
             o.balls = static_cast<int>(toInt(a, value(), 1, 1000));
         else if (a == "--hold-balls") {

@@ -22,6 +22,8 @@ struct Options {
     std::string screen;
     // Starts this level after start-up, as a level-select button does (0: none).
     int level = 0;
+    // A picture file made into a level and played after start-up, as a drop does.
+    std::string importFile;
     // Balls put in play as each level starts (0: the one ball the player fires).
     int balls = 0;
     // Whether that many balls stay in play until the level ends, each lost one replaced.

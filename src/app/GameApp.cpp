@@ -30,6 +30,7 @@
 #include "gameplay/GameMgr.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/GameplayCoreComponents.h"
+#include "gameplay/PictureImport.h"
 #include "media/LocalizationComponents.h"
 #include "media/MediaComponents.h"
 #include "platform/PlatformComponents.h"
@@ -213,6 +214,9 @@ bool GameApp::start(std::string* error) {
     if (!options_.screen.empty())
         engine_->world().createObject("ScreenPreview")->addComponent<ScreenPreview>()->screen =
             options_.screen;
+    // Pictures dropped on the window (and --import) become levels.
+    engine_->world().createObject("PictureImport")->addComponent<PictureImport>()->startWith =
+        options_.importFile;
     if (options_.level > 0)
         engine_->world().createObject("LevelStarter")->addComponent<LevelStarter>()->level =
             options_.level;

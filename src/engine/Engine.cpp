@@ -165,6 +165,12 @@ void Engine::pollEvents() {
     std::optional<bool> paused;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_DROPFILE && e.drop.file) {
+            // The event owns its copy of the path.
+            Input::pushDrop(e.drop.file);
+            SDL_free(e.drop.file);
+            e.drop.file = nullptr;
+        }
         if (auto state = lifecycle_.onEvent(e)) paused = state;
         for (auto& m : modules_) m->handleEvent(e);
     }

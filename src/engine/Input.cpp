@@ -17,6 +17,7 @@ namespace {
 struct State {
     std::vector<PointerEvent> pointer;
     std::vector<int> keys;
+    std::vector<std::string> drops;
     bool held = false;
     Vec2 pixel;
 };
@@ -52,8 +53,17 @@ void Input::pushKey(int key) {
 bool Input::keyPressedThisFrame(int key) {
     return std::find(st().keys.begin(), st().keys.end(), key) != st().keys.end();
 }
+void Input::pushDrop(std::string path) {
+    st().drops.push_back(std::move(path));
+}
+std::vector<std::string> Input::takeDrops() {
+    std::vector<std::string> out;
+    out.swap(st().drops);
+    return out;
+}
 void Input::endFrame() {
     st().keys.clear();
+    st().drops.clear();
 }
 
 InputScript InputScript::load(const std::filesystem::path& file) {
@@ -101,13 +111,23 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
                      "\" has a coordinate that is not a finite pixel position");
             script.events_[frame].push_back({type, {static_cast<float>(x), static_cast<float>(y)}});
         }
+        if (auto it = j.find("drop"); it != j.end()) {
+            ++found;
+            if (!it->is_string() || it->get<std::string>().empty() ||
+                it->get<std::string>().size() > 4096)
+                fail("\"drop\" needs the path of the dropped file");
+            script.drops_[frame].push_back(it->get<std::string>());
+        }
         if (auto it = j.find("cancel"); it != j.end()) {
             ++found;
             if (*it != true) fail("\"cancel\" needs true");
             script.events_[frame].push_back({PointerEvent::Type::Cancel, {}});
         }
-        if (found == 0) fail("needs one of \"down\", \"move\", \"up\", \"cancel\" or \"key\"");
-        if (script.events_[frame].size() + script.keys_[frame].size() > kMaxEventsPerFrame)
+        if (found == 0)
+            fail("needs one of \"down\", \"move\", \"up\", \"cancel\", \"key\" or \"drop\"");
+        if (script.events_[frame].size() + script.keys_[frame].size() +
+                script.drops_[frame].size() >
+            kMaxEventsPerFrame)
             fail("more than " + std::to_string(kMaxEventsPerFrame) + " events in frame " +
                  std::to_string(frame) + ", more than a frame can take in");
     }
@@ -120,12 +140,15 @@ void InputScript::deliver(int frame) const {
         for (auto& e : it->second) Input::push({e.type, Screen::windowToView(e.pixel)});
     if (auto it = keys_.find(frame); it != keys_.end())
         for (int key : it->second) Input::pushKey(key);
+    if (auto it = drops_.find(frame); it != drops_.end())
+        for (const auto& path : it->second) Input::pushDrop(path);
 }
 
 size_t InputScript::size() const {
     size_t n = 0;
     for (auto& [f, list] : events_) n += list.size();
     for (auto& [f, list] : keys_) n += list.size();
+    for (auto& [f, list] : drops_) n += list.size();
     return n;
 }
 

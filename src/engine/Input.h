@@ -30,13 +30,19 @@ class Input {
 
     static void pushKey(int sdlKeycode);
     static bool keyPressedThisFrame(int sdlKeycode);
+
+    // Files dropped on the window this frame (their paths as the system gave them),
+    // for whoever takes them; what no one takes is gone at the frame's end.
+    static void pushDrop(std::string path);
+    static std::vector<std::string> takeDrops();
     static void endFrame();
 };
 
 // A scripted input file: one JSON object per line, {"frame":N,"down"|"move"|"up":[x,y]}
 // for the pointer, in window pixels (the same as the view's unless the window shows
-// a surround), or {"frame":N,"key":"Escape"} for a key press (a key's name as the
-// windowing library spells it: "Escape", "AC Back", "F11").
+// a surround), {"frame":N,"key":"Escape"} for a key press (a key's name as the
+// windowing library spells it: "Escape", "AC Back", "F11"), or
+// {"frame":N,"drop":"path/to/file"} for a file dropped on the window.
 class InputScript {
   public:
     // Events one frame may get: each one searches the scene for its receiver, so
@@ -53,12 +59,15 @@ class InputScript {
     int lastFrame() const {
         const int pointer = events_.empty() ? 0 : events_.rbegin()->first;
         const int keys = keys_.empty() ? 0 : keys_.rbegin()->first;
-        return pointer > keys ? pointer : keys;
+        const int drops = drops_.empty() ? 0 : drops_.rbegin()->first;
+        const int last = pointer > keys ? pointer : keys;
+        return last > drops ? last : drops;
     }
 
   private:
     std::map<int, std::vector<PointerEvent>> events_;
     std::map<int, std::vector<int>> keys_;
+    std::map<int, std::vector<std::string>> drops_;
 };
 
 }  // namespace engine

@@ -169,6 +169,8 @@ void GameMgr::ShowShape(engine::GameObject* obj, engine::Vec3 position) {
     const float groups = static_cast<float>(groupObjs.size());
     EventCenter::Broadcast(MessageType::UpdateProgress,
                            static_cast<int32_t>(std::floor(level.showedGroups / groups * 100.0f)));
+    // Kept as it grows, so that a game closed in the middle keeps it too.
+    if (level.picture) recordPictureProgress();
     // A chain of reveals climbs in pitch.
     if (auto* audio = Game::GetMgr<AudioMgr>()) audio->TryPlayRising("CollisionAudio");
 }
@@ -230,9 +232,17 @@ float GameMgr::GetAddPro(int num) {
 
 void GameMgr::CreateBarrier(engine::Vec3 position) {
     const int r1 = engine::Random::range(1, 100);
-    auto level = GetCurLevelConfig(currentLevel);
+    // A player's picture has its own gate factor; a level takes its table's.
+    float pro = 0;
+    if (const PlayerPicture* picture = session_->picture.get()) {
+        pro = picture->gate;
+    } else {
+        auto level = GetCurLevelConfig(currentLevel);
+        if (!level) return;
+        pro = level->pro;
+    }
     const float p = GetProByBallNum();
-    if (!level || p * level->pro < static_cast<float>(r1)) return;
+    if (p * pro < static_cast<float>(r1)) return;
     auto drops = GetDropPro();
     const int r2 = engine::Random::range(1, 100);
     if (drops.size() < 5) {
@@ -302,14 +312,15 @@ void GameMgr::playSound(const char* name) {
     if (auto* audio = Game::GetMgr<AudioMgr>()) audio->TryPlay(name, true, 1, 1);
 }
 
-void GameMgr::beginSession(int32_t lv) {
+void GameMgr::beginSession(int32_t lv, std::shared_ptr<const PlayerPicture> picture) {
     const GameState state = session_ ? session_->State() : GameState::HomePage;
     // A load still under way goes on until the new one replaces it.
     const bool loading = session_ && session_->loading;
-    // The same level again, not won since: its losses so far go on counting.
-    const int lossesBefore =
-        session_ && session_->Level() == lv && !session_->winRecorded ? session_->Losses() : 0;
+    // The same level (or picture) again, not won since: its losses so far go on counting.
+    const bool same = session_ && session_->Level() == lv && session_->picture == picture;
+    const int lossesBefore = same && !session_->winRecorded ? session_->Losses() : 0;
     session_ = std::make_shared<LevelSession>(lv, state, objectPoolMgr.get());
+    session_->picture = std::move(picture);
     session_->loading = loading;
     session_->lossesBefore = lossesBefore;
     // A new level starts at normal speed, whatever the last one was left at.
@@ -323,18 +334,34 @@ void GameMgr::beginSession(int32_t lv) {
 }
 
 void GameMgr::StartGame(int lv) {
+    pictureLevel_ = nullptr;
+    startLevel(lv, nullptr);
+}
+
+void GameMgr::StartPicture(std::shared_ptr<const PlayerPicture> picture,
+                           std::shared_ptr<const engine::Template> level) {
+    if (!picture || !level) return;
+    pictureLevel_ = std::move(level);
+    startLevel(currentLevel, std::move(picture));
+}
+
+void GameMgr::startLevel(int lv, std::shared_ptr<const PlayerPicture> picture) {
     stopWin();
     if (LevelPaused()) endPause();
     guoguan = false;
-    currentLevel = GameConst::PlayableLevel(lv);
-    // A damaged stored progress below 1 is mended in the profile too, so that the
-    // next win stores 2 rather than counting on from below 1.
-    if (lv < 1 && playerManager && playerManager->Level() < 1) playerManager->Level(1);
-    if (currentLevel != lv)
-        if (auto* saver = Game::GetMgr<Vorn::SaverMgr>()) saver->SaveInt(GameConst::LevelKey, 1);
-    sendAnalytics("StartLevel", "进入关卡", currentLevel);
+    if (!picture) {
+        currentLevel = GameConst::PlayableLevel(lv);
+        // A damaged stored progress below 1 is mended in the profile too, so that the
+        // next win stores 2 rather than counting on from below 1.
+        if (lv < 1 && playerManager && playerManager->Level() < 1) playerManager->Level(1);
+        if (currentLevel != lv)
+            if (auto* saver = Game::GetMgr<Vorn::SaverMgr>())
+                saver->SaveInt(GameConst::LevelKey, 1);
+        sendAnalytics("StartLevel", "进入关卡", currentLevel);
+    }
     // A fresh session: no shot fired, no aim, nothing revealed.
-    beginSession(currentLevel);
+    const bool isPicture = picture != nullptr;
+    beginSession(currentLevel, std::move(picture));
     if (Controller* launcher = ballCntroller.get()) {
         engine::GameObject& paddle = launcher->gameObject();
         engine::Vec3 p = paddle.position();
@@ -344,16 +371,21 @@ void GameMgr::StartGame(int lv) {
         launcher->OnGameStart();
     }
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->HideBanner();
-    int n = currentLevel;
-    try {
-        n = levelFile(currentLevel);
-    } catch (const std::exception& e) {
-        levelCannotStart(currentLevel, e.what());
-        return;
+    PictureSource source;
+    if (isPicture) {
+        const PlayerPicture& p = *session_->picture;
+        source = PictureSource(p.key, pictureLevel_, "picture " + p.id + " (" + p.name + ")");
+    } else {
+        try {
+            source = levelFile(currentLevel);
+        } catch (const std::exception& e) {
+            levelCannotStart(currentLevel, e.what());
+            return;
+        }
     }
     // The level takes the screen in its first frame: the windows its tap closes go at once.
     if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) ui->CloseAtOnceThisFrame();
-    engine::startRoutine(lifetime(), Load(n));
+    engine::startRoutine(lifetime(), Load(std::move(source)));
     ShowSceneObject(true);
 }
 
@@ -384,6 +416,8 @@ int GameMgr::levelFile(int level) {
 }
 
 int GameMgr::tableGroups(int lv) {
+    if (lv < 0 && session_->picture && session_->picture->key == lv)
+        return session_->picture->groups;
     auto cfg = GetCurLevelConfig(lv);
     return cfg ? cfg->group : 0;
 }
@@ -403,7 +437,8 @@ engine::Routine GameMgr::prepareNextFrame(int level) {
     picture_->Prepare(file, [&] { return tableGroups(file); });
 }
 
-engine::Routine GameMgr::Load(int lv) {
+engine::Routine GameMgr::Load(PictureSource source) {
+    const int lv = source.file;
     const uint64_t serial = ++loadSerial_;
     // The same picture again is put back rather than built anew; a new one replaces
     // the old picture, its groups and its drawing.
@@ -412,7 +447,7 @@ engine::Routine GameMgr::Load(int lv) {
     session_->loading = true;
     std::string error;
     const bool loaded = picture_->Load(
-        currentLevel, lv, replay, [&] { return tableGroups(lv); }, error);
+        currentLevel, source, replay, [&] { return tableGroups(lv); }, error);
     curLevelObj = engine::Ref<engine::GameObject>(picture_->Root());
     svgImporter = engine::Ref<MySvgImporter>(picture_->Importer());
     if (!loaded) {
@@ -482,6 +517,19 @@ engine::Routine GameMgr::CheckGameWin() {
 void GameMgr::recordWin() {
     if (session_->winRecorded) return;
     session_->winRecorded = true;
+    if (const PlayerPicture* picture = session_->picture.get()) {
+        // The picture's own: the level the player is on goes on where it was.
+        LevelStars::Result r;
+        r.level = session_->Level();
+        r.seconds = session_->PlaySeconds();
+        r.par = picture->par;
+        r.losses = session_->Losses();
+        r.stars = LevelStars::Earned(r.seconds, r.par, r.losses);
+        recordPictureProgress(r.stars);
+        r.best = PlayerPictures::Stars(picture->id);
+        session_->result = r;
+        return;
+    }
     session_->result =
         LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->Losses(), false);
     if (playerManager && currentLevel >= playerManager->Level()) {
@@ -551,6 +599,7 @@ void GameMgr::CheckGameFail() {
     session_->EndShot();
     // A loss costs the level's next win a star, whether it goes on or starts again.
     ++session_->losses;
+    if (session_->picture) recordPictureProgress();
     RecyleAllBarrier();
     session_->IsFire = false;
     returnAllBalls(false);
@@ -604,12 +653,25 @@ void GameMgr::SkipGame() {
     RecyleAllBarrier();
     setPlayParameter(true);
     PlayWinEffect(true);
-    if (playerManager && currentLevel >= playerManager->Level()) storeProgress();
-    currentLevel += 1;
     // The skip is its own win: no FinishLevel, and nothing left to record later.
     session_->winRecorded = true;
-    session_->result =
-        LevelStars::Finish(session_->Level(), session_->PlaySeconds(), session_->Losses(), true);
+    if (const PlayerPicture* picture = session_->picture.get()) {
+        // A player's picture skipped is shown whole and earns no stars.
+        LevelStars::Result r;
+        r.level = session_->Level();
+        r.seconds = session_->PlaySeconds();
+        r.par = picture->par;
+        r.losses = session_->Losses();
+        r.skipped = true;
+        recordPictureProgress(0);
+        r.best = PlayerPictures::Stars(picture->id);
+        session_->result = r;
+    } else {
+        if (playerManager && currentLevel >= playerManager->Level()) storeProgress();
+        currentLevel += 1;
+        session_->result = LevelStars::Finish(session_->Level(), session_->PlaySeconds(),
+                                              session_->Losses(), true);
+    }
     guoguan = true;
     session_->celebrating = true;
     invoke("GameWin", 3.0f, [this] { GameWin(); });
@@ -635,18 +697,23 @@ void GameMgr::GameReset() {
     RecyleAllBarrier();
     // A picture played again in place stays up; one to be built anew is hidden first.
     bool inPlace = false;
+    std::shared_ptr<const PlayerPicture> picture = session_->picture;
     try {
-        inPlace = picture_->Replayable(levelFile(LevelInPlay()));
+        inPlace = picture_->Replayable(picture ? picture->key : levelFile(LevelInPlay()));
     } catch (const std::exception&) {
         // StartGame reports the table's fault.
     }
     if (!inPlace) setActive(objParent, false);
     returnAllBalls(true);
-    StartGame(LevelInPlay());
+    if (picture)
+        StartPicture(std::move(picture), pictureLevel_);
+    else
+        StartGame(LevelInPlay());
 }
 
 void GameMgr::ReturnLobby() {
     leaveLevel();
+    pictureLevel_ = nullptr;
     if (SdkMgr* sdk = SdkMgr::Instance()) sdk->ShowBannerAd();
     returnAllBalls(true);
     RecyleAllBarrier();
@@ -701,4 +768,12 @@ void GameMgr::endPause() {
 void GameMgr::onApplicationPause(bool paused) {
     // The card waits for the player's return; resuming is theirs to choose.
     if (paused) PauseLevel();
+}
+
+// ---------------------------------------------------------------- a player's picture
+
+void GameMgr::recordPictureProgress(int stars) {
+    const PlayerPicture* picture = session_->picture.get();
+    if (!picture) return;
+    PlayerPictures::Record(picture->id, stars >= 0 ? 100 : RevealedPercent(), stars);
 }

@@ -21,6 +21,7 @@
 #include "gameplay/LevelPicture.h"
 #include "gameplay/LevelSession.h"
 #include "gameplay/PlayerManager.h"
+#include "gameplay/PlayerPictures.h"
 #include "gameplay/RevealGroups.h"
 #include "services/records/BeatLevelConfig.h"
 #include "services/records/DropProConfig.h"
@@ -28,6 +29,7 @@
 namespace engine {
 class MeshRenderer;
 class ParticleSystem;
+class Template;
 }  // namespace engine
 
 class Controller;
@@ -113,6 +115,14 @@ class GameMgr : public engine::Component {
 
     // ---- level flow
     void StartGame(int lv);
+    // Plays a player's own picture as a level, `level` being its level template: its
+    // own reveal groups, gate factor and par; what it earns is the picture's, and
+    // the level the player is on stays as it was (the win card's continue goes on
+    // with it).
+    void StartPicture(std::shared_ptr<const PlayerPicture> picture,
+                      std::shared_ptr<const engine::Template> level);
+    // The player's picture in play, or null.
+    const PlayerPicture* PictureInPlay() const { return session_->picture.get(); }
     // The picture built ahead for the level a tap or the win card starts next, or null.
     engine::GameObject* PreparedPicture() const { return picture_->Prepared(); }
     void CheckGameFail();
@@ -150,8 +160,13 @@ class GameMgr : public engine::Component {
   private:
     // A new session for level `lv`, in the state (and the load) the last one left,
     // handed to the launcher, the aim and the outline, with the flow listening to it.
-    void beginSession(int32_t lv);
-    engine::Routine Load(int lv);
+    void beginSession(int32_t lv, std::shared_ptr<const PlayerPicture> picture = nullptr);
+    // Starts level `lv` with the session's picture source (a level file, or a
+    // player's picture when `picture` is set).
+    void startLevel(int lv, std::shared_ptr<const PlayerPicture> picture);
+    engine::Routine Load(PictureSource source);
+    // A player's picture keeps the best share revealed so far, and its stars once won.
+    void recordPictureProgress(int stars = -1);
     engine::Routine CheckGameWin();
     void startWinCheck();
     // The progress of a won (or skipped) level, and the move to the next level;
@@ -192,6 +207,8 @@ class GameMgr : public engine::Component {
     // The flow's own connections to the session in play.
     std::vector<engine::Connection> listening_;
     std::unique_ptr<LevelPicture> picture_;
+    // The level template of the player's picture in play (with session_->picture).
+    std::shared_ptr<const engine::Template> pictureLevel_;
     engine::Ref<PaddleController> aim_;
     // The faint drawing of the hidden picture: "Outline" under the picture's container.
     engine::Ref<PictureOutline> outline_;

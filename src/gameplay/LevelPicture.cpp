@@ -28,11 +28,12 @@ bool LevelPicture::Replayable(int file) const {
     return file == playedFile_ && !loading_() && root_.get() && importer_.get();
 }
 
-bool LevelPicture::Load(int level, int file, bool replay, const std::function<int()>& groups,
-                        std::string& error) {
+bool LevelPicture::Load(int level, const PictureSource& source, bool replay,
+                        const std::function<int()>& groups, std::string& error) {
+    const int file = source.file;
     if (replay) {
         reset();
-        return setGroups(level, file, groups, error);
+        return setGroups(level, source, groups, error);
     }
     Destroy();
     if (container_) {
@@ -42,7 +43,7 @@ bool LevelPicture::Load(int level, int file, bool replay, const std::function<in
     PictureBuilder::Picture picture = builder_.Take(file, container_);
     if (!picture.root) {
         dropPrepared();  // of another file, if any
-        picture = builder_.Build(file, groups, container_);
+        picture = builder_.Build(source, groups, container_);
         if (!picture.root) {
             error = picture.error;
             return false;
@@ -53,11 +54,11 @@ bool LevelPicture::Load(int level, int file, bool replay, const std::function<in
     pieces_ = picture.pieces;
     // Read from the table again as the level starts: it may have changed since the
     // picture was built ahead.
-    return setGroups(level, file, groups, error);
+    return setGroups(level, source, groups, error);
 }
 
-bool LevelPicture::setGroups(int level, int file, const std::function<int()>& groups,
-                             std::string& error) {
+bool LevelPicture::setGroups(int level, const PictureSource& source,
+                             const std::function<int()>& groups, std::string& error) {
     int group = 0;
     try {
         group = groups();
@@ -68,11 +69,15 @@ bool LevelPicture::setGroups(int level, int file, const std::function<int()>& gr
     if (group > pieces_) {
         // More groups than pieces would leave groups empty, and the first reveal
         // would show the whole picture.
-        engine::EngineLog::warning("level " + std::to_string(level) + ": BeatLevelConfig " +
-                                   std::to_string(file) + " asks for " + std::to_string(group) +
-                                   " groups but " + std::string(GameConst::LevelPath) +
-                                   std::to_string(file) + " has " + std::to_string(pieces_) +
-                                   " pieces; using " + std::to_string(pieces_));
+        const std::string asks = source.level
+                                     ? source.name
+                                     : "level " + std::to_string(level) + ": BeatLevelConfig " +
+                                           std::to_string(source.file);
+        const std::string has =
+            source.level ? "it" : std::string(GameConst::LevelPath) + std::to_string(source.file);
+        engine::EngineLog::warning(asks + " asks for " + std::to_string(group) + " groups but " +
+                                   has + " has " + std::to_string(pieces_) + " pieces; using " +
+                                   std::to_string(pieces_));
         group = pieces_;
     }
     importer_->SetGroup(group);
@@ -107,10 +112,10 @@ void LevelPicture::Destroy() {
     pieces_ = 0;
 }
 
-void LevelPicture::Prepare(int file, const std::function<int()>& groups) {
-    if (builder_.Holds(file)) return;
+void LevelPicture::Prepare(const PictureSource& source, const std::function<int()>& groups) {
+    if (builder_.Holds(source.file)) return;
     dropPrepared();
-    builder_.Prepare(file, groups);
+    builder_.Prepare(source, groups);
 }
 
 void LevelPicture::dropPrepared() {

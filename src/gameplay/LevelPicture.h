@@ -29,8 +29,8 @@ class LevelPicture {
     // new one. Its reveal groups are what `groups` reads from the level's table, at
     // most one per piece (a clamp is warned of). False, with the reason in `error`,
     // when it cannot be played or the table fails.
-    bool Load(int level, int file, bool replay, const std::function<int()>& groups,
-              std::string& error);
+    bool Load(int level, const PictureSource& source, bool replay,
+              const std::function<int()>& groups, std::string& error);
     // The pieces of the picture in play.
     int Pieces() const { return pieces_; }
     // File `file`'s picture is the one in play now: played again, it is put back.
@@ -44,7 +44,7 @@ class LevelPicture {
     // Builds file `file`'s picture ahead, out of sight and out of play; one built
     // ahead for another file is let go. Nothing when it cannot be played (its start
     // says why).
-    void Prepare(int file, const std::function<int()>& groups);
+    void Prepare(const PictureSource& source, const std::function<int()>& groups);
     engine::GameObject* Prepared() const { return builder_.Prepared(); }
 
     engine::GameObject* Root() const { return root_.get(); }
@@ -53,7 +53,8 @@ class LevelPicture {
   private:
     // Every piece back as built: hidden (or shown, as the picture asks), solid, in play.
     void reset();
-    bool setGroups(int level, int file, const std::function<int()>& groups, std::string& error);
+    bool setGroups(int level, const PictureSource& source, const std::function<int()>& groups,
+                   std::string& error);
     void dropPrepared();
     engine::Routine discardWhenStarted(engine::Ref<engine::GameObject> picture);
 

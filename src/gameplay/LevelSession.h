@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,7 @@ class Sdk_VibrationMgr;
 }
 class AudioMgr;
 class ObjectPoolMgr;
+struct PlayerPicture;
 
 class LevelSession {
   public:
@@ -42,6 +44,9 @@ class LevelSession {
     // The level this session plays: a restart plays it again, whatever a win has
     // since made the current level.
     int32_t Level() const { return level_; }
+    // The player's own picture this session plays instead of a level of the game's
+    // (null for those); Level() is then the level the player is on, unchanged by it.
+    std::shared_ptr<const PlayerPicture> picture;
     GameState State() const { return state_; }
     void State(GameState s) { state_ = s; }
     // The player can aim or move the launcher, and the balls keep their speed.

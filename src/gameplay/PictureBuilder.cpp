@@ -12,21 +12,27 @@
 #include "gameplay/GameConst.h"
 #include "shapes/MySvgImporter.h"
 
-PictureBuilder::Picture PictureBuilder::Build(int file, const std::function<int()>& groups,
+PictureBuilder::Picture PictureBuilder::Build(const PictureSource& source,
+                                              const std::function<int()>& groups,
                                               engine::GameObject* parent) {
     Picture out;
-    const std::string path = std::string(GameConst::LevelPath) + std::to_string(file);
-    std::string reason;
-    auto level = engine::Resources::instance().load<engine::Template>(path, &reason);
+    std::shared_ptr<const engine::Template> level = source.level;
+    const std::string path =
+        level ? source.name : std::string(GameConst::LevelPath) + std::to_string(source.file);
     if (!level) {
-        out.error = reason;
-        return out;
+        std::string reason;
+        level = engine::Resources::instance().load<engine::Template>(path, &reason);
+        if (!level) {
+            out.error = reason;
+            return out;
+        }
     }
+    const std::string what = source.level ? source.name : "level asset " + path;
     engine::GameObject* obj = nullptr;
     try {
         obj = level->instantiate(world_, parent);
     } catch (const std::exception& e) {
-        out.error = "level asset " + path + ": " + e.what();
+        out.error = what + ": " + e.what();
         return out;
     }
     obj->setPosition({0, 0, 0});
@@ -37,14 +43,14 @@ PictureBuilder::Picture PictureBuilder::Build(int file, const std::function<int(
         return out;
     };
     MySvgImporter* importer = obj->getComponent<MySvgImporter>();
-    if (!importer) return fail("level asset " + path + " has no MySvgImporter on its root");
+    if (!importer) return fail(what + " has no MySvgImporter on its root");
     // Nothing is built before the picture is known to be playable: it has pieces,
     // and all of them lie inside the walls, above the launcher.
     const engine::Vec3 shownAt =
         importer->ObjectPositions.empty() ? engine::Vec3{} : importer->ObjectPositions[0];
     const MySvgImporter::PictureCheck check =
         importer->CheckPicture(shownAt, GameConst::PlayfieldMin, GameConst::PlayfieldMax);
-    if (!check.error.empty()) return fail("level asset " + path + ": " + check.error);
+    if (!check.error.empty()) return fail(what + ": " + check.error);
     int groupCount = 0;
     try {
         groupCount = groups();
@@ -67,7 +73,8 @@ PictureBuilder::Picture PictureBuilder::Build(int file, const std::function<int(
     return out;
 }
 
-bool PictureBuilder::Prepare(int file, const std::function<int()>& groups) {
+bool PictureBuilder::Prepare(const PictureSource& source, const std::function<int()>& groups) {
+    const int file = source.file;
     if (Holds(file)) return true;
     // A root of its own, at rest: the picture is built as under the level's container
     // at its start, whatever that container's animation is doing meanwhile. It is
@@ -78,7 +85,7 @@ bool PictureBuilder::Prepare(int file, const std::function<int()>& groups) {
         holder_ = engine::Ref<engine::GameObject>(holder);
     }
     holder->setActive(false);
-    const Picture picture = Build(file, groups, holder);
+    const Picture picture = Build(source, groups, holder);
     if (!picture.root) return false;
     // Then it wakes, now rather than at the level's start, but stays out of sight and
     // out of play: its colliders and what it draws (its soft edges; the pieces are

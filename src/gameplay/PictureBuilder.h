@@ -5,6 +5,7 @@
 // level flow decides what to do with what it returns.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,23 @@
 #include "engine/Ref.h"
 
 namespace engine {
+class Template;
 class World;
-}
+}  // namespace engine
 class MySvgImporter;
+
+// Where a level's picture comes from: one of the game's level files
+// ("Levels/<file>"), or a level template held in memory (a player's own picture),
+// which the flow knows by a key of its own below 0 in place of a file number.
+struct PictureSource {
+    PictureSource(int levelFile = 0) : file(levelFile) {}  // NOLINT: a file number is a source
+    PictureSource(int key, std::shared_ptr<const engine::Template> template_, std::string name_)
+        : file(key), level(std::move(template_)), name(std::move(name_)) {}
+
+    int file = 0;
+    std::shared_ptr<const engine::Template> level;  // null: the level file
+    std::string name;                               // names it in messages when in memory
+};
 
 class PictureBuilder {
   public:
@@ -33,13 +48,14 @@ class PictureBuilder {
     // is known to be playable, and a throw is the error), placed where the level
     // shows it. Nothing is built unless the picture can be played: it has pieces,
     // and all of them lie inside the playfield; otherwise nothing is left behind.
-    Picture Build(int file, const std::function<int()>& groups, engine::GameObject* parent);
+    Picture Build(const PictureSource& source, const std::function<int()>& groups,
+                  engine::GameObject* parent);
 
     // Builds file `file`'s picture ahead, out of sight and out of play: under a
     // root of its own, at rest, its colliders and drawing switched off. False when it
     // cannot be played (the level's start reports why). Release a picture built
     // ahead for another file first.
-    bool Prepare(int file, const std::function<int()>& groups);
+    bool Prepare(const PictureSource& source, const std::function<int()>& groups);
     // Whether the picture built ahead is file `file`'s.
     bool Holds(int file) const { return ahead_.file == file && ahead_.root.get(); }
     // The picture built ahead for `file`, moved under `parent` and switched on again;

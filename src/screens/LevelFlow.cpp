@@ -29,6 +29,12 @@ int32_t LevelFlow::CurrentLevel() {
     return mgr ? mgr->CurrentLevel() : savedLevel();
 }
 
+std::string LevelFlow::PictureInPlay() {
+    GameMgr* mgr = GameMgr::Instance();
+    const PlayerPicture* picture = mgr ? mgr->PictureInPlay() : nullptr;
+    return picture ? picture->name : std::string();
+}
+
 float LevelFlow::CurRankCoin() {
     GameMgr* mgr = GameMgr::Instance();
     return mgr ? mgr->CurRankCoin() : 0.0f;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/Math.h"
 #include "gameplay/LevelStars.h"
@@ -21,6 +22,8 @@ class LevelFlow {
     static bool available();
     // The level being played; without a controller, the saved progress.
     static int32_t CurrentLevel();
+    // The name of the player's own picture in play, or empty for a level of the game's.
+    static std::string PictureInPlay();
     static float CurRankCoin();
     // Starts `level` (a level-select button; its windows change through its actions).
     static void StartGame(int32_t level);

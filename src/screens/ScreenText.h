@@ -43,6 +43,17 @@ inline std::string clock(float seconds) {
     return std::to_string(whole / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
 
+// `text` cut to at most `most` characters (UTF-8), with an ellipsis when cut.
+inline std::string shortened(const std::string& text, size_t most) {
+    size_t chars = 0, i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (chars == most) return text.substr(0, i) + "...";
+        ++chars;
+    }
+    return text;
+}
+
 inline void set(const engine::Ref<engine::Text>& widget, std::string text) {
     if (engine::Text* t = widget.get()) t->setText(std::move(text));
 }

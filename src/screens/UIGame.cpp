@@ -19,8 +19,16 @@ void UIGame::onStart() {
 
 void UIGame::Init() {
     curLevel = LevelFlow::CurrentLevel();
-    ScreenText::set(levelText, ScreenText::format(ScreenText::localized("LevelNumber"),
-                                                  std::to_string(curLevel)));
+    // A player's own picture goes by its file's name (without the extension, and
+    // short enough for the pill).
+    std::string picture = LevelFlow::PictureInPlay();
+    if (!picture.empty()) {
+        if (auto dot = picture.rfind('.'); dot != std::string::npos && dot > 0) picture.resize(dot);
+        ScreenText::set(levelText, ScreenText::shortened(picture, 14));
+    } else {
+        ScreenText::set(levelText, ScreenText::format(ScreenText::localized("LevelNumber"),
+                                                      std::to_string(curLevel)));
+    }
     // The share revealed so far: 0 at a level's start, the real share when a level
     // goes on after a continue.
     UpdateCurGameProgress(LevelFlow::RevealedPercent());

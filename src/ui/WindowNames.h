@@ -18,5 +18,7 @@ inline constexpr const char* kPause = "暂停界面";
 inline constexpr const char* kQuit = "退出确认";
 // Every picture revealed so far, and the outlines of the others.
 inline constexpr const char* kGallery = "画廊";
+// The player's own pictures made into levels.
+inline constexpr const char* kMyPictures = "我的图片";
 
 }  // namespace WindowNames

@@ -21,6 +21,7 @@
 #define BRISKO_BACKGROUND_THREADS 0
 #else
 #define BRISKO_BACKGROUND_THREADS 1
+#include <chrono>
 #include <future>
 #endif
 
@@ -44,6 +45,17 @@ class BackgroundJob {
     bool pending() const {
 #if BRISKO_BACKGROUND_THREADS
         return future_.valid();
+#else
+        return static_cast<bool>(work_);
+#endif
+    }
+
+    // Whether take() would return at once: the work is done (where there are no
+    // threads, the work is still to run, inside take()).
+    bool ready() const {
+#if BRISKO_BACKGROUND_THREADS
+        return future_.valid() &&
+               future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 #else
         return static_cast<bool>(work_);
 #endif
