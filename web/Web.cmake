@@ -82,8 +82,10 @@ function(brisko_web_site)
   set_property(TARGET brisko APPEND PROPERTY LINK_DEPENDS "${web}/storage.js;${web}/pixel_ratio.js")
   set_target_properties(brisko PROPERTIES SUFFIX ".js")
 
-  # The player's own pictures become levels in the page as well: the page hands
-  # the game a picked or dropped file, and asks it for the largest it takes.
+  # The player's own pictures become levels in the page as well: the game
+  # compiles the file the page hands it (picked or dropped), and the page asks
+  # the compiler for the largest file it takes.
+  target_link_libraries(gameplay PUBLIC levelc_compiler)
   target_link_libraries(brisko PRIVATE levelc_compiler)
   target_sources(brisko PRIVATE "${web}/PictureBound.cpp")
 

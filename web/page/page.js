@@ -272,11 +272,8 @@
     },
   }[lang === "cn" ? "cn" : "en"];
   var DROP_DIR = "/tmp/brisko-pictures";
-  // The game answers each picture once; copies it has not answered for are
-  // still dropped past this many, so no run gathers them.
-  var MAX_UNANSWERED = 4;
-  // Longest name handed over, in bytes of UTF-8 (a file name's limit is 255).
-  var MAX_NAME_BYTES = 160;
+  // Longest name handed over, in bytes of UTF-8: as long as the game shows.
+  var MAX_NAME_BYTES = 120;
   // Where the home screen leaves a free band (between its title and its
   // emblem), as a share of the game's height from its top.
   var HOME_FREE_BAND = 0.265;
@@ -369,8 +366,8 @@
           tell(WORDS.unreadable);
           return;
         }
+        // The game takes its files in turn and answers for each.
         unanswered.push(copy);
-        while (unanswered.length > MAX_UNANSWERED) forget(unanswered.shift());
         Module.ccall("brisko_drop", null, ["string"], [copy.path]);
       },
       function (e) {
