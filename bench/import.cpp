@@ -1,7 +1,11 @@
 // A player's own picture becoming a level: a 4,000 x 3,000 photo and a 1 MB SVG,
 // each compiled by the picture compiler and, beside it, the same bytes only
 // decoded (the JPEG by the same library, libjpeg-turbo, the SVG by the same XML
-// parser), in one process; then how long the refusals of hostile pictures take.
+// parser), in one process; then the import as the game does it, from the drop on
+// the window to the first frame of the level in play (the file read, compiled,
+// kept in the data folder, its picture built and grouped), against reading the
+// same file from disk and decoding it alone; then how long the refusals of
+// hostile pictures take.
 //
 //   bench_import [--photo FILE.jpg] [--svg FILE.svg] [--runs N]
 //
@@ -27,6 +31,10 @@
 #include <vector>
 
 #include "Picture.h"
+#include "app/GameApp.h"
+#include "engine/EventLog.h"
+#include "engine/Input.h"
+#include "gameplay/GameMgr.h"
 
 // clang-format off
 #include <cstddef>
@@ -196,6 +204,71 @@ void pair(const char* what, const char* decodeWhat, const Bytes& bytes, const st
         std::printf("  %s: refused: %s\n", name.c_str(), last.error->detail.c_str());
 }
 
+// The game booted headless from its first scene, on a data folder of its own.
+class Game {
+  public:
+    Game() {
+        app::Options o;
+        o.engine.headless = true;
+        o.engine.seed = 1;
+        o.engine.dataDir = std::filesystem::temp_directory_path() /
+                           ("brisko-bench-import-" + std::to_string(::getpid()));
+        o.engine.assets = std::filesystem::path(BRISKO_SOURCE_DIR) / "assets";
+        dir_ = o.engine.dataDir;
+        std::filesystem::remove_all(dir_);
+        app_ = std::make_unique<app::GameApp>(o);
+        std::string error;
+        if (!app_->start(&error)) {
+            std::fprintf(stderr, "the game does not start: %s\n", error.c_str());
+            std::exit(1);
+        }
+        for (int i = 0; i < 10; ++i) app_->frame();
+    }
+    ~Game() {
+        app_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    const std::filesystem::path& dir() const { return dir_; }
+    // From the drop to the first frame with the new picture in play, in ms.
+    double import(const std::string& file) {
+        const auto start = Clock::now();
+        engine::Input::pushDrop(file);
+        const GameMgr* mgr = GameMgr::Instance();
+        for (int i = 0; i < 600; ++i) {
+            app_->frame();
+            const PlayerPicture* p = mgr->PictureInPlay();
+            if (p && p->key != lastKey_ && mgr->CurrentState() == GameState::Playing) {
+                lastKey_ = p->key;
+                pieces_ = static_cast<int>(mgr->allNodes.size());
+                return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
+        }
+        std::fprintf(stderr, "%s did not come into play\n", file.c_str());
+        std::exit(1);
+    }
+    int pieces() const { return pieces_; }
+
+  private:
+    std::filesystem::path dir_;
+    std::unique_ptr<app::GameApp> app_;
+    int lastKey_ = 0;
+    int pieces_ = 0;
+};
+
+void gamePair(Game& game, const char* what, const char* decodeWhat, const Bytes& bytes,
+              const std::string& name, int runs, const std::function<void(const Bytes&)>& decode) {
+    const std::string file = (game.dir() / name).string();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const double ours = timeMs(runs, [&] { game.import(file); });
+    const double alone = timeMs(runs, [&] { decode(readFile(file)); });
+    std::printf("game import %s %.1f ms, read and decode %s %.1f ms, ratio %.2f\n", what, ours,
+                decodeWhat, alone, ours / alone);
+    std::printf("  from the drop to the level in play, %d pieces%s\n", game.pieces(),
+                ours < 1000 ? "" : "  OVER 1 s");
+}
+
 void refusal(const char* what, const Bytes& bytes, int runs) {
     levelc::PictureResult last;
     const double ms =
@@ -243,6 +316,20 @@ int main(int argc, char** argv) {
         pugi::xml_document doc;
         doc.load_buffer(svg.data(), svg.size());
     });
+
+    {
+        Game game;
+        std::snprintf(what, sizeof what, "photo %dx%d", w, h);
+        gamePair(game, what, "jpeg", photo, "photo.jpg", runs, [](const Bytes& b) {
+            int x, y;
+            decodeJpeg(b, &x, &y);
+        });
+        std::snprintf(what, sizeof what, "svg %zu KB", svg.size() >> 10);
+        gamePair(game, what, "xml", svg, "art.svg", runs, [](const Bytes& b) {
+            pugi::xml_document doc;
+            doc.load_buffer(b.data(), b.size());
+        });
+    }
 
     // Hostile pictures, each refused before the work it asks for.
     std::string zigzag = "M0 0";

@@ -300,13 +300,16 @@ def levels():
                       [image(YELLOW, sprite="star", raycast=False)]),
                  label("Text", "0/339", 46, WHITE, rt((0, 0), (1, 1), size=(-100, 0), pos=(44, 0)), shadow=True)]),
     ])
+    # The player's own pictures, below the pages.
+    mine = pill("MyPictures", rt((0.5, 0), size=(560, 130), pos=(0, 110)), PINK, "#D63C6E", "My pictures",
+                key="MyPictures", icon="icon_gallery", size=56, actions=[(N.CLOSE, N.LEVELS), (N.OPEN, N.MY_PICTURES)])
     body = node("Background", stretch(), [image(BG)], spots())
     return window(N.LEVELS, N.DYNAMIC, [{
         "type": "UILevel", "pageLevel": per_page, "title": {"ref": "SafeArea/TopBar/Title"},
         "starTotal": {"ref": "SafeArea/TopBar/StarTotal/Text"},
         "allSprites": [SPRITES + "level_locked", SPRITES + "level_passed", SPRITES + "level_current"]},
         back("SafeArea/TopBar/Back")],
-        [body, view, dots, safe_area([top])], hidden=True, panel_first=True)
+        [body, view, dots, safe_area([top, mine])], hidden=True, panel_first=True)
 
 
 def hud():
@@ -424,6 +427,77 @@ def gallery():
         "viewerStars": [{"ref": "Viewer/SafeArea/Stars/Star%d/Full" % k} for k in range(3)]},
         back("Viewer", also="SafeArea/TopBar/Back")],
         [body, view, dots, safe_area([top]), viewer], panel_first=True)
+
+
+# The player's own pictures: pages of three across, three down, up to the 100 kept.
+MINE_COLS, MINE_ROWS, MINE_CELL_W, MINE_CELL_H = 3, 3, 340, 420
+MINE_PAGES = 12
+
+
+def my_pictures():
+    """The player's pictures made into levels: each with its thumbnail, name and
+    progress (the best share revealed, or the stars once won); a tap plays it, its
+    cross asks before deleting it."""
+    per_page = MINE_COLS * MINE_ROWS
+    pages = []
+    for p in range(MINE_PAGES):
+        tiles = []
+        for i in range(per_page):
+            n = p * per_page + i
+            x = (i % MINE_COLS - (MINE_COLS - 1) / 2) * MINE_CELL_W
+            y = ((MINE_ROWS - 1) / 2 - i // MINE_COLS) * MINE_CELL_H
+            tiles.append(node("Picture%d" % n, rt(size=(310, 395), pos=(x, y)), [
+                image(BG_DEEP, 36), button([call("", "UIMyPictures", "Play", n)], pressed="#3A4A80")], [
+                node("Image", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(-28, 270), pos=(0, -14)),
+                     [{"type": "Image", "color": WHITE, "preserveAspect": True, "raycastTarget": False}]),
+                label("Name", "", 34, WHITE, rt((0, 0), (1, 0), pivot=(0.5, 0), size=(-24, 46), pos=(0, 56)),
+                      bold=False),
+                label("Progress", "0%", 34, YELLOW, rt((0, 0), (1, 0), pivot=(0.5, 0), size=(-24, 44), pos=(0, 12))),
+                node("Stars", rt((0.5, 0), size=(140, 44), pos=(0, 34)), [],
+                     [star_slot("Star%d" % k, (k - 1) * 46, 0, 40, empty="#FFFFFF30") for k in range(3)], active=False),
+                round_icon("Delete", rt((1, 1), size=(84, 84), pos=(-16, -16)), PINK, "#D63C6E", "icon_close",
+                           calls=[call("", "UIMyPictures", "AskDelete", n)]),
+            ], active=False))
+        pages.append(node("Page%d" % (p + 1), rt((0, 0.5), pivot=(0, 0.5), size=(1080, 1320),
+                                                pos=(p * 1080, 0)), [], tiles))
+    content = node("Content", rt((0, 0.5), pivot=(0, 0.5), size=(MINE_PAGES * 1080, 1320)), [], pages)
+    view = node("Scroll View", rt((0.5, 0.5), size=(1080, 1320), pos=(0, -10)), [
+        image("#00000000"),
+        {"type": "ScrollRect", "content": {"ref": "Scroll View/Content"}, "horizontal": True, "vertical": False},
+        {"type": "PageView", "smooting": 6, "sensitivity": 0.6,
+         "sprite": [{"ref": "Dots/Dot%d/On" % (i + 1)} for i in range(MINE_PAGES)]},
+    ], [content])
+    dots = node("Dots", rt((0.5, 0.5), size=(MINE_PAGES * 50, 40), pos=(0, -710)), [], [
+        node("Dot%d" % (i + 1), rt((0, 0.5), size=(24, 24), pos=(25 + i * 50, 0)),
+             [image("#FFFFFF40", sprite="circle", raycast=False)],
+             [node("On", rt(size=(32, 32)), [image(YELLOW, sprite="circle", raycast=False)])])
+        for i in range(MINE_PAGES)])
+    top = node("TopBar", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 200), pos=(0, -20)), [], [
+        round_icon("Back", rt((0, 0.5), pivot=(0, 0.5), size=(140, 140), pos=(50, 0)), BLUE, BLUE_DARK, "icon_grid",
+                   actions=[(N.CLOSE, N.MY_PICTURES), (N.OPEN, N.LEVELS)]),
+        label("Title", "My pictures", 80, WHITE, rt((0.5, 0.5), size=(560, 150)), key="MyPictures", shadow=True),
+        node("Count", rt((1, 0.5), pivot=(1, 0.5), size=(250, 100), pos=(-40, 0)),
+             [image("#00000055", 50, raycast=False)], [label("Text", "0 / 100", 46, WHITE, stretch(8), shadow=True)]),
+    ])
+    empty = label("Empty", "Drop a picture (SVG, PNG or JPEG) on the game's window to play it as a level.", 54,
+                  WHITE, rt((0.5, 0.5), size=(900, 400), pos=(0, 40)), key="MyPicturesEmpty", bold=False)
+    note = label("Note", "", 40, YELLOW, rt((0.5, 0), size=(1000, 80), pos=(0, 70)), bold=False)
+    confirm = node("Confirm", stretch(), [image(DIM)], [card(880, 600, [
+        label("Ask", "Delete this picture and its progress?", 54, INK, rt((0.5, 1), size=(780, 160), pos=(0, -120)),
+              key="PictureDeleteAsk"),
+        label("Name", "", 44, MUTED, rt((0.5, 1), size=(780, 80), pos=(0, -250)), bold=False),
+        pill("DeleteButton", rt((0.5, 0), size=(360, 140), pos=(-195, 110)), PINK, "#D63C6E", "Delete",
+             key="Delete", size=60, calls=[call("", "UIMyPictures", "ConfirmDelete")]),
+        pill("CancelButton", rt((0.5, 0), size=(360, 140), pos=(195, 110)), GREY, GREY_DARK, "Cancel",
+             key="Cancel", size=60, calls=[call("", "UIMyPictures", "CancelDelete")]),
+    ])], active=False)
+    body = node("Background", stretch(), [image(BG)], spots())
+    return window(N.MY_PICTURES, N.DYNAMIC, [{
+        "type": "UIMyPictures", "pageSize": per_page, "count": {"ref": "SafeArea/TopBar/Count/Text"},
+        "empty": {"ref": "Empty"}, "note": {"ref": "SafeArea/Note", "component": "Text"},
+        "confirm": {"ref": "Confirm"}, "confirmName": {"ref": "Confirm/Panel/Name", "component": "Text"}},
+        back("Confirm/Panel/CancelButton", also="SafeArea/TopBar/Back")],
+        [body, view, dots, empty, safe_area([top, note]), confirm], panel_first=True)
 
 
 # The win card's offer row (triple the coins for a video): the card is this much
@@ -638,7 +712,8 @@ def main():
     write_json(out, "_Anim/WindowFade.json", fade_controller(False))
     write_json(out, "_Anim/PopupFade.json", fade_controller(True))
     write_json(out, "_Anim/Pulse.json", pulse_controller())
-    for w in (home(), levels(), hud(), win(), fail(), settings(), popup(), pause(), quit_card(), gallery()):
+    for w in (home(), levels(), hud(), win(), fail(), settings(), popup(), pause(), quit_card(), gallery(),
+              my_pictures()):
         write_json(out, "_UI/%s.json" % w["name"], {"generatedBy": GENERATOR, "root": w})
     write_json(out, "scenes/ui.json", {"generatedBy": GENERATOR, "root": ui_root()})
 

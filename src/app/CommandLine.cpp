@@ -49,7 +49,7 @@ std::string usageText() {
            "                        phone-sim: demo ad network and local analytics sinks\n"
            "  --ad-outcome close|fail|noload  force what the demo ad network does\n"
            "  --screen NAME         open a screen after start-up: home, levels, game, win, fail,\n"
-           "                        settings, popup, pause, quit or gallery\n"
+           "                        settings, popup, pause, quit, gallery or pictures\n"
            "  --level N             start level N after start-up (1 to 113)\n"
            "  --import FILE         make a level of a picture (SVG, PNG or JPEG) after start-up\n"
            "                        and play it, as a file dropped on the window is\n"

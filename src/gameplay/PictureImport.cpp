@@ -42,7 +42,8 @@ struct KindText {
 constexpr KindText kTexts[] = {
     {ErrorKind::NotAnImage, "PictureNotAnImage",
      "This file is not a picture the game can read (SVG, PNG or JPEG)."},
-    {ErrorKind::Truncated, "PictureTruncated", "This picture is incomplete: the file was cut short."},
+    {ErrorKind::Truncated, "PictureTruncated",
+     "This picture is incomplete: the file was cut short."},
     {ErrorKind::Malformed, "PictureMalformed", "This picture is damaged and cannot be read."},
     {ErrorKind::TooBig, "PictureTooBig", "This picture file is too large."},
     {ErrorKind::TooManyShapes, "PictureTooManyShapes", "This picture has too many shapes."},
@@ -106,7 +107,11 @@ std::string validUtf8(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        std::size_t len = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
         bool ok = len > 0 && i + len <= s.size();
         for (std::size_t k = 1; ok && k < len; ++k)
             ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
@@ -227,26 +232,25 @@ void PictureImport::begin(const std::string& path) {
     stop_ = std::make_shared<std::atomic<bool>>(false);
     startedAt_ = seconds();
     startFrame_ = engine::Time::frameCount();
-    job_ = engine::BackgroundJob<Outcome>(
-        [path, name = file_, share = share_, stop = stop_]() -> Outcome {
-            Outcome out;
-            levelc::PictureBytes file = levelc::readPicture(path);
-            if (file.error) {
-                out.result.error = file.error;
-                return out;
-            }
-            levelc::PictureOptions options;
-            options.name = "Picture";
-            const auto start = std::chrono::steady_clock::now();
-            out.result = levelc::compilePicture(file.bytes, name, options, [&](float done) {
-                share->store(done);
-                return !stop->load();
-            });
-            out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               start)
-                         .count();
+    job_ = engine::BackgroundJob<Outcome>([path, name = file_, share = share_,
+                                           stop = stop_]() -> Outcome {
+        Outcome out;
+        levelc::PictureBytes file = levelc::readPicture(path);
+        if (file.error) {
+            out.result.error = file.error;
             return out;
+        }
+        levelc::PictureOptions options;
+        options.name = "Picture";
+        const auto start = std::chrono::steady_clock::now();
+        out.result = levelc::compilePicture(file.bytes, name, options, [&](float done) {
+            share->store(done);
+            return !stop->load();
         });
+        out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+        return out;
+    });
 }
 
 void PictureImport::refuse(levelc::ErrorKind kind, const std::string& detail) {
@@ -295,10 +299,10 @@ void PictureImport::finish(Outcome outcome) {
         // Played all the same; only keeping it failed.
         engine::EngineLog::warning("picture " + file_ + " is played but not kept: " + why);
         stored = std::make_shared<const PlayerPicture>(picture);
-        dialogs().ShowAlert(text("PictureNotKeptTitle", "Not kept"),
-                            text("PictureNotKept",
-                                 "This picture can be played, but it could not be kept."),
-                            text("OK", "OK"));
+        dialogs().ShowAlert(
+            text("PictureNotKeptTitle", "Not kept"),
+            text("PictureNotKept", "This picture can be played, but it could not be kept."),
+            text("OK", "OK"));
     }
     GameMgr* mgr = GameMgr::Instance();
     if (!mgr) return;
@@ -309,7 +313,8 @@ void PictureImport::finish(Outcome outcome) {
         copy->key = --unkept;
         stored = copy;
     }
-    if (mgr->CurrentState() != GameState::HomePage) EventCenter::Broadcast(MessageType::ReturnLobby);
+    if (mgr->CurrentState() != GameState::HomePage)
+        EventCenter::Broadcast(MessageType::ReturnLobby);
     mgr->StartPicture(stored, level);
     if (auto* ui = Game::GetMgr<Vorn::UIMgr>()) {
         for (const char* w : {WindowNames::kHome, WindowNames::kLevelSelect, WindowNames::kWin,
@@ -327,12 +332,14 @@ bool PictureImport::Play(const std::shared_ptr<const PlayerPicture>& picture) {
     std::shared_ptr<const engine::Template> level = PlayerPictures::instance().Level(*picture, why);
     if (!level) {
         engine::EngineLog::error("picture cannot be played: " + why);
-        dialogs().ShowAlert(text("PictureRefusedTitle", "Cannot use this picture"),
-                            text("PictureFileDamaged", "This picture's file is damaged and was set aside."),
-                            text("OK", "OK"));
+        dialogs().ShowAlert(
+            text("PictureRefusedTitle", "Cannot use this picture"),
+            text("PictureFileDamaged", "This picture's file is damaged and was set aside."),
+            text("OK", "OK"));
         return false;
     }
-    if (mgr->CurrentState() != GameState::HomePage) EventCenter::Broadcast(MessageType::ReturnLobby);
+    if (mgr->CurrentState() != GameState::HomePage)
+        EventCenter::Broadcast(MessageType::ReturnLobby);
     mgr->StartPicture(picture, level);
     return true;
 }

@@ -47,14 +47,19 @@ bool PicturePreview::Read(engine::World& world, int file, Shape& out, std::strin
         error = e.what();
         return false;
     }
+    return Read(world, *level, "level asset " + path, out, error);
+}
+
+bool PicturePreview::Read(engine::World& world, const engine::Template& level,
+                          const std::string& path, Shape& out, std::string& error) {
     engine::GameObject* holder = world.createObject("Picture preview");
     holder->setActive(false);
     engine::GameObject* root = nullptr;
     try {
-        root = level->instantiate(world, holder);
+        root = level.instantiate(world, holder);
     } catch (const std::exception& e) {
         world.destroyImmediate(holder);
-        error = "level asset " + path + ": " + e.what();
+        error = path + ": " + e.what();
         return false;
     }
     const MySvgImporter* importer = root->getComponent<MySvgImporter>();
@@ -96,7 +101,7 @@ bool PicturePreview::Read(engine::World& world, int file, Shape& out, std::strin
     }
     world.destroyImmediate(holder);
     if (out.triangles.empty() || !(out.hi.x > out.lo.x) || !(out.hi.y > out.lo.y)) {
-        error = "level asset " + path + " has no picture to show";
+        error = path + " has no picture to show";
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 
 namespace engine {
 class Sprite;
+class Template;
 class World;
 }  // namespace engine
 
@@ -36,6 +37,10 @@ class PicturePreview {
     // template reader without keeping the file; false, with why in `error`, when it
     // cannot be read or has no picture.
     static bool Read(engine::World& world, int file, Shape& out, std::string& error);
+    // The same for a level template held in memory (a player's picture), `name`
+    // naming it in messages.
+    static bool Read(engine::World& world, const engine::Template& level, const std::string& name,
+                     Shape& out, std::string& error);
     // The shape fitted, keeping its proportions, into `width` x `height` pixels:
     // finished, or as lines of `line` colour where colours meet and at the edge.
     static Image Draw(const Shape& shape, int width, int height, bool outline,

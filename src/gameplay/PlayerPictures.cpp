@@ -125,8 +125,8 @@ std::vector<std::string> PlayerPictures::TakeDamaged() {
 }
 
 std::string PlayerPictures::Header(const PlayerPicture& p) {
-    nlohmann::ordered_json h = {{"format", kFormat}, {"name", p.name},     {"serial", p.serial},
-                                {"groups", p.groups}, {"gate", p.gate},    {"par", p.par},
+    nlohmann::ordered_json h = {{"format", kFormat},  {"name", p.name}, {"serial", p.serial},
+                                {"groups", p.groups}, {"gate", p.gate}, {"par", p.par},
                                 {"pieces", p.pieces}};
     return h.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -189,8 +189,7 @@ void PlayerPictures::scan() {
         std::string line, why;
         const std::string id = file.stem().string();
         try {
-            if (!readBounded(file, kMaxHeaderBytes, true, line, why))
-                throw std::runtime_error(why);
+            if (!readBounded(file, kMaxHeaderBytes, true, line, why)) throw std::runtime_error(why);
             auto picture = std::make_shared<PlayerPicture>(ParseHeader(line, id));
             picture->key = nextKey();
             all_.push_back(std::move(picture));

@@ -63,8 +63,7 @@ class PlayerPictures {
     bool Remove(const std::string& id, std::string& error);
     // Reads a picture's level template, checked against the level limits; null with
     // why in `error` (the file is then set aside as damaged).
-    std::shared_ptr<const engine::Template> Level(const PlayerPicture& picture,
-                                                  std::string& error);
+    std::shared_ptr<const engine::Template> Level(const PlayerPicture& picture, std::string& error);
 
     // ---- progress, in the settings
     // The best share revealed in whole percent (0 when never played).

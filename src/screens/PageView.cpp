@@ -11,6 +11,25 @@
 
 void PageView::onAwake() {
     rect = engine::Ref<engine::ScrollRect>(gameObject().getComponent<engine::ScrollRect>());
+    engine::ScrollRect* view = rect.get();
+    engine::RectTransform* content = view ? view->content.get() : nullptr;
+    Measure(content ? content->gameObject().children().size() : 0);
+}
+
+void PageView::ShowPages(size_t pages) {
+    engine::ScrollRect* view = rect.get();
+    engine::RectTransform* content = view ? view->content.get() : nullptr;
+    auto* own = gameObject().getComponent<engine::RectTransform>();
+    if (!content || !own) return;
+    pages = std::max<size_t>(1, std::min(pages, content->gameObject().children().size()));
+    content->setSizeDelta({own->rect().width * static_cast<float>(pages), content->sizeDelta.y});
+    Measure(pages);
+    for (size_t i = 0; i < sprite.size(); ++i)
+        if (engine::GameObject* dot = sprite[i].get())
+            if (engine::GameObject* place = dot->parent()) place->setActive(i < pages && pages > 1);
+}
+
+void PageView::Measure(size_t pages) {
     posList.clear();
     engine::ScrollRect* view = rect.get();
     engine::RectTransform* content = view ? view->content.get() : nullptr;
@@ -18,7 +37,6 @@ void PageView::onAwake() {
     if (!content || !own) return;
     const float c = content->rect().width;
     const float v = own->rect().width;
-    const size_t pages = content->gameObject().children().size();
     posList.push_back(0);
     // Content no wider than the view cannot scroll; every page then sits at 0.
     if (c > v)

@@ -37,6 +37,9 @@ class PageView : public engine::Component,
           sprite(o.sprite) {}
 
     void pageTo(int index);
+    // Only the first `pages` pages can be reached (at least one): the content is as
+    // wide as they are, and only their dots show (none for a single page).
+    void ShowPages(size_t pages);
     void SetPageIndex(int index);
     void ShowDot(int index);
 
@@ -50,6 +53,8 @@ class PageView : public engine::Component,
     void onUpdate() override;
 
   private:
+    // The scroll positions of `pages` pages across the content.
+    void Measure(size_t pages);
     float position() const;
     void setPosition(float p);
 };

@@ -12,6 +12,7 @@
 #include "screens/UIGame.h"
 #include "screens/UIHomePage.h"
 #include "screens/UILevel.h"
+#include "screens/UIMyPictures.h"
 #include "screens/UIPause.h"
 #include "screens/UIQuit.h"
 #include "screens/UISetting.h"
@@ -82,6 +83,17 @@ void registerScreenComponents() {
         .field("viewerStars", &UIGallery::viewerStars)
         .method("View", &UIGallery::View)
         .method("CloseViewer", &UIGallery::CloseViewer);
+    r.add<UIMyPictures>("UIMyPictures")
+        .field("pageSize", &UIMyPictures::pageSize)
+        .field("count", &UIMyPictures::count)
+        .field("empty", &UIMyPictures::empty)
+        .field("note", &UIMyPictures::note)
+        .field("confirm", &UIMyPictures::confirm)
+        .field("confirmName", &UIMyPictures::confirmName)
+        .method("Play", &UIMyPictures::Play)
+        .method("AskDelete", &UIMyPictures::AskDelete)
+        .method("ConfirmDelete", &UIMyPictures::ConfirmDelete)
+        .method("CancelDelete", &UIMyPictures::CancelDelete);
     r.add<UIFail>("UIFail")
         .field("continueGame", &UIFail::continueGame)
         .field("noThanks", &UIFail::noThanks)

@@ -10,8 +10,9 @@
 #include "ui/WindowNames.h"
 
 const std::vector<std::string>& ScreenPreview::names() {
-    static const std::vector<std::string> list = {"home",     "levels", "game",  "win",  "fail",
-                                                  "settings", "popup",  "pause", "quit", "gallery"};
+    static const std::vector<std::string> list = {"home", "levels",   "game",    "win",
+                                                  "fail", "settings", "popup",   "pause",
+                                                  "quit", "gallery",  "pictures"};
     return list;
 }
 
@@ -20,7 +21,7 @@ void ScreenPreview::check(const std::string& name) {
     if (std::find(list.begin(), list.end(), name) == list.end())
         throw engine::InvalidArgument(
             "--screen expects one of home, levels, game, win, fail, settings, popup, pause, quit, "
-            "gallery; got '" +
+            "gallery, pictures; got '" +
             name + "'");
 }
 
@@ -50,6 +51,8 @@ engine::Routine ScreenPreview::open() {
         createWindow(WindowNames::kLevelSelect);
     } else if (screen == "gallery") {
         createWindow(WindowNames::kGallery);
+    } else if (screen == "pictures") {
+        createWindow(WindowNames::kMyPictures);
     } else if (screen == "game" || screen == "pause") {
         createWindow(WindowNames::kGame);
         EventCenter::Broadcast(MessageType::GameStart);

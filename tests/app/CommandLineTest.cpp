@@ -19,11 +19,17 @@ TEST(CommandLine, AssetsFolderIsRelativeToTheWorkingDirectory) {
         << "without --assets the program picks its own folder";
 }
 
+TEST(CommandLine, ImportTakesThePictureFile) {
+    EXPECT_EQ(app::parseCommandLine({"--import", "my cat.svg"}).importFile, "my cat.svg");
+    EXPECT_EQ(app::parseCommandLine({}).importFile, "");
+    EXPECT_NE(app::usageText().find("--import FILE"), std::string::npos);
+}
+
 TEST(CommandLine, EveryScreenCanBeOpenedByName) {
-    for (const char* screen :
-         {"home", "levels", "game", "win", "fail", "settings", "popup", "pause", "quit", "gallery"})
+    for (const char* screen : {"home", "levels", "game", "win", "fail", "settings", "popup",
+                               "pause", "quit", "gallery", "pictures"})
         EXPECT_EQ(app::parseCommandLine({"--screen", screen}).screen, screen);
-    EXPECT_NE(app::usageText().find("quit or gallery"), std::string::npos);
+    EXPECT_NE(app::usageText().find("gallery or pictures"), std::string::npos);
 }
 
 TEST(CommandLine, BadOptionsAreRefusedByName) {
@@ -33,6 +39,8 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
     };
     const Case cases[] = {
         {{"--frames"}, "--frames needs a value"},
+        {{"--import"}, "--import needs a value"},
+        {{"--import", "--autoplay"}, "--import needs a value"},
         {{"--frames", "-1"}, "--frames expects a whole number"},
         {{"--frames", "1e9"}, "--frames expects a whole number"},
         {{"--seed", "99999999999999999999999"}, "--seed expects a whole number"},
@@ -47,7 +55,7 @@ TEST(CommandLine, BadOptionsAreRefusedByName) {
         {{"--events", "--autoplay"}, "--events needs a value, not the option '--autoplay'"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
         {{"--frames", "--seed", "3"}, "--frames needs a value, not the option '--seed'"},
-        {{"--screen", "shop"}, "quit, gallery; got 'shop'"},
+        {{"--screen", "shop"}, "gallery, pictures; got 'shop'"},
     };
     for (const Case& c : cases) {
         std::string message;

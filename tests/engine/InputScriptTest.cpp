@@ -44,6 +44,23 @@ TEST(InputScript, KeysArriveAtTheirFrameForThatFrameOnly) {
     engine::Input::endFrame();
 }
 
+TEST(InputScript, DropsArriveAtTheirFrameAndLastUntilTheFrameEnds) {
+    auto s = InputScript::parse(
+        "{\"frame\":7,\"drop\":\"pictures/cat.svg\"}\n{\"frame\":7,\"drop\":\"b.png\"}\n",
+        "in.jsonl");
+    EXPECT_EQ(s.size(), 2u);
+    EXPECT_EQ(s.lastFrame(), 7);
+    engine::Input::endFrame();
+    s.deliver(6);
+    EXPECT_TRUE(engine::Input::takeDrops().empty());
+    s.deliver(7);
+    EXPECT_EQ(engine::Input::takeDrops(), (std::vector<std::string>{"pictures/cat.svg", "b.png"}));
+    EXPECT_TRUE(engine::Input::takeDrops().empty()) << "taken once";
+    s.deliver(7);
+    engine::Input::endFrame();
+    EXPECT_TRUE(engine::Input::takeDrops().empty()) << "what no one took is gone";
+}
+
 TEST(InputScript, MalformedLinesNameTheLine) {
     const char* cases[][2] = {
         {"{\"frame\":1,\"down\":[1,2]}\n{\"frame\":2,\"down\":[1]}\n", "in.jsonl:2"},
@@ -54,6 +71,8 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         {"{\"frame\":1,\"key\":\"NoSuchKey\"}\n", "the name of a key"},
         {"{\"frame\":1,\"key\":27}\n", "the name of a key"},
         {"{\"frame\":1,\"cancel\":1}\n", "\"cancel\" needs true"},
+        {"{\"frame\":1,\"drop\":\"\"}\n", "\"drop\" needs the path"},
+        {"{\"frame\":1,\"drop\":[\"a.svg\"]}\n", "\"drop\" needs the path"},
     };
     for (auto& c : cases) {
         try {

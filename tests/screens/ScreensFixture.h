@@ -40,9 +40,10 @@ class ScreensTest : public ::testing::Test {
         dir = std::filesystem::temp_directory_path() /
               ("brisko-screens-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        if (!keepData) std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         app::Options o;
+        o.importFile = importFile;
         o.engine.headless = true;
         o.engine.dataDir = dir;
         o.engine.seed = seed;
@@ -142,6 +143,9 @@ class ScreensTest : public ::testing::Test {
     }
 
     std::filesystem::path dir;
+    // Given to the next boot: --import, and whether the data folder is kept as it is.
+    std::string importFile;
+    bool keepData = false;
     std::unique_ptr<app::GameApp> app;
     std::vector<std::string> log;
     engine::EngineLog::Sink previousSink;
