@@ -320,6 +320,7 @@ void GameMgr::beginSession(int32_t lv, std::shared_ptr<const PlayerPicture> pict
     const bool same = session_ && session_->Level() == lv && session_->picture == picture;
     const int lossesBefore = same && !session_->winRecorded ? session_->Losses() : 0;
     session_ = std::make_shared<LevelSession>(lv, state, objectPoolMgr.get());
+    ++sessions_;
     session_->picture = std::move(picture);
     session_->loading = loading;
     session_->lossesBefore = lossesBefore;

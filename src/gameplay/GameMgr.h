@@ -73,6 +73,8 @@ class GameMgr : public engine::Component {
     // The level in play (or, before the first level starts, the one the home screen
     // shows); a new one at every level start.
     LevelSession& Session() const { return *session_; }
+    // Sessions begun so far: a new number whenever a level (or picture) starts.
+    uint64_t SessionCount() const { return sessions_; }
     // The same, to hand to what joins the level.
     std::shared_ptr<LevelSession> SharedSession() const { return session_; }
     GameState CurrentState() const { return session_->State(); }
@@ -219,6 +221,7 @@ class GameMgr : public engine::Component {
     engine::Ref<engine::GameObject> rightWall_;
     // Bumped by every load and by leaving the level, so a stale second load step stops.
     uint64_t loadSerial_ = 0;
+    uint64_t sessions_ = 0;
     // Which of groupObjs each piece is in.
     GroupIndex groupIndex_;
     engine::RoutineHandle winCheck_;

@@ -140,6 +140,8 @@ PictureImport::~PictureImport() {
 
 void PictureImport::onAwake() {
     instance_ = this;
+    // A game started afresh reads its data folder afresh.
+    PlayerPictures::instance().Reload();
 }
 
 void PictureImport::onDestroy() {

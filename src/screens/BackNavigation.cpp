@@ -5,6 +5,8 @@
 #include "engine/EventLog.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
 #include "framework/Game.h"
 #include "platform/PlatformServices.h"
 #include "platform/ads/DemoAdNetwork.h"
@@ -42,6 +44,17 @@ bool BackNavigation::Back() {
         ads->requestClose();
         engine::EventLog::write("input", "back", {{"target", "ad"}});
         return true;
+    }
+    // An alert (a picture refused, a level that cannot start) sits over every window:
+    // back answers it, as its one button does.
+    for (const auto& root : engine::World::current().roots()) {
+        if (root->name() != "AlertDialog" || !root->activeInHierarchy()) continue;
+        if (engine::GameObject* o = root->find("Panel/Button0"))
+            if (auto* button = o->getComponent<engine::Button>()) {
+                button->press();
+                engine::EventLog::write("input", "back", {{"target", "alert"}});
+                return true;
+            }
     }
     Vorn::UIMain* w = Target();
     if (!w) return false;

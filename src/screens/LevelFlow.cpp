@@ -35,6 +35,11 @@ std::string LevelFlow::PictureInPlay() {
     return picture ? picture->name : std::string();
 }
 
+uint64_t LevelFlow::SessionCount() {
+    GameMgr* mgr = GameMgr::Instance();
+    return mgr ? mgr->SessionCount() : 0;
+}
+
 float LevelFlow::CurRankCoin() {
     GameMgr* mgr = GameMgr::Instance();
     return mgr ? mgr->CurRankCoin() : 0.0f;

@@ -24,6 +24,8 @@ class LevelFlow {
     static int32_t CurrentLevel();
     // The name of the player's own picture in play, or empty for a level of the game's.
     static std::string PictureInPlay();
+    // A number that changes whenever a level or a picture starts (0 without a flow).
+    static uint64_t SessionCount();
     static float CurRankCoin();
     // Starts `level` (a level-select button; its windows change through its actions).
     static void StartGame(int32_t level);

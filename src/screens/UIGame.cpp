@@ -18,6 +18,7 @@ void UIGame::onStart() {
 }
 
 void UIGame::Init() {
+    session_ = LevelFlow::SessionCount();
     curLevel = LevelFlow::CurrentLevel();
     // A player's own picture goes by its file's name (without the extension, and
     // short enough for the pill).
@@ -85,6 +86,8 @@ void UIGame::ToggleFastForward() {
 }
 
 void UIGame::onUpdate() {
+    // A picture dropped while the window is up starts under it: the bar follows.
+    if (LevelFlow::SessionCount() != session_) Init();
     // A level that does not play (won, skipped, paused) has nothing left to skip.
     if (engine::GameObject* s = skip.get()) {
         const bool show = skipOffered_ && LevelFlow::Playing();

@@ -58,6 +58,8 @@ class UIGame : public Vorn::UISub {
   private:
     // A rewarded video was ready when the window was shown (or the level restarted).
     bool skipOffered_ = false;
+    // The session the bar shows.
+    uint64_t session_ = 0;
 };
 
 VORN_TYPE_NAME(UIGame, "UIGame")

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,7 +134,42 @@ TEST_F(MyPicturesTest, ADroppedPictureBecomesALevelThatPlaysAtOnceAndIsKept) {
     frames(5);
     EXPECT_EQ(mgr().PictureInPlay()->name, "beach.png");
     EXPECT_EQ(mgr().CurrentState(), GameState::Playing);
+    EXPECT_EQ(textOf(kGame, "SafeArea/TopBar/LevelPill/LevelText"), "beach")
+        << "the bar follows the picture that replaced the one in play";
     EXPECT_EQ(stored().size(), 2u);
+}
+
+// The level a player's import makes of a picture is the one the level compiler's
+// tool makes of it: the game's own levels, made from their art by the tool, come
+// out the same when their art is dropped on the window (but for their name), so
+// what the tool shows of a picture (its preview, the contact sheets) is what the
+// player gets.
+TEST_F(MyPicturesTest, AnImportMakesTheLevelTheCompilersToolMakes) {
+    boot();
+    for (int level : {1, 57, 109}) {
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%03d-", level);
+        fs::path art;
+        for (const auto& e : fs::directory_iterator(fs::path(BRISKO_SOURCE_DIR) / "assets/art"))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) art = e.path();
+        ASSERT_FALSE(art.empty()) << level;
+        drop(art);
+        ASSERT_NE(mgr().PictureInPlay(), nullptr) << art;
+        std::ifstream stored(dir / "pictures" / (mgr().PictureInPlay()->id + ".json"));
+        std::string header, line;
+        std::getline(stored, header);
+        std::getline(stored, line);
+        std::ifstream shipped(fs::path(BRISKO_SOURCE_DIR) / "assets/Levels" /
+                              (std::to_string(level) + ".json"));
+        nlohmann::json imported = nlohmann::json::parse(line),
+                       made = nlohmann::json::parse(shipped);
+        // The names differ ("Picture", "Level<N>"), wherever the template carries them.
+        const std::string a = imported.dump(), b = made.dump();
+        EXPECT_EQ(
+            std::regex_replace(a, std::regex("\"Picture\""), "\"\""),
+            std::regex_replace(b, std::regex("\"Level" + std::to_string(level) + "\""), "\"\""))
+            << art;
+    }
 }
 
 TEST_F(MyPicturesTest, ImportOnTheCommandLineAndTheWindowsOwnDropDoAsAScriptedDrop) {
@@ -220,6 +256,18 @@ TEST_F(MyPicturesTest, TheReasonIsSaidInChineseToo) {
     boot("cn");
     drop(write("blank.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>)"));
     EXPECT_EQ(last("refused")["text"], "这张图片没有游戏能用的图形。");
+    // Back answers the message first, as its button does, rather than the screen under it.
+    auto alerts = [&] {
+        int n = 0;
+        for (auto& root : app->engine().world().roots()) n += root->name() == "AlertDialog";
+        return n;
+    };
+    EXPECT_EQ(alerts(), 1);
+    engine::Input::pushKey(SDLK_ESCAPE);
+    frames(5);
+    EXPECT_EQ(alerts(), 0);
+    EXPECT_FALSE(showing(WindowNames::kQuit));
+    EXPECT_TRUE(showing(kHome));
     // Every reason has its own text, in both languages, and its event name in words.
     std::ifstream in(fs::path(BRISKO_SOURCE_DIR) / "assets/_Configs/StringLocalizationConfig.json");
     const nlohmann::json table = nlohmann::json::parse(in);
