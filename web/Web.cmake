@@ -77,10 +77,17 @@ function(brisko_web_site)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0 -lidbfs.js
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,ccall
     "--pre-js=${web}/storage.js" "--js-library=${web}/pixel_ratio.js")
   set_property(TARGET brisko APPEND PROPERTY LINK_DEPENDS "${web}/storage.js;${web}/pixel_ratio.js")
   set_target_properties(brisko PROPERTIES SUFFIX ".js")
+
+  # The player's own pictures become levels in the page as well: the game
+  # compiles the file the page hands it (picked or dropped), and the page asks
+  # the compiler for the largest file it takes.
+  target_link_libraries(gameplay PUBLIC levelc_compiler)
+  target_link_libraries(brisko PRIVATE levelc_compiler)
+  target_sources(brisko PRIVATE "${web}/PictureBound.cpp")
 
   # The font, cut down to the characters the game's texts use.
   find_program(BRISKO_PYFTSUBSET pyftsubset REQUIRED)

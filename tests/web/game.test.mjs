@@ -60,6 +60,8 @@ describe("the page", () => {
       await game.waitForEvent((e) => e.kind === "window" && e.name === "主界面");
       // Let the show animation finish, as the desktop run below does.
       await game.waitForFrames(150);
+      // The game's drawing alone: the page's own control stands over it here.
+      await game.page.evaluate(() => (document.getElementById("picture").style.visibility = "hidden"));
       const shot = await game.page.locator("#canvas").screenshot();
 
       const reference = path.join(WORK, "home-native.png");

@@ -2,8 +2,10 @@
 // canvas (portrait, as large as the screen allows, letterboxed), hands the
 // phone's safe area and the page address's options to the game, shows a
 // loading bar, makes the phone's back button the game's back, asks once for
-// full screen, covers the game while the phone is held sideways, and keeps
-// the game's files for offline play through its service worker.
+// full screen, covers the game while the phone is held sideways, hands the
+// player's own pictures to the game (a control that picks one, a drop on the
+// page), and keeps the game's files for offline play through its service
+// worker.
 "use strict";
 
 (function () {
@@ -101,6 +103,7 @@
     canvas.style.height = h + "px";
     box = { left: (vw - w) / 2, top: (vh - h) / 2, width: w, height: h };
     checkSideways();
+    placePictureControl();
   }
 
   // The backing store's pixels per CSS pixel: the screen's, within a budget of
@@ -247,6 +250,253 @@
   }
   canvas.addEventListener("touchend", goFullScreen);
 
+  // --- the player's own pictures ------------------------------------------------
+  // A picture picked with the page's control or dropped on the page is written
+  // into a folder of the page's own in the game's file system, under a name
+  // that the player's file name cannot turn into another path, and the game
+  // hears it as a file dropped on its window (brisko_drop). The game keeps what
+  // it makes of it in its data folder; the page's copy goes once the game has
+  // answered (its event log's picture events).
+  var WORDS = {
+    en: {
+      control: "My picture",
+      drop: "Drop your picture to play it",
+      tooBig: "This picture file is too large: {size}. The game takes pictures of up to {max}.",
+      unreadable: "This file could not be read.",
+    },
+    cn: {
+      control: "我的图片",
+      drop: "松开，用这张图片玩一关",
+      tooBig: "这个图片文件太大了：{size}。游戏接受的图片最大为 {max}。",
+      unreadable: "无法读取这个文件。",
+    },
+  }[lang === "cn" ? "cn" : "en"];
+  var DROP_DIR = "/tmp/brisko-pictures";
+  // Longest name handed over, in bytes of UTF-8: as long as the game shows.
+  var MAX_NAME_BYTES = 120;
+  // Where the home screen leaves a free band (between its title and its
+  // emblem), as a share of the game's height from its top.
+  var HOME_FREE_BAND = 0.265;
+  var HOME = "主界面";
+  var pictureControl = document.getElementById("picture");
+  var picker = document.getElementById("picture-file");
+  var dropTarget = document.getElementById("drop-target");
+  var notice = document.getElementById("notice");
+  document.getElementById("picture-label").textContent = WORDS.control;
+  document.getElementById("drop-text").textContent = WORDS.drop;
+  document.documentElement.lang = lang === "cn" ? "zh" : "en";
+  // The game's windows between their showing and their closing.
+  var openWindows = {};
+  var handed = 0;
+  var unanswered = [];
+  var handing = Promise.resolve();
+
+  // The player's file name, as the game shows it: no folders, no control
+  // characters, not empty, not "." or "..", and short enough for any file
+  // system. The folder it goes in is the page's alone.
+  function pictureName(name) {
+    var base = String(name || "").split(/[\\/]/).pop();
+    base = base.replace(/[\u0000-\u001f\u007f]/g, "").trim();
+    var encoder = new TextEncoder();
+    if (encoder.encode(base).length > MAX_NAME_BYTES) {
+      var dot = base.lastIndexOf(".");
+      var ext = dot > 0 && base.length - dot <= 6 ? base.slice(dot) : "";
+      var chars = Array.from(base.slice(0, base.length - ext.length));
+      while (chars.length && encoder.encode(chars.join("") + ext).length > MAX_NAME_BYTES) chars.pop();
+      base = chars.join("").trim() + ext;
+    }
+    return /^\.*$/.test(base) ? "picture" : base;
+  }
+
+  // A file's size rounds up, so one just over the bound never reads as the
+  // bound itself.
+  function megabytes(bytes, up) {
+    var tenths = (bytes / 1048576) * 10;
+    return (up ? Math.ceil(tenths) : Math.round(tenths)) / 10 + " MB";
+  }
+
+  var noticeTimer = 0;
+  function tell(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+    placePictureControl();
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () {
+      notice.hidden = true;
+    }, 6000);
+  }
+  notice.addEventListener("click", function () {
+    notice.hidden = true;
+  });
+
+  function forget(copy) {
+    try {
+      Module.FS.unlink(copy.path);
+      Module.FS.rmdir(copy.dir);
+    } catch (e) {
+      // already gone
+    }
+  }
+
+  // One file to the game. A file over the compiler's bound is refused here,
+  // before any of it is read into memory.
+  function handOver(file) {
+    if (!running) return Promise.resolve();
+    var most = Module._brisko_max_picture_bytes();
+    if (file.size > most) {
+      tell(WORDS.tooBig.replace("{size}", megabytes(file.size, true)).replace("{max}", megabytes(most)));
+      return Promise.resolve();
+    }
+    return file.arrayBuffer().then(
+      function (bytes) {
+        if (!running) return;
+        // A file that grew since it was measured.
+        if (bytes.byteLength > most) {
+          tell(WORDS.tooBig.replace("{size}", megabytes(bytes.byteLength, true)).replace("{max}", megabytes(most)));
+          return;
+        }
+        var copy = { name: pictureName(file.name), dir: DROP_DIR + "/" + ++handed };
+        copy.path = copy.dir + "/" + copy.name;
+        try {
+          Module.FS.mkdirTree(copy.dir);
+          Module.FS.writeFile(copy.path, new Uint8Array(bytes));
+        } catch (e) {
+          forget(copy);
+          console.error("a picture could not be handed to the game: " + e);
+          tell(WORDS.unreadable);
+          return;
+        }
+        // The game takes its files in turn and answers for each.
+        unanswered.push(copy);
+        Module.ccall("brisko_drop", null, ["string"], [copy.path]);
+      },
+      function (e) {
+        console.warn("a picture could not be read: " + (e && e.message));
+        tell(WORDS.unreadable);
+      }
+    );
+  }
+  // Several files dropped at once reach the game one after the other, in order,
+  // as a desktop window's drop does.
+  function handOverAll(files) {
+    Array.prototype.forEach.call(files, function (f) {
+      handing = handing.then(function () {
+        return handOver(f);
+      });
+    });
+  }
+
+  // The game's event log, as the page reads it: which windows are up (where the
+  // control may stand over the game), and the game's answer to a picture.
+  function heard(line) {
+    if (line.indexOf('"kind":"window"') < 0 && line.indexOf('"kind":"picture"') < 0) return;
+    var e;
+    try {
+      e = JSON.parse(line);
+    } catch (err) {
+      return;
+    }
+    if (e.kind === "window") {
+      var was = onlyHome();
+      if (e.notification === "showing" || e.notification === "showed") openWindows[e.name] = true;
+      else if (e.notification === "closing" || e.notification === "closed") delete openWindows[e.name];
+      if (onlyHome() !== was) placePictureControl();
+    } else if (e.name === "imported" || e.name === "refused" || e.name === "limit") {
+      var i = unanswered.findIndex(function (c) {
+        return c.name === e.file;
+      });
+      if (unanswered.length) forget(unanswered.splice(Math.max(i, 0), 1)[0]);
+    }
+  }
+  function onlyHome() {
+    var names = Object.keys(openWindows);
+    return names.length === 1 && names[0] === HOME;
+  }
+
+  // Beside the game where the window leaves room for it, always there; else
+  // over the home screen's free band, only while the home screen is all there is
+  // (over a level or a pop-up it would hide the game's own controls).
+  var GAP = 16;
+  function placePictureControl() {
+    var c = pictureControl;
+    // The first layout comes before this part of the page is set up.
+    if (!c) return;
+    if (!running || ended || sideways) {
+      c.hidden = true;
+      notice.hidden = true;
+      return;
+    }
+    c.hidden = false;
+    var w = c.offsetWidth;
+    var h = c.offsetHeight;
+    var beside = box.left >= w + 2 * GAP;
+    var left, top;
+    if (beside) {
+      left = box.left + box.width + GAP;
+      top = box.top + GAP;
+    } else {
+      left = box.left + (box.width - w) / 2;
+      top = box.top + box.height * HOME_FREE_BAND - h / 2;
+      c.hidden = !onlyHome();
+      // Its word goes with it rather than stay over the game.
+      if (c.hidden) notice.hidden = true;
+    }
+    c.style.left = Math.round(left) + "px";
+    c.style.top = Math.round(top) + "px";
+    // The page's word about a picture stands under the control.
+    var width = beside ? Math.min(320, box.left - 2 * GAP) : Math.min(360, box.width - 2 * GAP);
+    notice.style.width = width + "px";
+    notice.style.left = Math.round(beside ? left : box.left + (box.width - width) / 2) + "px";
+    notice.style.top = Math.round(top + h + 12) + "px";
+  }
+
+  pictureControl.addEventListener("click", function () {
+    if (running) picker.click();
+  });
+  picker.addEventListener("change", function () {
+    if (picker.files && picker.files.length) handOverAll([picker.files[0]]);
+    // The same file may be picked again.
+    picker.value = "";
+    canvas.focus();
+  });
+
+  // A drop anywhere on the page is the game's: a browser would otherwise open
+  // the file in place of the game. Only files are handed over.
+  var dragDepth = 0;
+  function carriesFiles(e) {
+    return !!e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types || [], "Files") >= 0;
+  }
+  function showDropTarget(show) {
+    dropTarget.hidden = !show;
+    if (!show) return;
+    dropTarget.style.left = box.left + 8 + "px";
+    dropTarget.style.top = box.top + 8 + "px";
+    dropTarget.style.width = box.width - 16 + "px";
+    dropTarget.style.height = box.height - 16 + "px";
+  }
+  window.addEventListener("dragenter", function (e) {
+    e.preventDefault();
+    if (!carriesFiles(e)) return;
+    dragDepth++;
+    showDropTarget(running);
+  });
+  window.addEventListener("dragover", function (e) {
+    e.preventDefault();
+    if (e.dataTransfer) e.dataTransfer.dropEffect = running && carriesFiles(e) ? "copy" : "none";
+  });
+  window.addEventListener("dragleave", function (e) {
+    if (!carriesFiles(e)) return;
+    dragDepth = Math.max(0, dragDepth - 1);
+    if (!dragDepth) showDropTarget(false);
+  });
+  window.addEventListener("drop", function (e) {
+    e.preventDefault();
+    dragDepth = 0;
+    showDropTarget(false);
+    if (running && e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files.length)
+      handOverAll(e.dataTransfer.files);
+  });
+
   // --- the back button -----------------------------------------------------------
   // The page stands on entries of its own above the one it was opened at; the
   // back button steps down one, and the page hands it to the game as its back
@@ -341,6 +591,7 @@
       return file(path);
     },
     print: function (line) {
+      heard(line);
       console.log(line);
     },
     printErr: function (line) {
@@ -361,6 +612,7 @@
       running = true;
       if (sideways) Module._brisko_set_covered(1);
       topUp();
+      placePictureControl();
       watchFrames();
       if (document.readyState === "complete") keepForOffline();
       else window.addEventListener("load", keepForOffline);
@@ -368,6 +620,7 @@
     gameEnded: function () {
       running = false;
       ended = true;
+      placePictureControl();
       whenStored(leave);
     },
     onAbort: function (what) {

@@ -3,7 +3,9 @@
 // without asking the network. The page itself (its address, with or without
 // options) is asked for first and answered from the cache when there is no
 // network. A new build brings a new worker with its own list; once it takes
-// over, the files of older builds go.
+// over, the files of older builds go. Nothing else is kept here: the player's
+// own pictures reach the game from the page, never through a request, and live
+// in the game's storage with the progress.
 "use strict";
 
 const VERSION = "@VERSION@";

@@ -5,8 +5,9 @@
 // The page mounts the storage at the data directory before the game starts and
 // defines Module.persistStorage(), which commits the mounted files to it. It
 // turns the phone's back button into brisko_back(), covers the game while the
-// phone is held sideways (brisko_set_covered()), and leaves once the game has
-// ended (Module.gameEnded(), called here after the last frame).
+// phone is held sideways (brisko_set_covered()), hands over the player's own
+// pictures (brisko_drop()), and leaves once the game has ended
+// (Module.gameEnded(), called here after the last frame).
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -156,6 +157,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void brisko_back() {
         e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
         SDL_PushEvent(&e);
     }
+}
+
+// A picture the player picked in the page or dropped on its canvas, once the
+// page has written it into the game's file system: the game hears it as the
+// window's file drop, as on the desktop. As SDL does, the event carries its own
+// copy of the path, which the event's reader frees.
+extern "C" EMSCRIPTEN_KEEPALIVE void brisko_drop(const char* path) {
+    if (!path || !*path) return;
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    if (!window) window = SDL_GetMouseFocus();
+    e.drop.windowID = window ? SDL_GetWindowID(window) : 0;
+    e.drop.timestamp = SDL_GetTicks();
+    e.drop.file = SDL_strdup(path);
+    if (!e.drop.file) return;
+    // Not queued (drops switched off, or the queue full): nobody will free it.
+    if (SDL_PushEvent(&e) != 1) SDL_free(e.drop.file);
 }
 
 // The page covers the game (a phone held sideways): the game pauses as it does
