@@ -7,9 +7,11 @@
 #include "engine/Log.h"
 #include "engine/Template.h"
 #include "engine/World.h"
+#include "engine/host/Host.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/PictureImport.h"
 #include "gameplay/PicturePreview.h"
+#include "media/LocalizedText.h"
 #include "screens/PageView.h"
 #include "screens/ScreenText.h"
 #include "ui/WidgetActions.h"
@@ -37,6 +39,11 @@ engine::Text* textOf(engine::GameObject* tile, const char* path) {
 
 void UIMyPictures::onStart() {
     findTiles();
+    // In a page the player's way in is its picture control, not a drop.
+    if (engine::host::picksFiles())
+        if (engine::GameObject* e = empty.get())
+            if (auto* text = e->getComponent<Brisko::LocalizedText>())
+                text->SetKey("MyPicturesEmptyPage");
 }
 
 void UIMyPictures::findTiles() {

@@ -24,6 +24,10 @@ bool placesWindow();
 // the window that an installed app or the game's own tab is).
 bool canQuit();
 
+// Whether the player hands the game files through the host's own control (a
+// page's picker) rather than by dropping them on the game's window.
+bool picksFiles();
+
 // The settings file was replaced or set aside: where storage needs an explicit
 // commit (a browser's), it is made now.
 void settingsStored();

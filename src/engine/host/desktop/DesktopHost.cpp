@@ -46,6 +46,10 @@ bool canQuit() {
     return true;
 }
 
+bool picksFiles() {
+    return false;
+}
+
 void settingsStored() {}
 
 std::string cjkFontPath() {

@@ -132,6 +132,10 @@ bool canQuit() {
     return true;
 }
 
+bool picksFiles() {
+    return true;
+}
+
 void settingsStored() {
     EM_ASM({
         if (Module["persistStorage"]) Module["persistStorage"]();
