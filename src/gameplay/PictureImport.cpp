@@ -194,6 +194,13 @@ void PictureImport::onUpdate() {
     for (std::string& path : engine::Input::takeDrops()) queue_.push_back(std::move(path));
 
     if (job_.pending()) {
+        if (!engine::kBackgroundThreads && !headless() && !bar_.get()) {
+            // Where the work runs inside take(), the page stands still while it
+            // runs: the bar goes up first, in a frame of its own, so that the
+            // player sees what the wait is.
+            showBar(0);
+            return;
+        }
         const bool now = headless() ? engine::Time::frameCount() != startFrame_ : job_.ready();
         if (now) {
             Outcome outcome;

@@ -10,7 +10,8 @@
 // are full.
 //
 // Headless runs wait for the work in the frame after the drop, so that they stay
-// deterministic frame by frame.
+// deterministic frame by frame. Where the build has no threads (the browser's)
+// the work stops the frames while it runs: the bar is shown in the frame before.
 
 #include <atomic>
 #include <deque>

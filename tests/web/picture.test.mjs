@@ -247,7 +247,9 @@ describe("a picture handed to the game", () => {
         const file = { name: c.name, type: c.type, b64: await pictureBytes(game.page, c.kind) };
         if (c.how === "picker") await pickWithControl(game.page, file);
         else await dropOnCanvas(game.page, [file]);
-        const answer = await game.waitForEvent((e) => e.kind === "picture" && e.file === c.name);
+        const answer = await game.waitForEvent(
+          (e) => e.kind === "picture" && e.name !== "progress" && e.file === c.name,
+        );
         const where = `${c.how} ${c.name}`;
         if (c.error) {
           assert.equal(answer.name, "refused", where);
@@ -258,6 +260,11 @@ describe("a picture handed to the game", () => {
           assert.ok(!game.events.some(isWindow(PLAYING, "showed")), `${where} started a level`);
         } else {
           assert.equal(answer.name, "imported", where);
+          // The page stands still while the game compiles: the card saying so came first.
+          assert.ok(
+            game.events.some((e) => e.kind === "picture" && e.name === "progress" && e.file === c.name),
+            `${where}: no card before the compile`,
+          );
           assert.ok(answer.pieces > 0 && answer.groups > 0 && answer.ms >= 0, JSON.stringify(answer));
           kept++;
           await game.waitForEvent(isWindow(PLAYING, "showed"));
@@ -365,7 +372,13 @@ describe("a picture handed to the game", () => {
       ]);
       const second = await game.waitForEvent(isPicture("imported"));
       const answers = game.events.filter((e) => e.kind === "picture").map((e) => [e.name, e.file]);
-      assert.deepEqual(answers, [["refused", "settings.json"], ["imported", "picture"]]);
+      // Each in turn: its card, then its answer, before the next one starts.
+      assert.deepEqual(answers, [
+        ["progress", "settings.json"],
+        ["refused", "settings.json"],
+        ["progress", "picture"],
+        ["imported", "picture"],
+      ]);
       assert.equal(second.file, "picture");
       assert.deepEqual(await game.page.evaluate(() => window.pageWrites), [
         DROP_DIR + "/1/settings.json",

@@ -27,6 +27,9 @@
 
 namespace engine {
 
+// Whether a job's work runs beside the frames (false: inside take()).
+inline constexpr bool kBackgroundThreads = BRISKO_BACKGROUND_THREADS != 0;
+
 template <typename T>
 class BackgroundJob {
   public:
