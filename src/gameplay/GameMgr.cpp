@@ -518,17 +518,9 @@ engine::Routine GameMgr::CheckGameWin() {
 void GameMgr::recordWin() {
     if (session_->winRecorded) return;
     session_->winRecorded = true;
-    if (const PlayerPicture* picture = session_->picture.get()) {
+    if (session_->picture) {
         // The picture's own: the level the player is on goes on where it was.
-        LevelStars::Result r;
-        r.level = session_->Level();
-        r.seconds = session_->PlaySeconds();
-        r.par = picture->par;
-        r.losses = session_->Losses();
-        r.stars = LevelStars::Earned(r.seconds, r.par, r.losses);
-        recordPictureProgress(r.stars);
-        r.best = PlayerPictures::Stars(picture->id);
-        session_->result = r;
+        session_->result = recordPictureResult(false);
         return;
     }
     session_->result =
@@ -538,6 +530,20 @@ void GameMgr::recordWin() {
         storeProgress();
     }
     currentLevel += 1;
+}
+
+LevelStars::Result GameMgr::recordPictureResult(bool skipped) {
+    const PlayerPicture& picture = *session_->picture;
+    LevelStars::Result r;
+    r.level = session_->Level();
+    r.seconds = session_->PlaySeconds();
+    r.par = picture.par;
+    r.losses = session_->Losses();
+    r.skipped = skipped;
+    r.stars = skipped ? 0 : LevelStars::Earned(r.seconds, r.par, r.losses);
+    recordPictureProgress(r.stars);
+    r.best = PlayerPictures::Stars(picture.id);
+    return r;
 }
 
 void GameMgr::stopWin() {
@@ -656,17 +662,9 @@ void GameMgr::SkipGame() {
     PlayWinEffect(true);
     // The skip is its own win: no FinishLevel, and nothing left to record later.
     session_->winRecorded = true;
-    if (const PlayerPicture* picture = session_->picture.get()) {
+    if (session_->picture) {
         // A player's picture skipped is shown whole and earns no stars.
-        LevelStars::Result r;
-        r.level = session_->Level();
-        r.seconds = session_->PlaySeconds();
-        r.par = picture->par;
-        r.losses = session_->Losses();
-        r.skipped = true;
-        recordPictureProgress(0);
-        r.best = PlayerPictures::Stars(picture->id);
-        session_->result = r;
+        session_->result = recordPictureResult(true);
     } else {
         if (playerManager && currentLevel >= playerManager->Level()) storeProgress();
         currentLevel += 1;

@@ -169,6 +169,8 @@ class GameMgr : public engine::Component {
     engine::Routine Load(PictureSource source);
     // A player's picture keeps the best share revealed so far, and its stars once won.
     void recordPictureProgress(int stars = -1);
+    // A player's picture won (or skipped): its stars and best, stored as its own.
+    LevelStars::Result recordPictureResult(bool skipped);
     engine::Routine CheckGameWin();
     void startWinCheck();
     // The progress of a won (or skipped) level, and the move to the next level;
