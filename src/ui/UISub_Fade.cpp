@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/anim/Animator.h"
 #include "ui/UIMain.h"
 
@@ -16,7 +17,15 @@ void UISub_Fade::onAwake() {
 }
 
 void UISub_Fade::OnShowing() {
-    if (engine::Animator* a = anim.get()) a->SetTrigger("Show");
+    engine::Animator* a = anim.get();
+    if (!a) return;
+    a->SetTrigger("Show");
+    // The screen the game opens on is there in the window's first picture rather
+    // than fading in over an empty field.
+    if (engine::Time::frameCount() <= 1) {
+        a->update(0);
+        a->update(a->GetCurrentAnimatorStateInfo(0).length);
+    }
 }
 
 void UISub_Fade::OnClosing() {

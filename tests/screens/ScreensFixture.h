@@ -66,7 +66,7 @@ class ScreensTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(app->start(&error)) << error;
         listen();
-        frames(5);
+        frames(bootFrames);
     }
     // Counts the messages the screens broadcast, whether or not a level flow listens.
     static constexpr MessageType kHeard[] = {MessageType::GameStart,   MessageType::GameReset,
@@ -146,6 +146,7 @@ class ScreensTest : public ::testing::Test {
     // Given to the next boot: --import, and whether the data folder is kept as it is.
     std::string importFile;
     bool keepData = false;
+    int bootFrames = 5;  // frames run by boot()
     std::unique_ptr<app::GameApp> app;
     std::vector<std::string> log;
     engine::EngineLog::Sink previousSink;

@@ -20,6 +20,7 @@
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -90,6 +91,25 @@ TEST_F(ScreensTest, LookUpsAndLanguageChoice) {
               LanguageCode::Chinese);
     EXPECT_EQ(tableLanguageOf(languageCodeOf(engine::SystemLanguage::Japanese)),
               LanguageCode::English);
+}
+
+TEST_F(ScreensTest, TheFirstScreenIsWholeInTheGamesFirstFrameAndLaterOnesFadeIn) {
+    bootFrames = 1;
+    boot();
+    auto alpha = [](const char* name) {
+        return window(name)->gameObject().getComponent<engine::CanvasGroup>()->alpha;
+    };
+    EXPECT_FLOAT_EQ(alpha("主界面"), 1.0f);
+
+    engine::Vec2 p = pixelOf(find("主界面", "SafeArea/Bottom/LevelsButton"));
+    engine::Input::push({engine::PointerEvent::Type::Down, p});
+    app->frame();
+    engine::Input::push({engine::PointerEvent::Type::Up, p});
+    frames(2);
+    ASSERT_TRUE(showing("选关界面"));
+    EXPECT_LT(alpha("选关界面"), 0.9f) << "a window opened by the player fades in";
+    frames(30);
+    EXPECT_FLOAT_EQ(alpha("选关界面"), 1.0f);
 }
 
 TEST_F(ScreensTest, HomeOpensLevelSelectWhoseButtonsFollowTheProgressAndReturnsHome) {
