@@ -109,3 +109,12 @@ void PageView::OnEndDrag(const engine::PointerData&) {
     startTime = 0;
     stopMove = false;
 }
+
+std::vector<engine::GameObject*> PageView::Tiles(const engine::ScrollRect* view) {
+    std::vector<engine::GameObject*> out;
+    const engine::RectTransform* content = view ? view->content.get() : nullptr;
+    if (!content) return out;
+    for (const auto& page : content->gameObject().children())
+        for (const auto& tile : page->children()) out.push_back(tile.get());
+    return out;
+}

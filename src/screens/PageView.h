@@ -36,6 +36,10 @@ class PageView : public engine::Component,
           sensitivity(o.sensitivity),
           sprite(o.sprite) {}
 
+    // The tiles of a paged grid: the children of every page under the view's
+    // content, page by page (none without a view or content).
+    static std::vector<engine::GameObject*> Tiles(const engine::ScrollRect* view);
+
     void pageTo(int index);
     // Only the first `pages` pages can be reached (at least one): the content is as
     // wide as they are, and only their dots show (none for a single page).

@@ -67,21 +67,18 @@ void UIGallery::findTiles() {
     engine::GameObject* view = gameObject().find("Scroll View");
     rect_ =
         engine::Ref<engine::ScrollRect>(view ? view->getComponent<engine::ScrollRect>() : nullptr);
-    engine::RectTransform* content = rect_.get() ? rect_->content.get() : nullptr;
-    if (!content) return;
-    for (const auto& page : content->gameObject().children())
-        for (const auto& tile : page->children()) {
-            const auto level = static_cast<int32_t>(tiles_.size()) + 1;
-            if (level > GameConst::MaxLevel) {
-                tile->setActive(false);
-                continue;
-            }
-            Tile t;
-            t.object = engine::Ref<engine::GameObject>(tile.get());
-            if (engine::GameObject* picture = tile->find("Image"))
-                t.image = engine::Ref<engine::Image>(picture->getComponent<engine::Image>());
-            tiles_.push_back(std::move(t));
+    for (engine::GameObject* tile : PageView::Tiles(rect_.get())) {
+        const auto level = static_cast<int32_t>(tiles_.size()) + 1;
+        if (level > GameConst::MaxLevel) {
+            tile->setActive(false);
+            continue;
         }
+        Tile t;
+        t.object = engine::Ref<engine::GameObject>(tile);
+        if (engine::GameObject* picture = tile->find("Image"))
+            t.image = engine::Ref<engine::Image>(picture->getComponent<engine::Image>());
+        tiles_.push_back(std::move(t));
+    }
 }
 
 void UIGallery::OnShowing() {

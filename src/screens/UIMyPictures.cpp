@@ -51,19 +51,16 @@ void UIMyPictures::findTiles() {
     engine::GameObject* view = gameObject().find("Scroll View");
     rect_ =
         engine::Ref<engine::ScrollRect>(view ? view->getComponent<engine::ScrollRect>() : nullptr);
-    engine::RectTransform* content = rect_.get() ? rect_->content.get() : nullptr;
-    if (!content) return;
-    for (const auto& page : content->gameObject().children())
-        for (const auto& tile : page->children()) {
-            Tile t;
-            t.object = engine::Ref<engine::GameObject>(tile.get());
-            if (engine::GameObject* picture = tile->find("Image"))
-                t.image = engine::Ref<engine::Image>(picture->getComponent<engine::Image>());
-            t.name = engine::Ref<engine::Text>(textOf(tile.get(), "Name"));
-            t.progress = engine::Ref<engine::Text>(textOf(tile.get(), "Progress"));
-            t.stars = engine::Ref<engine::GameObject>(tile->find("Stars"));
-            tiles_.push_back(std::move(t));
-        }
+    for (engine::GameObject* tile : PageView::Tiles(rect_.get())) {
+        Tile t;
+        t.object = engine::Ref<engine::GameObject>(tile);
+        if (engine::GameObject* picture = tile->find("Image"))
+            t.image = engine::Ref<engine::Image>(picture->getComponent<engine::Image>());
+        t.name = engine::Ref<engine::Text>(textOf(tile, "Name"));
+        t.progress = engine::Ref<engine::Text>(textOf(tile, "Progress"));
+        t.stars = engine::Ref<engine::GameObject>(tile->find("Stars"));
+        tiles_.push_back(std::move(t));
+    }
 }
 
 void UIMyPictures::OnShowing() {
